@@ -16,8 +16,8 @@ struct AdminUserItem
     Q_PROPERTY(QString language MEMBER language)
 
 public:
-    QString email;
-    QString displayName;
+    QString email{};
+    QString displayName{};
     QString language = QStringLiteral("en");
 
     bool operator==(const AdminUserItem &) const = default;
@@ -34,10 +34,10 @@ struct AuditLogItem
     Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
 
 public:
-    std::optional<QString> userEmail;
-    QString action;
+    std::optional<QString> userEmail{};
+    QString action{};
     QString details = QStringLiteral("{}");
-    QDateTime createdAt; // the reader gives the current time when missing
+    QDateTime createdAt{}; // the reader gives the current time when missing
 
     bool operator==(const AuditLogItem &) const = default;
 
@@ -127,7 +127,7 @@ public:
     qint64 analyzedEmails = 0;
     qint64 senderReputationRecords = 0;
     qint64 domainReputationRecords = 0;
-    QList<RiskBucket> riskBuckets;
+    QList<RiskBucket> riskBuckets{};
 
     bool operator==(const ScamStatistics &) const = default;
 

@@ -30,10 +30,10 @@ struct AppUpdateInfo
 public:
     QString latestVersion = clientVersion.toString();
     bool updateAvailable = false;
-    QString downloadPageUrl;
-    QString androidDownloadUrl;
-    QString macosDownloadUrl;
-    QString windowsDownloadUrl;
+    QString downloadPageUrl{};
+    QString androidDownloadUrl{};
+    QString macosDownloadUrl{};
+    QString windowsDownloadUrl{};
 
     bool operator==(const AppUpdateInfo &) const = default;
 

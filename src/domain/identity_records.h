@@ -9,8 +9,8 @@
 // gadget: QML has no business reading tokens.
 struct AuthSession
 {
-    QString accessToken;
-    QString refreshToken;
+    QString accessToken{};
+    QString refreshToken{};
 
     bool operator==(const AuthSession &) const = default;
 
@@ -27,8 +27,8 @@ struct CurrentUser
     Q_PROPERTY(bool admin MEMBER admin)
 
 public:
-    QString name;
-    QString email;
+    QString name{};
+    QString email{};
     bool admin = false;
 
     bool operator==(const CurrentUser &) const = default;
@@ -73,10 +73,10 @@ struct OAuthProviderOption
     Q_PROPERTY(bool enabled MEMBER enabled)
 
 public:
-    QString id;
-    QString label;
-    QString emailHint;
-    QString authorizationUrl;
+    QString id{};
+    QString label{};
+    QString emailHint{};
+    QString authorizationUrl{};
     bool enabled = false;
 
     bool operator==(const OAuthProviderOption &) const = default;
@@ -92,8 +92,8 @@ struct OAuthStartResult
     Q_PROPERTY(QString authorizationUrl MEMBER authorizationUrl)
 
 public:
-    QString state;
-    QString authorizationUrl;
+    QString state{};
+    QString authorizationUrl{};
 
     bool operator==(const OAuthStartResult &) const = default;
 
@@ -109,8 +109,8 @@ struct OAuthSessionResult
 
 public:
     QString status = QStringLiteral("pending");
-    std::optional<AuthSession> session;
-    QString message;
+    std::optional<AuthSession> session{};
+    QString message{};
 
     bool operator==(const OAuthSessionResult &) const = default;
 

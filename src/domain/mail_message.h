@@ -19,11 +19,11 @@ struct MailAttachment
     Q_PROPERTY(QString downloadUrl MEMBER downloadUrl)
 
 public:
-    QString id;
+    QString id{};
     QString fileName = QStringLiteral("attachment.bin");
     QString contentType = QStringLiteral("application/octet-stream");
     qint64 fileSize = 0;
-    QString downloadUrl;
+    QString downloadUrl{};
 
     bool operator==(const MailAttachment &) const = default;
 
@@ -42,9 +42,9 @@ struct ComposeAttachment
     Q_PROPERTY(qint64 sizeBytes MEMBER sizeBytes)
 
 public:
-    QString fileName;
+    QString fileName{};
     QString contentType = QStringLiteral("application/octet-stream");
-    QString base64Content;
+    QString base64Content{};
     qint64 sizeBytes = 0;
 
     bool operator==(const ComposeAttachment &) const = default;
@@ -53,12 +53,14 @@ public:
 };
 
 // The values MailMessage::copyWith may change; a member left empty keeps the message's value.
+// Record members all carry an initialiser (`{}` at least) so that a designated initialiser may leave
+// any of them out without -Wmissing-field-initializers.
 struct MailMessageChanges
 {
-    std::optional<bool> read;
-    std::optional<qint64> trustScore;
-    std::optional<qint64> reportedCount;
-    std::optional<qint64> confidenceScore;
+    std::optional<bool> read{};
+    std::optional<qint64> trustScore{};
+    std::optional<qint64> reportedCount{};
+    std::optional<qint64> confidenceScore{};
 };
 
 // One message as the list, the detail view and the snapshot know it. The backend sends the list and
@@ -91,19 +93,19 @@ struct MailMessage
 public:
     // The defaults of a default-constructed message match the readers', except `id` and `receivedAt`,
     // which the readers fill with a fresh placeholder id and the current time.
-    QString id;
+    QString id{};
     QString sender = QStringLiteral("Unknown sender");
-    QString senderEmail;
-    QString recipient;
+    QString senderEmail{};
+    QString recipient{};
     QString subject = QStringLiteral("(No subject)");
-    QString preview;
-    QString body;
-    QDateTime receivedAt;
+    QString preview{};
+    QString body{};
+    QDateTime receivedAt{};
     qint64 spamScore = 0;
     qint64 scamScore = 0;
     qint64 trustScore = 100;
     QString riskLevel = QStringLiteral("LOW");
-    QStringList analysis;
+    QStringList analysis{};
     qint64 reportedCount = 0;
     qint64 confidenceScore = 0;
     bool read = false;
@@ -111,7 +113,7 @@ public:
     QString verificationLevel = QStringLiteral("NONE");
     bool brandWarning = false;
     bool analysisPending = false;
-    QList<MailAttachment> attachments;
+    QList<MailAttachment> attachments{};
 
     bool operator==(const MailMessage &) const = default;
 

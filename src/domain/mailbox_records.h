@@ -14,7 +14,7 @@ struct MailboxPageResult
     Q_PROPERTY(qint64 totalPages MEMBER totalPages)
 
 public:
-    QList<MailMessage> content;
+    QList<MailMessage> content{};
     qint64 page = 0;
     qint64 totalPages = 1;
 

@@ -25,14 +25,14 @@ struct MailboxSnapshot
 
 public:
     // A default-constructed snapshot has an invalid `cachedAt`; the reader fills in the current time.
-    CurrentUser user;
-    QList<MailAccount> accounts;
-    QList<MailMessage> messages;
+    CurrentUser user{};
+    QList<MailAccount> accounts{};
+    QList<MailMessage> messages{};
     MailFolder folder = MailFolder::inbox;
     qint64 page = 0;
     qint64 totalPages = 1;
-    QDateTime cachedAt;
-    std::optional<QString> selectedMessageId;
+    QDateTime cachedAt{};
+    std::optional<QString> selectedMessageId{};
 
     bool operator==(const MailboxSnapshot &) const = default;
 

@@ -48,8 +48,8 @@ struct ReputationInsight
     Q_PROPERTY(DomainReputation domain MEMBER domain)
 
 public:
-    SenderReputation sender;
-    DomainReputation domain;
+    SenderReputation sender{};
+    DomainReputation domain{};
 
     bool operator==(const ReputationInsight &) const = default;
 };
@@ -69,7 +69,7 @@ public:
     qint64 scamScore = 0;
     qint64 trustScore = 100;
     QString riskLevel = QStringLiteral("LOW");
-    QStringList explanation;
+    QStringList explanation{};
 
     bool operator==(const ScamAnalysisPreview &) const = default;
 
@@ -86,10 +86,10 @@ struct ReportScamResult
     Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
 
 public:
-    QString id;
+    QString id{};
     qint64 reportCount = 0;
     qint64 confidenceScore = 0;
-    QDateTime createdAt; // the reader gives the current time when missing
+    QDateTime createdAt{}; // the reader gives the current time when missing
 
     bool operator==(const ReportScamResult &) const = default;
 
@@ -112,16 +112,16 @@ struct ScamReportEvidence
     Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
 
 public:
-    QString id;
-    QString emailId;
-    QString reporterEmail;
-    QString senderEmail;
-    QString senderDomain;
-    QString subject;
-    QString reason;
-    QString evidence;
+    QString id{};
+    QString emailId{};
+    QString reporterEmail{};
+    QString senderEmail{};
+    QString senderDomain{};
+    QString subject{};
+    QString reason{};
+    QString evidence{};
     QString status = QStringLiteral("PENDING"); // "PENDING", "CONFIRMED" or "DISMISSED"
-    QDateTime createdAt;                        // the reader gives the current time when missing
+    QDateTime createdAt{};                      // the reader gives the current time when missing
 
     bool operator==(const ScamReportEvidence &) const = default;
 

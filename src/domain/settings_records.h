@@ -17,11 +17,11 @@ struct NotificationItem
     Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
 
 public:
-    QString id;
-    QString title;
-    QString content;
+    QString id{};
+    QString title{};
+    QString content{};
     bool read = false;
-    QDateTime createdAt; // the reader gives the current time when missing
+    QDateTime createdAt{}; // the reader gives the current time when missing
 
     bool operator==(const NotificationItem &) const = default;
 
@@ -37,9 +37,9 @@ struct TrustedDomainItem
     Q_PROPERTY(QString companyName MEMBER companyName)
 
 public:
-    QString id;
-    QString domain;
-    QString companyName;
+    QString id{};
+    QString domain{};
+    QString companyName{};
 
     bool operator==(const TrustedDomainItem &) const = default;
 
@@ -58,12 +58,12 @@ struct VerifiedCompanyItem
     Q_PROPERTY(bool verified MEMBER verified)
 
 public:
-    QString id;
-    QString companyName;
-    QString domain;
-    QString country;
-    QString city;
-    std::optional<QDateTime> registrationDate;
+    QString id{};
+    QString companyName{};
+    QString domain{};
+    QString country{};
+    QString city{};
+    std::optional<QDateTime> registrationDate{};
     bool verified = false;
 
     bool operator==(const VerifiedCompanyItem &) const = default;
@@ -106,12 +106,12 @@ struct StorageFileItem
     Q_PROPERTY(QString publicDownloadUrl MEMBER publicDownloadUrl)
 
 public:
-    QString id;
+    QString id{};
     QString fileName = QStringLiteral("attachment.bin");
     qint64 fileSize = 0;
     QString contentType = QStringLiteral("application/octet-stream");
-    QString downloadUrl;
-    QString publicDownloadUrl;
+    QString downloadUrl{};
+    QString publicDownloadUrl{};
 
     bool operator==(const StorageFileItem &) const = default;
 
@@ -129,11 +129,11 @@ struct StorageUploadResult
     Q_PROPERTY(QString publicDownloadUrl MEMBER publicDownloadUrl)
 
 public:
-    QString id;
+    QString id{};
     QString fileName = QStringLiteral("attachment.bin");
     qint64 fileSize = 0;
-    QString downloadUrl;
-    QString publicDownloadUrl;
+    QString downloadUrl{};
+    QString publicDownloadUrl{};
 
     bool operator==(const StorageUploadResult &) const = default;
 
