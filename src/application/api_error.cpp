@@ -36,8 +36,7 @@ ApiError::ApiError(Kind kind, int statusCode, QJsonValue body, const QString &de
     , m_kind(kind)
     , m_statusCode(statusCode)
     , m_body(std::move(body))
-{
-}
+{}
 
 QString ApiError::backendMessage() const
 {

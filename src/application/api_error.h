@@ -2,7 +2,6 @@
 
 #include <QJsonValue>
 #include <QString>
-
 #include <stdexcept>
 
 // A backend call that failed: no connection, a timeout, a TLS failure, a status outside 200 to 299
@@ -10,7 +9,14 @@
 class ApiError : public std::runtime_error
 {
 public:
-    enum class Kind { Connection, Timeout, Tls, Status, UndecodableBody };
+    enum class Kind
+    {
+        Connection,
+        Timeout,
+        Tls,
+        Status,
+        UndecodableBody
+    };
 
     ApiError(Kind kind, int statusCode, QJsonValue body, const QString &detail = {});
 

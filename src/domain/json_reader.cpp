@@ -1,7 +1,7 @@
 #include "json_reader.h"
 
-#include <QVariant>
 #include <QJsonDocument>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +9,7 @@ RecordTypeError::RecordTypeError(const QString &key, const QString &expectedKind
     : std::runtime_error(QString(u"JSON key \""_s + key + u"\" is not a "_s + expectedKind).toStdString())
     , m_key(key)
     , m_expectedKind(expectedKind)
-{
-}
+{}
 
 QJsonValue JsonReader::present(const QString &key) const
 {

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
-
 #include <optional>
 
 // Strict reader of one JSON object. A missing or null key gives the fallback; a key present with
@@ -18,8 +17,7 @@ class JsonReader
 public:
     explicit JsonReader(const QJsonObject &object)
         : m_object(object)
-    {
-    }
+    {}
 
     const QJsonObject &object() const { return m_object; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // A JSON key held a value of another kind than the record expects. The whole read fails.

@@ -100,9 +100,10 @@ private Q_SLOTS:
 
     void dates()
     {
-        const JsonReader reader(
-            parse(R"({"utc": "2026-03-01T10:20:30Z", "offset": "2026-03-01T12:20:30.500+02:00", "bad": "soon"})"));
-        QCOMPARE(reader.optionalDate(u"utc"_s)->toUTC(), QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), Qt::UTC));
+        const JsonReader reader(parse(
+            R"({"utc": "2026-03-01T10:20:30Z", "offset": "2026-03-01T12:20:30.500+02:00", "bad": "soon"})"));
+        QCOMPARE(reader.optionalDate(u"utc"_s)->toUTC(),
+                 QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), Qt::UTC));
         QCOMPARE(reader.optionalDate(u"offset"_s)->toUTC(),
                  QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30, 500), Qt::UTC));
         QVERIFY(!reader.optionalDate(u"bad"_s));
