@@ -1,0 +1,61 @@
+#include "keyword_lists.h"
+
+#include <array>
+
+namespace roruvidor::analysis {
+namespace {
+
+constexpr auto kUrgency = std::to_array<std::string_view>(
+    {"urgent", "immediately", "immediate action", "action required", "act now", "within 24 hours",
+     "within 48 hours", "within 12 hours", "as soon as possible", "right away", "final notice",
+     "final warning", "last warning", "last chance", "expires today", "will be suspended", "will be closed",
+     "will be locked", "will be terminated", "has been suspended", "has been locked", "account suspended",
+     "time-sensitive", "respond now",
+     // Chinese
+     "紧急", "立即", "立刻", "马上", "24小时内", "24 小时内", "尽快", "最后通知", "将被冻结", "已被冻结",
+     "将被停用", "逾期"});
+
+constexpr auto kCredential = std::to_array<std::string_view>(
+    {"verify your account", "verify your identity", "verify your email", "confirm your account",
+     "confirm your identity", "confirm your password", "update your account", "validate your account",
+     "reset your password", "enter your password", "your password", "login details", "login credentials",
+     "sign-in details", "username and password", "security code", "verification code", "one-time code",
+     "social security number", "log in to your account", "sign in to your account",
+     // Chinese
+     "密码", "验证码", "验证您的账户", "验证你的账户", "验证您的帐户", "核实身份", "身份验证", "登录您的账户",
+     "登录你的账户", "账户信息", "身份证号", "银行卡号"});
+
+constexpr auto kPayment = std::to_array<std::string_view>(
+    {"wire transfer", "bank transfer", "gift card", "payment details", "payment information",
+     "billing information", "update your payment", "credit card", "card number", "pay now",
+     "payment is overdue", "overdue invoice", "outstanding invoice", "outstanding balance", "unpaid invoice",
+     "bitcoin", "crypto wallet", "western union", "send money", "processing fee", "claim your refund",
+     // Chinese
+     "转账", "汇款", "立即支付", "支付账单", "付款信息", "银行卡", "信用卡", "礼品卡", "手续费", "退款",
+     "缴费", "比特币"});
+
+constexpr auto kPromotional = std::to_array<std::string_view>(
+    {"unsubscribe", "limited time", "special offer", "exclusive offer", "buy now", "order now", "shop now",
+     "free gift", "100% free", "you have won", "you've won", "winner", "congratulations", "lottery", "prize",
+     "discount", "% off", "best price", "click here",
+     // Chinese
+     "退订", "优惠", "免费", "中奖", "恭喜", "特价", "折扣", "限时", "促销", "大奖", "点击这里"});
+
+} // namespace
+
+std::span<const std::string_view> phrasesOf(PhraseCategory category)
+{
+    switch (category) {
+    case PhraseCategory::Urgency:
+        return kUrgency;
+    case PhraseCategory::Credential:
+        return kCredential;
+    case PhraseCategory::Payment:
+        return kPayment;
+    case PhraseCategory::Promotional:
+        return kPromotional;
+    }
+    return {};
+}
+
+} // namespace roruvidor::analysis

@@ -1,0 +1,465 @@
+#include "security_analyzer.h"
+
+#include "attachment_risk.h"
+#include "brand_catalog.h"
+#include "domain_names.h"
+#include "domain_similarity.h"
+#include "explanation_writer.h"
+#include "html_scanner.h"
+#include "keyword_lists.h"
+#include "text_utils.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+
+namespace roruvidor::analysis {
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxHeaderBytes = 4096;
+constexpr std::size_t kMaxLinks = 500;
+constexpr std::size_t kMaxUrls = 1000;
+constexpr std::size_t kMaxAttachmentLines = 3;
+constexpr std::size_t kMaxPhrasesPerCategory = 3;
+
+constexpr int kBrandPoints = 40;
+constexpr int kLookalikePoints = 35;
+constexpr int kLinkMismatchPoints = 25;
+constexpr int kPunycodePoints = 20;
+constexpr int kRawIpPoints = 20;
+constexpr int kCredentialPoints = 20;
+constexpr int kPaymentPoints = 15;
+constexpr int kReplyToPoints = 15;
+constexpr int kUrgencyPoints = 10;
+constexpr int kRepeatedUrgencyPoints = 5;
+constexpr int kExecutablePoints = 35;
+constexpr int kMacroPoints = 25;
+constexpr int kArchivePoints = 12;
+constexpr int kMaxAttachmentPoints = 40;
+constexpr int kPointsPerReport = 12;
+constexpr int kMaxReportPoints = 36;
+
+constexpr int kGoldDomainReputation = 90;
+
+int clampScore(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, 0, 100));
+}
+
+std::string_view capped(std::string_view text, std::size_t limit)
+{
+    return text.substr(0, std::min(text.size(), limit));
+}
+
+std::string normalizedDomainOf(std::string_view domain)
+{
+    return domainOfAddress("@" + std::string(capped(domain, kMaxHeaderBytes)));
+}
+
+std::vector<std::string_view> matchedPhrases(std::string_view lowerText, PhraseCategory category)
+{
+    std::vector<std::string_view> found;
+    for (const std::string_view phrase : phrasesOf(category)) {
+        if (findPhrase(lowerText, phrase) != std::string_view::npos) {
+            found.push_back(phrase);
+            if (found.size() == kMaxPhrasesPerCategory) {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool isKnownTopLevel(std::string_view label)
+{
+    static constexpr auto kTopLevels = std::to_array<std::string_view>(
+        {"com", "net",    "org",  "info", "biz", "io",   "co",      "me",   "app", "dev", "xyz",
+         "top", "online", "site", "shop", "cn",  "uk",   "de",      "fr",   "jp",  "ru",  "us",
+         "ca",  "au",     "in",   "hk",   "tw",  "eu",   "nl",      "it",   "es",  "ch",  "se",
+         "br",  "kr",     "sg",   "edu",  "gov", "test", "example", "local"});
+    return std::find(kTopLevels.begin(), kTopLevels.end(), label) != kTopLevels.end();
+}
+
+// The first domain a reader would take from a link's text ("www.paypal.com",
+// "https://paypal.com/login"), or empty when the text shows none.
+std::string shownDomainOf(std::string_view text)
+{
+    const std::string lower = asciiLower(capped(text, kMaxHeaderBytes));
+    std::size_t pos = 0;
+    while (pos < lower.size()) {
+        while (pos < lower.size() && !isAsciiAlnum(lower[pos])) {
+            ++pos;
+        }
+        std::size_t end = pos;
+        while (end < lower.size() && lower[end] != ' ' && lower[end] != '"' && lower[end] != '\'' &&
+               lower[end] != '<' && lower[end] != '>' && lower[end] != '(' && lower[end] != ')' &&
+               lower[end] != ',' && lower[end] != ';') {
+            ++end;
+        }
+        std::string_view token = std::string_view(lower).substr(pos, end - pos);
+        pos = end;
+        bool explicitUrl = false;
+        for (const std::string_view scheme : {std::string_view("https://"), std::string_view("http://")}) {
+            if (token.substr(0, scheme.size()) == scheme) {
+                token.remove_prefix(scheme.size());
+                explicitUrl = true;
+            }
+        }
+        token = token.substr(0, token.find_first_of("/?#:"));
+        while (!token.empty() && (token.back() == '.' || token.back() == '!')) {
+            token.remove_suffix(1);
+        }
+        const std::size_t lastDot = token.rfind('.');
+        if (lastDot == std::string_view::npos || lastDot == 0 || token.find('@') != std::string_view::npos) {
+            continue;
+        }
+        const std::string_view top = token.substr(lastDot + 1);
+        const bool alphabeticTop =
+            top.size() >= 2 && top.size() <= 24 && std::all_of(top.begin(), top.end(), isAsciiAlpha);
+        const bool domainChars = std::all_of(token.begin(), token.end(), [](char c) {
+            return isAsciiAlnum(c) || c == '.' || c == '-' || static_cast<unsigned char>(c) >= 0x80;
+        });
+        if (alphabeticTop && domainChars &&
+            (explicitUrl || token.substr(0, 4) == "www." || isKnownTopLevel(top))) {
+            return std::string(token);
+        }
+    }
+    return {};
+}
+
+struct ScoredSignal
+{
+    SignalKind kind;
+    int points;
+    std::vector<std::string> lines;
+};
+
+class MessageAnalysis
+{
+public:
+    explicit MessageAnalysis(const AnalysisInput &input)
+        : m_input(input)
+        , m_writer(languageFromCode(input.language))
+        , m_brands(knownBrands(input.verifiedCompanies))
+        , m_senderDomain(domainOfAddress(capped(input.senderEmail, kMaxHeaderBytes)))
+    {}
+
+    AnalysisResult run();
+
+private:
+    void resolveVerification();
+    void scanText();
+    void checkSenderDomain();
+    void checkBrand();
+    void checkLinks();
+    void checkAttachments();
+    void checkReplyTo();
+    void checkCommunity();
+    void fire(SignalKind kind, int points, std::string line);
+
+    const AnalysisInput &m_input;
+    const ExplanationWriter m_writer;
+    const std::vector<Brand> m_brands;
+    const std::string m_senderDomain;
+
+    AnalysisResult m_result;
+    std::string m_verifiedCompany;
+    bool m_trustedSender = false;
+    std::optional<LookalikeMatch> m_lookalike;
+    std::string m_lowerHeaders; // display name and subject
+    std::string m_lowerText;    // subject and visible body text
+    std::size_t m_visibleLength = 0;
+    std::size_t m_linkCount = 0;
+    std::vector<std::string_view> m_promotional;
+    std::map<SignalKind, ScoredSignal> m_signals; // ordered by SignalKind
+};
+
+void MessageAnalysis::fire(SignalKind kind, int points, std::string line)
+{
+    ScoredSignal &signal = m_signals.try_emplace(kind, ScoredSignal{kind, 0, {}}).first->second;
+    signal.points += points;
+    signal.lines.push_back(std::move(line));
+}
+
+void MessageAnalysis::resolveVerification()
+{
+    if (m_senderDomain.empty()) {
+        return;
+    }
+    for (const VerifiedCompany &company : m_input.verifiedCompanies) {
+        if (company.verified && isSameOrSubdomain(m_senderDomain, normalizedDomainOf(company.domain))) {
+            m_verifiedCompany =
+                company.companyName.empty() ? normalizedDomainOf(company.domain) : company.companyName;
+            const bool gold =
+                m_input.domainReputation >= kGoldDomainReputation && m_input.communityReportCount <= 0;
+            m_result.verificationLevel = gold ? VerificationLevel::Gold : VerificationLevel::Blue;
+            m_result.verified = true;
+            break;
+        }
+    }
+    for (const std::string &trusted : m_input.trustedDomains) {
+        if (isSameOrSubdomain(m_senderDomain, normalizedDomainOf(trusted))) {
+            m_trustedSender = true;
+            break;
+        }
+    }
+}
+
+void MessageAnalysis::scanText()
+{
+    const std::string_view body = capped(m_input.body, kMaxBodyBytes);
+    const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
+    const std::string visible = looksLikeHtml(body) ? visibleTextOfHtml(body) : std::string(body);
+    m_visibleLength = visible.size();
+    m_lowerHeaders =
+        asciiLower(std::string(capped(m_input.senderName, kMaxHeaderBytes)) + "\n" + std::string(subject));
+    m_lowerText = asciiLower(std::string(subject) + "\n" + visible);
+
+    const auto urgency = matchedPhrases(m_lowerText, PhraseCategory::Urgency);
+    if (!urgency.empty()) {
+        fire(SignalKind::UrgencyWording, kUrgencyPoints + (urgency.size() > 1 ? kRepeatedUrgencyPoints : 0),
+             m_writer.urgencyWording(urgency.front()));
+    }
+    const auto credential = matchedPhrases(m_lowerText, PhraseCategory::Credential);
+    if (!credential.empty()) {
+        fire(SignalKind::CredentialRequest, kCredentialPoints,
+             m_writer.credentialRequest(credential.front()));
+    }
+    const auto payment = matchedPhrases(m_lowerText, PhraseCategory::Payment);
+    if (!payment.empty()) {
+        fire(SignalKind::PaymentRequest, kPaymentPoints, m_writer.paymentRequest(payment.front()));
+    }
+    m_promotional = matchedPhrases(m_lowerText, PhraseCategory::Promotional);
+}
+
+void MessageAnalysis::checkSenderDomain()
+{
+    if (m_senderDomain.empty()) {
+        return;
+    }
+    if (hasInternationalLabel(m_senderDomain)) {
+        fire(SignalKind::PunycodeDomain, kPunycodePoints, m_writer.punycodeDomain(m_senderDomain));
+    }
+    if (m_result.verified || m_trustedSender) {
+        return;
+    }
+    m_lookalike = findLookalike(m_senderDomain, m_brands);
+    if (m_lookalike) {
+        fire(SignalKind::LookalikeDomain, kLookalikePoints,
+             m_writer.lookalikeDomain(m_senderDomain, m_lookalike->brandDomain));
+    }
+}
+
+void MessageAnalysis::checkBrand()
+{
+    if (m_result.verified || m_trustedSender) {
+        return;
+    }
+    const bool onAnyBrandDomain = std::any_of(m_brands.begin(), m_brands.end(), [&](const Brand &brand) {
+        return isBrandDomain(brand, m_senderDomain);
+    });
+    const bool pressing = m_signals.count(SignalKind::UrgencyWording) > 0 ||
+                          m_signals.count(SignalKind::CredentialRequest) > 0 ||
+                          m_signals.count(SignalKind::PaymentRequest) > 0;
+    const Brand *impersonated = m_lookalike ? &m_brands[m_lookalike->brandIndex] : nullptr;
+    if (impersonated == nullptr && !onAnyBrandDomain) {
+        for (const Brand &brand : m_brands) {
+            if (namesBrand(brand, m_lowerHeaders) || (pressing && namesBrand(brand, m_lowerText))) {
+                impersonated = &brand;
+                break;
+            }
+        }
+    }
+    if (impersonated == nullptr) {
+        return;
+    }
+    m_result.brandWarning = true;
+    m_result.impersonatedBrand = impersonated->name;
+    fire(SignalKind::BrandImpersonation, kBrandPoints,
+         m_writer.brandImpersonation(impersonated->name, m_senderDomain, impersonated->domains.front()));
+}
+
+void MessageAnalysis::checkLinks()
+{
+    const std::string_view body = capped(m_input.body, kMaxBodyBytes);
+    std::string ipHost;
+    const std::vector<HtmlLink> links = extractLinks(body, kMaxLinks);
+    for (const HtmlLink &link : links) {
+        const std::string target = hostOfUrl(link.href);
+        if (target.empty()) {
+            continue;
+        }
+        if (ipHost.empty() && isIpAddressHost(target)) {
+            ipHost = target;
+        }
+        if (m_signals.count(SignalKind::LinkTextMismatch) > 0) {
+            continue;
+        }
+        const std::string shown = shownDomainOf(link.visibleText);
+        if (!shown.empty() && registrableDomain(shown) != registrableDomain(target)) {
+            fire(SignalKind::LinkTextMismatch, kLinkMismatchPoints, m_writer.linkTextMismatch(shown, target));
+        }
+    }
+    const std::vector<std::string> hosts = urlHostsInText(body, kMaxUrls);
+    m_linkCount = std::max(links.size(), hosts.size());
+    if (ipHost.empty()) {
+        const auto ip = std::find_if(hosts.begin(), hosts.end(),
+                                     [](const std::string &host) { return isIpAddressHost(host); });
+        if (ip != hosts.end()) {
+            ipHost = *ip;
+        }
+    }
+    if (!ipHost.empty()) {
+        fire(SignalKind::RawIpLink, kRawIpPoints, m_writer.rawIpLink(ipHost));
+    }
+}
+
+void MessageAnalysis::checkAttachments()
+{
+    int points = 0;
+    std::size_t lines = 0;
+    for (const AttachmentInfo &attachment : m_input.attachments) {
+        const AttachmentRisk risk = classifyAttachment(attachment);
+        if (risk == AttachmentRisk::None) {
+            continue;
+        }
+        points += risk == AttachmentRisk::Executable      ? kExecutablePoints
+                  : risk == AttachmentRisk::MacroDocument ? kMacroPoints
+                                                          : kArchivePoints;
+        points = std::min(points, kMaxAttachmentPoints);
+        if (lines < kMaxAttachmentLines) {
+            const std::string line = m_writer.riskyAttachment(attachment.fileName, risk);
+            if (m_signals.count(SignalKind::RiskyAttachment) == 0) {
+                fire(SignalKind::RiskyAttachment, 0, line);
+            } else {
+                m_signals.at(SignalKind::RiskyAttachment).lines.push_back(line);
+            }
+            ++lines;
+        }
+    }
+    if (points > 0) {
+        m_signals.at(SignalKind::RiskyAttachment).points = points;
+    }
+}
+
+void MessageAnalysis::checkReplyTo()
+{
+    const std::string replyDomain = domainOfAddress(capped(m_input.replyTo, kMaxHeaderBytes));
+    if (replyDomain.empty() || m_senderDomain.empty()) {
+        return;
+    }
+    if (registrableDomain(replyDomain) != registrableDomain(m_senderDomain)) {
+        fire(SignalKind::ReplyToMismatch, kReplyToPoints,
+             m_writer.replyToMismatch(replyDomain, m_senderDomain));
+    }
+}
+
+void MessageAnalysis::checkCommunity()
+{
+    if (m_input.communityReportCount > 0) {
+        const long long points = static_cast<long long>(m_input.communityReportCount) * kPointsPerReport;
+        fire(SignalKind::CommunityReports, static_cast<int>(std::min<long long>(points, kMaxReportPoints)),
+             m_writer.communityReports(m_input.communityReportCount));
+    }
+    const int reputation =
+        std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
+    if (reputation < 50) {
+        fire(SignalKind::LowReputation, reputation < 25 ? 20 : 10, m_writer.lowReputation(reputation));
+    }
+}
+
+AnalysisResult MessageAnalysis::run()
+{
+    resolveVerification();
+    scanText();
+    checkSenderDomain();
+    checkBrand();
+    checkLinks();
+    checkAttachments();
+    checkReplyTo();
+    checkCommunity();
+
+    const bool knownSender = m_result.verified || m_trustedSender;
+    long long content = 0;
+    long long standing = 0;
+    for (const auto &[kind, signal] : m_signals) {
+        const bool fromStanding = kind == SignalKind::CommunityReports || kind == SignalKind::LowReputation;
+        (fromStanding ? standing : content) += signal.points;
+    }
+    if (knownSender) {
+        content /= 2;
+    }
+    const int scam = clampScore(content + standing);
+    m_result.scamScore = scam;
+    m_result.riskLevel = riskLevelFor(scam, m_result.brandWarning);
+
+    if (!m_promotional.empty()) {
+        fire(SignalKind::PromotionalWording, 0, m_writer.promotionalWording(m_promotional.front()));
+    }
+    const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
+    const std::size_t letters =
+        static_cast<std::size_t>(std::count_if(subject.begin(), subject.end(), isAsciiAlpha));
+    const bool shouting = letters >= 8 && std::none_of(subject.begin(), subject.end(),
+                                                       [](char c) { return c >= 'a' && c <= 'z'; });
+    const long long spam = 15LL * static_cast<long long>(m_promotional.size()) +
+                           (m_signals.count(SignalKind::UrgencyWording) > 0 ? 10 : 0) + (shouting ? 10 : 0) +
+                           (subject.find("!!") != std::string_view::npos ? 5 : 0) +
+                           (m_linkCount >= 15 ? 10 : 0) + scam * 3 / 10;
+    m_result.spamScore = clampScore(spam);
+
+    const int reputation =
+        std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
+    const int ceiling = m_result.verificationLevel == VerificationLevel::Gold   ? 100
+                        : m_result.verificationLevel == VerificationLevel::Blue ? 95
+                        : m_trustedSender                                       ? 90
+                                                                                : 80;
+    m_result.trustScore = clampScore(std::min(reputation, ceiling) - scam * 4 / 5);
+
+    int scamSignals = 0;
+    for (const auto &[kind, signal] : m_signals) {
+        scamSignals += kind == SignalKind::PromotionalWording ? 0 : 1;
+    }
+    const bool empty = trimAscii(m_input.subject).empty() && trimAscii(m_input.body).empty();
+    m_result.confidenceScore =
+        empty ? 30
+              : std::min(99, 55 + 10 * std::min(scamSignals, 4) + (m_result.verified ? 15 : 0) +
+                                 (m_visibleLength >= 200 ? 10 : 0));
+
+    for (const auto &[kind, signal] : m_signals) {
+        m_result.signals.push_back(kind);
+        m_result.explanation.insert(m_result.explanation.end(), signal.lines.begin(), signal.lines.end());
+    }
+    if (m_result.verified) {
+        m_result.explanation.push_back(
+            m_writer.verifiedSender(m_senderDomain, m_verifiedCompany, m_result.verificationLevel));
+    }
+    m_result.explanation.push_back(m_writer.summary(m_result.riskLevel, scam));
+    return m_result;
+}
+
+} // namespace
+
+RiskLevel riskLevelFor(int scamScore, bool brandWarning)
+{
+    RiskLevel level = RiskLevel::Low;
+    if (scamScore >= 80) {
+        level = RiskLevel::Critical;
+    } else if (scamScore >= 60) {
+        level = RiskLevel::High;
+    } else if (scamScore >= 35) {
+        level = RiskLevel::Medium;
+    }
+    if (brandWarning && level < RiskLevel::High) {
+        level = RiskLevel::High;
+    }
+    return level;
+}
+
+AnalysisResult analyzeMessage(const AnalysisInput &input)
+{
+    return MessageAnalysis(input).run();
+}
+
+} // namespace roruvidor::analysis

@@ -1,0 +1,56 @@
+// The server's own message security analyser: deterministic heuristics over the
+// sender, the links, the wording and the attachments of one message. A pure
+// function of its input with no shared state, so any thread may call it.
+//
+// Scoring model (every score is a whole number from 0 to 100):
+//
+// Scam score = content points (halved, rounded down, when the sender's domain is
+// a verified company's or a trusted domain) + community points + reputation
+// points, capped at 100. Content points per signal that fired:
+//   brand impersonation 40, lookalike domain 35, link text vs. target mismatch 25,
+//   punycode or non-ASCII sender domain 20, raw IP link 20, credential request 20,
+//   payment request 15, reply-to on another domain 15, urgency wording 10 (+5 for
+//   two or more different phrases), risky attachments: executable 35, macro
+//   document 25, archive 12 each, 40 at most together.
+// Community points: 12 per scam report, 36 at most. Reputation points (the lower
+// of the sender's and the domain's reputation): 20 below 25, 10 below 50.
+//
+// Risk level from the scam score: CRITICAL from 80, HIGH from 60, MEDIUM from 35,
+// LOW below 35 (the client's green / amber / red steps are 35 and 60). A brand
+// warning raises the level to at least HIGH, as clients count it as risky anyway.
+//
+// Spam score = 15 per promotional phrase (45 at most) + 10 for urgency wording +
+// 10 for a subject in capitals + 5 for "!!" in the subject + 10 for 15 or more
+// links + 30 % of the scam score, capped at 100.
+//
+// Trust score = the lower of the two reputations, capped by what is known about
+// the sender (GOLD 100, BLUE 95, trusted domain 90, anyone else 80), minus 80 % of
+// the scam score, at least 0.
+//
+// Confidence = 55 + 10 per scam signal (4 counted at most) + 15 for a verified
+// sender + 10 when the text has 200 or more characters, at most 99; 30 for a
+// message without subject and body.
+//
+// Verification: BLUE when the sender's domain is (below) a verified company's
+// domain, GOLD when in addition the domain reputation is 90 or more and nobody
+// reported it; NONE otherwise.
+//
+// Brand warning: the sender's domain imitates a brand's domain (see
+// findLookalike), or a brand is named in the display name or subject, or in the
+// body of a message that also presses for action, credentials or money, by a
+// sender that is not on one of that brand's domains. Verified and trusted senders
+// and senders on any known brand's own domain may name other brands freely.
+//
+// Bounds: only the first MiB of the body, 4 KiB of the subject and names, 500
+// links and 1000 URLs are examined, so a huge body costs no more than that.
+#pragma once
+
+#include "analysis_types.h"
+
+namespace roruvidor::analysis {
+
+AnalysisResult analyzeMessage(const AnalysisInput &input);
+
+RiskLevel riskLevelFor(int scamScore, bool brandWarning);
+
+} // namespace roruvidor::analysis
