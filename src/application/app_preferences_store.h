@@ -16,14 +16,14 @@
 struct AppPreferencesSnapshot
 {
     // A locale of language "en" or "zh".
-    std::optional<QLocale> locale;
-    std::optional<AppThemePreference> themePreference;
-    std::optional<bool> blockRemoteImages;
-    std::optional<bool> confirmExternalLinks;
+    std::optional<QLocale> locale = {};
+    std::optional<AppThemePreference> themePreference = {};
+    std::optional<bool> blockRemoteImages = {};
+    std::optional<bool> confirmExternalLinks = {};
     // Present only with both tokens non-empty.
-    std::optional<AuthSession> session;
-    std::optional<MailboxSnapshot> mailboxSnapshot;
-    QStringList recentRecipients;
+    std::optional<AuthSession> session = {};
+    std::optional<MailboxSnapshot> mailboxSnapshot = {};
+    QStringList recentRecipients = {};
 };
 
 // What the client keeps on this machine between runs. Every operation completes once the value is
