@@ -1,0 +1,142 @@
+// Start-up, the stored preferences and the update check.
+#include "application/app_preferences_store.h"
+#include "domain/app_version.h"
+#include "mail_controller_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// A store write nobody waits for: its failure only means the value is lost at the next launch.
+QCoro::Task<> ignoringFailure(QCoro::Task<> save)
+{
+    try {
+        co_await save;
+    } catch (...) {
+    }
+}
+} // namespace
+
+QCoro::Task<> MailControllerState::runStartup()
+{
+    co_await loadPreferences();
+    m_startupFinished = true;
+}
+
+QCoro::Task<> MailControllerState::loadPreferences()
+{
+    bool failed = false;
+    try {
+        const AppPreferencesSnapshot preferences = co_await m_store.load();
+        publish(state().copyWith({
+            .locale = preferences.locale,
+            .recentRecipients = preferences.recentRecipients,
+            .themePreference = preferences.themePreference,
+            .blockRemoteImages = preferences.blockRemoteImages,
+            .confirmExternalLinks = preferences.confirmExternalLinks,
+        }));
+        if (preferences.mailboxSnapshot)
+            restoreMailboxSnapshot(*preferences.mailboxSnapshot);
+        if (!preferences.session) {
+            publish(state().copyWith({.initialized = true}));
+            co_return;
+        }
+        // Sets `initialized` itself, on success and on failure.
+        co_await restoreSession(*preferences.session, preferences.mailboxSnapshot);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        publish(state().copyWith({.initialized = true}));
+}
+
+void MailControllerState::restoreMailboxSnapshot(const MailboxSnapshot &snapshot)
+{
+    const std::optional<MailMessage> selected = snapshot.selected();
+    publish(state().copyWith({
+        .authenticated = true,
+        .usingDemoData = false,
+        .folder = snapshot.folder,
+        .mailboxPage = snapshot.page,
+        .mailboxTotalPages = snapshot.totalPages,
+        .user = snapshot.user,
+        .accounts = snapshot.accounts,
+        .messages = snapshot.messages,
+        .selected = selected,
+        .clearSelected = !selected.has_value(),
+        .clearReputation = true,
+    }));
+}
+
+void MailControllerState::saveInBackground(QCoro::Task<> save)
+{
+    ignoringFailure(std::move(save));
+}
+
+void MailControllerState::setLocale(QLocale locale)
+{
+    publish(state().copyWith({.locale = locale}));
+    saveInBackground(m_store.saveLocale(locale));
+    refreshSelectedForLocale(locale);
+}
+
+QCoro::Task<> MailControllerState::refreshSelectedForLocale(QLocale locale)
+{
+    // Runs unawaited: every failure ends here, leaving the message in the earlier language.
+    try {
+        if (!state().selected || state().usingDemoData)
+            co_return;
+        const QString messageId = state().selected->id;
+        const QString languageCode = QLocale::languageToCode(locale.language());
+        const MailMessage fetched = co_await m_gateway.emailDetail(messageId, locale, true);
+        // A slower answer for an earlier language, or for a message no longer open, is dropped.
+        if (!state().selected || state().selected->id != messageId || state().languageCode() != languageCode)
+            co_return;
+        publish(
+            state().copyWith({.messages = replaceMessage(state().messages, fetched), .selected = fetched}));
+        loadReputationInBackground(fetched);
+    } catch (...) {
+    }
+}
+
+void MailControllerState::setThemePreference(AppThemePreference value)
+{
+    publish(state().copyWith({.themePreference = value}));
+    saveInBackground(m_store.saveThemePreference(value));
+}
+
+void MailControllerState::setBlockRemoteImages(bool value)
+{
+    publish(state().copyWith({.blockRemoteImages = value}));
+    saveInBackground(m_store.saveBlockRemoteImages(value));
+}
+
+void MailControllerState::setConfirmExternalLinks(bool value)
+{
+    publish(state().copyWith({.confirmExternalLinks = value}));
+    saveInBackground(m_store.saveConfirmExternalLinks(value));
+}
+
+QCoro::Task<> MailControllerState::checkForUpdates(bool silentWhenCurrent)
+{
+    std::optional<AppUpdateInfo> info;
+    try {
+        info = co_await m_gateway.appUpdateInfo();
+    } catch (...) {
+    }
+    if (!info) {
+        if (!silentWhenCurrent)
+            publish(
+                state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToCheckForUpdates)}));
+        co_return;
+    }
+    if (info->updateAvailable || silentWhenCurrent) {
+        // An available update is offered by the mailbox screen from `appUpdateInfo`.
+        publish(state().copyWith({.appUpdateInfo = *info, .clearNotice = true}));
+        co_return;
+    }
+    publish(state().copyWith({
+        .appUpdateInfo = *info,
+        .notice = AppFeedbackMessage(AppFeedbackKind::appAlreadyUpToDate,
+                                     {{u"version"_s, clientVersion.toString()}}),
+    }));
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "application/external_link_opener.h"
+#include "application/file_picker.h"
+#include "application/login_form_data.h"
+#include "application/mail_api_gateway.h"
+#include "application/mail_controller_view_api.h"
+#include "application/mail_state.h"
+#include "application/oauth_launch_request.h"
+#include "domain/mailbox_snapshot.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class AppPreferencesStore;
+
+// The single holder of the application state and every operation that changes it. Each operation builds
+// the next MailState from the newest one and publishes it; an operation that waits reads state() again
+// after every wait, so changes made meanwhile by other operations are kept. Failures of the backend or
+// the store are caught at the edge of each operation and become feedback in the state, except where an
+// operation passes them on to its caller (moves, replies, forwards, scam reports, draft analysis).
+//
+// The C++ operations below are coroutines; the views reach them through the Q_INVOKABLE twins of
+// MailControllerViewApi, which share their names.
+class MailControllerState : public MailControllerViewApi
+{
+    Q_OBJECT
+    Q_PROPERTY(MailState state READ state NOTIFY stateChanged)
+
+public:
+    using SleepFunction = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+
+    // Polling a provider sign-in: at most this many answers, this far apart.
+    static constexpr int oauthPollAttempts = 120;
+    static constexpr std::chrono::milliseconds oauthPollInterval{2000};
+    // The one re-read of a message whose analysis was still running.
+    static constexpr std::chrono::milliseconds backgroundAnalysisDelay{2000};
+    // Large attachments up to 1 GiB are accepted.
+    static constexpr qint64 largeAttachmentLimitBytes = qint64(1) << 30;
+    static constexpr qsizetype recentRecipientLimit = 12;
+
+    // Starts the start-up (stored preferences, cached mailbox, session restore) at once without waiting
+    // for it. The collaborators must outlive the controller. `sleep` defaults to a real timer.
+    MailControllerState(MailApiGateway &gateway, AppPreferencesStore &store, ExternalLinkOpener &linkOpener,
+                        FilePicker &filePicker, SleepFunction sleep = {}, QObject *parent = nullptr);
+    ~MailControllerState() override;
+
+    const MailState &state() const { return m_state; }
+    // True once the start-up begun by the constructor has returned (whatever its outcome).
+    bool startupFinished() const { return m_startupFinished; }
+
+    // Start-up and preferences. The setters publish at once and store in the background.
+    void setLocale(QLocale locale);
+    void setThemePreference(AppThemePreference value);
+    void setBlockRemoteImages(bool value);
+    void setConfirmExternalLinks(bool value);
+    QCoro::Task<> checkForUpdates(bool silentWhenCurrent = false);
+
+    // Sign-in and session.
+    QCoro::Task<> signIn(LoginFormData form);
+    // A launch request when the backend returned a page to open; none otherwise or on failure.
+    QCoro::Task<std::optional<OAuthLaunchRequest>> startOAuthSignIn(OAuthProviderOption option);
+    // Polls until the provider sign-in is no longer pending; true when signed in.
+    QCoro::Task<bool> completeOAuthSignIn(QString oauthState);
+    // The backend's providers, or the built-in list when it cannot be asked. Publishes nothing.
+    QCoro::Task<QList<OAuthProviderOption>> loadOAuthProviders();
+    // The login page's whole provider flow: start, open the page, and wait for completion when the
+    // provider can be awaited. True when signed in.
+    QCoro::Task<bool> signInWithProvider(OAuthProviderOption option);
+    QCoro::Task<> signOut();
+
+    // Browsing and detail.
+    QCoro::Task<> selectFolder(MailFolder folder);
+    void selectFilter(MailFilter filter);
+    QCoro::Task<> searchMail(QString keyword);
+    QCoro::Task<> loadMoreMail();
+    // Selects at once; the detail loads in the background.
+    void selectMessage(MailMessage message);
+    QCoro::Task<> syncAccount(MailAccount account);
+
+    // Message actions. Moves, the permanent delete, replies, forwards and reports throw the backend's
+    // failure to the caller with the state unchanged.
+    QCoro::Task<> archiveSelected();
+    QCoro::Task<> markSelectedAsSpam();
+    QCoro::Task<> moveSelectedToInbox();
+    QCoro::Task<> deleteSelected();
+    QCoro::Task<> deleteSelectedPermanently();
+    QCoro::Task<> toggleSelectedRead();
+    QCoro::Task<> replySelected(QString body);
+    QCoro::Task<> replyAllSelected(QString body);
+    QCoro::Task<> forwardSelected(QString note, QString recipient);
+    QCoro::Task<> reportSelected(QString evidence, QString reason);
+    QCoro::Task<> downloadAttachment(MailAttachment attachment);
+
+    // Composition. analyzeDraft throws the backend's failure to the caller.
+    QCoro::Task<> saveDraft(QList<ComposeAttachment> attachments, QString body, QString subject, QString to);
+    QCoro::Task<> sendMail(QList<ComposeAttachment> attachments, QString body, QString subject, QString to);
+    QCoro::Task<ScamAnalysisPreview> analyzeDraft(QString body, QString subject, QString to);
+    QCoro::Task<> createLargeAttachment();
+
+    // Settings and administration.
+    QCoro::Task<> loadSettings();
+    QCoro::Task<> filterAuditLogs(QString action = {}, QString userEmail = {});
+    QCoro::Task<> deleteStorageFile(StorageFileItem file);
+    QCoro::Task<> downloadStorageFile(StorageFileItem file);
+    QCoro::Task<> deleteAccount(MailAccount account);
+    QCoro::Task<std::optional<OAuthLaunchRequest>> startOAuthAccountConnect(OAuthProviderOption option);
+    // The settings panel's whole connection flow: start, open the page, and wait for completion when the
+    // provider can be awaited. True when the connection completed.
+    QCoro::Task<bool> connectProviderAccount(OAuthProviderOption option);
+    QCoro::Task<> reviewScamReport(ScamReportEvidence report, QString decision);
+    QCoro::Task<> markNotificationRead(NotificationItem item);
+    QCoro::Task<> saveTrustedDomain(QString domain, QString companyName);
+    QCoro::Task<> deleteTrustedDomain(TrustedDomainItem item);
+    QCoro::Task<> saveVerifiedCompany(QString city, QString companyName, QString country, QString domain,
+                                      std::optional<QDateTime> registrationDate, bool verified);
+    QCoro::Task<> deleteVerifiedCompany(VerifiedCompanyItem item);
+    QCoro::Task<> upgradeSubscription(BillingPlanItem plan);
+
+    // Pure helpers, shared with the views and tests.
+    // The providers offered when the backend cannot be asked; none of them can be awaited.
+    static QList<OAuthProviderOption> builtInOAuthProviders();
+    // The backend's "message" of a failed request as text, trimmed; empty for any other failure.
+    static QString apiErrorMessage(const std::exception_ptr &failure);
+    // Every message with the same id replaced by `message`.
+    static QList<MailMessage> replaceMessage(QList<MailMessage> messages, const MailMessage &message);
+    // The part after the last "@", lower-cased; the whole address lower-cased when there is none.
+    static QString domainFromEmail(const QString &address);
+    static bool passesFilter(const MailMessage &message, MailFilter filter);
+    // The messages that pass the filter, in order.
+    static QList<MailMessage> applyFilter(const QList<MailMessage> &messages, MailFilter filter);
+    static AppFeedbackMessage syncNotice(const MailAccount &account, const MailSyncResult &result);
+    // Every report with the same id replaced by `report`.
+    static QList<ScamReportEvidence> replaceReport(QList<ScamReportEvidence> reports,
+                                                   const ScamReportEvidence &report);
+    // "1023 B", "1.5 KB", "1.0 MB".
+    static QString formatUploadSize(qint64 bytes);
+
+Q_SIGNALS:
+    // Emitted once for every publication.
+    void stateChanged();
+
+private:
+    struct MailboxSessionRefreshResult
+    {
+        bool shouldAutoSync = false;
+        MailFolder preferredFolder = MailFolder::inbox;
+    };
+
+    void publish(MailState next);
+
+    // Start-up (mail_controller_startup.cpp).
+    QCoro::Task<> runStartup();
+    QCoro::Task<> loadPreferences();
+    void restoreMailboxSnapshot(const MailboxSnapshot &snapshot);
+    QCoro::Task<> refreshSelectedForLocale(QLocale locale);
+    // Runs a store write without waiting for it; its failure is dropped.
+    void saveInBackground(QCoro::Task<> save);
+
+    // Session (mail_controller_session.cpp).
+    QCoro::Task<> restoreSession(AuthSession session, std::optional<MailboxSnapshot> snapshot);
+    QCoro::Task<MailboxSessionRefreshResult>
+    refreshMailboxSession(QList<MailAccount> accounts, AuthSession session, CurrentUser user,
+                          std::optional<MailFolder> preferredFolder = std::nullopt,
+                          std::optional<MailboxSnapshot> fallbackSnapshot = std::nullopt);
+    QCoro::Task<> autoSyncPrimaryAccount(MailFolder folder);
+    QCoro::Task<> persistMailboxSnapshot();
+    // Publishes the signed-out state of a failed sign-in with the reason.
+    void publishSignInFailure(const QString &reason, bool clearDemoData, bool clearSelection);
+    void loadReputationInBackground(MailMessage message);
+    QCoro::Task<> loadReputation(MailMessage message);
+    // Opens a started provider page and, when it can be awaited, waits for completion.
+    QCoro::Task<bool> followOAuthLaunch(std::optional<OAuthLaunchRequest> request);
+
+    // Browsing (mail_controller_browsing.cpp).
+    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token);
+    QCoro::Task<> refreshSelectedAfterBackgroundAnalysis(MailMessage message, quint64 token);
+    bool selectionStillCurrent(quint64 token, const QString &messageId) const;
+
+    // Message actions (mail_controller_actions.cpp).
+    QCoro::Task<> moveSelected(MailFolder target);
+    QCoro::Task<> replySelected(QString body, bool all);
+    MailState stateReplacingMessage(const MailMessage &message,
+                                    std::optional<ReputationInsight> reputationInsight = std::nullopt) const;
+
+    // Composition (mail_controller_compose.cpp).
+    QCoro::Task<> rememberRecipient(QString address);
+
+    MailApiGateway &m_gateway;
+    AppPreferencesStore &m_store;
+    ExternalLinkOpener &m_linkOpener;
+    FilePicker &m_filePicker;
+    SleepFunction m_sleep;
+    // Increased by every selectMessage; a detail answer counts only while it is unchanged.
+    quint64 m_selectionCounter = 0;
+    // Increased by every folder change and search; a list answer counts only while it is unchanged.
+    quint64 m_listRequestCounter = 0;
+    bool m_startupFinished = false;
+    MailState m_state;
+};
