@@ -178,9 +178,7 @@ private:
 
 void MessageAnalysis::fire(SignalKind kind, int points, std::string line)
 {
-    ScoredSignal &signal = m_signals.try_emplace(kind, ScoredSignal{kind, 0, {}}).first->second;
-    signal.points += points;
-    signal.lines.push_back(std::move(line));
+    m_signals.emplace(kind, ScoredSignal{kind, points, {std::move(line)}});
 }
 
 void MessageAnalysis::resolveVerification()
@@ -318,29 +316,22 @@ void MessageAnalysis::checkLinks()
 
 void MessageAnalysis::checkAttachments()
 {
-    int points = 0;
-    std::size_t lines = 0;
+    ScoredSignal signal{SignalKind::RiskyAttachment, 0, {}};
     for (const AttachmentInfo &attachment : m_input.attachments) {
         const AttachmentRisk risk = classifyAttachment(attachment);
         if (risk == AttachmentRisk::None) {
             continue;
         }
-        points += risk == AttachmentRisk::Executable      ? kExecutablePoints
-                  : risk == AttachmentRisk::MacroDocument ? kMacroPoints
-                                                          : kArchivePoints;
-        points = std::min(points, kMaxAttachmentPoints);
-        if (lines < kMaxAttachmentLines) {
-            const std::string line = m_writer.riskyAttachment(attachment.fileName, risk);
-            if (m_signals.count(SignalKind::RiskyAttachment) == 0) {
-                fire(SignalKind::RiskyAttachment, 0, line);
-            } else {
-                m_signals.at(SignalKind::RiskyAttachment).lines.push_back(line);
-            }
-            ++lines;
+        const int points = risk == AttachmentRisk::Executable      ? kExecutablePoints
+                           : risk == AttachmentRisk::MacroDocument ? kMacroPoints
+                                                                   : kArchivePoints;
+        signal.points = std::min(signal.points + points, kMaxAttachmentPoints);
+        if (signal.lines.size() < kMaxAttachmentLines) {
+            signal.lines.push_back(m_writer.riskyAttachment(attachment.fileName, risk));
         }
     }
-    if (points > 0) {
-        m_signals.at(SignalKind::RiskyAttachment).points = points;
+    if (signal.points > 0) {
+        m_signals.emplace(signal.kind, std::move(signal));
     }
 }
 

@@ -39,7 +39,8 @@
 // findLookalike), or a brand is named in the display name or subject, or in the
 // body of a message that also presses for action, credentials or money, by a
 // sender that is not on one of that brand's domains. Verified and trusted senders
-// and senders on any known brand's own domain may name other brands freely.
+// are not checked for lookalikes, and they and senders on any known brand's own
+// domain may name other brands freely.
 //
 // Bounds: only the first MiB of the body, 4 KiB of the subject and names, 500
 // links and 1000 URLs are examined, so a huge body costs no more than that.
