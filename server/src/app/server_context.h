@@ -1,0 +1,27 @@
+// The services every endpoint group reaches: handed to each group's register function, which captures
+// it by reference in its handlers. It lives as long as the server.
+#pragma once
+
+#include "app/server_options.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace roruvidor::server {
+
+class Database;
+class RateLimiter;
+class TokenService;
+
+struct ServerContext
+{
+    const ServerOptions &options;
+    Database &database;
+    TokenService &tokens;
+    RateLimiter &rateLimiter;
+    std::int64_t startedAtMillis = 0;
+
+    const std::filesystem::path &dataDir() const { return options.dataDir; }
+};
+
+} // namespace roruvidor::server

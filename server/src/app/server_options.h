@@ -1,0 +1,27 @@
+// Everything the command line decides.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace roruvidor::server {
+
+struct ServerOptions
+{
+    std::string host = "127.0.0.1";
+    int port = 8443; // 0 picks a free port (tests)
+    std::filesystem::path dataDir;
+    std::filesystem::path certFile;
+    std::filesystem::path keyFile;
+    bool seedDemo = false;
+    std::int64_t accessTtlSeconds = 15 * 60;
+    std::int64_t refreshTtlSeconds = 30 * 24 * 60 * 60;
+    int rateLimitPerMinute = 600; // 0 turns the limit off
+    int threads = 16;
+    // How long after it is queued a message's analysis completes.
+    std::chrono::milliseconds analysisDelay{1000};
+};
+
+} // namespace roruvidor::server

@@ -1,0 +1,105 @@
+#include "auth/auth_routes.h"
+
+#include "app/server_context.h"
+#include "auth/password_hasher.h"
+#include "auth/token_service.h"
+#include "auth/user_accounts.h"
+#include "auth/user_json.h"
+#include "db/database.h"
+#include "http/http_error.h"
+#include "http/request_context.h"
+
+namespace roruvidor::server {
+
+namespace {
+
+constexpr const char *badCredentials = "Invalid email or password.";
+
+// Sign-in rule:
+// - known address: the password must match; "name" is ignored; a given "language" is remembered;
+// - unknown address with a non-empty "name": registers it (password of at least 8 characters);
+// - unknown address without a name, or a wrong password: 401 with the same message, so the answer does
+//   not tell which addresses exist.
+void login(RequestContext &context)
+{
+    const JsonFields fields = context.fields();
+    const std::string email = normalizedAddress(fields.requiredText("email"));
+    context.addAuditDetail("email", email);
+    const std::optional<std::string> password = fields.optionalText("password");
+    if (!password || password->empty())
+        throw HttpError::badRequest("\"password\" is required.");
+    const std::string name = trimmed(fields.text("name"));
+    const std::optional<std::string> language = fields.optionalText("language");
+
+    ServerContext &server = context.server();
+    const auto existing =
+        server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
+    if (!existing && name.empty()) {
+        burnPasswordCheckTime(*password);
+        throw HttpError(401, badCredentials);
+    }
+    if (existing && !verifyPassword(existing->passwordHash, *password))
+        throw HttpError(401, badCredentials);
+    if (!existing && password->size() < minimumPasswordLength)
+        throw HttpError::badRequest("Choose a password of at least 8 characters.");
+
+    const std::string newHash = existing ? std::string() : hashPassword(*password);
+    const TokenPair pair = server.database.write([&](Connection &writer) {
+        std::int64_t userId = 0;
+        if (existing) {
+            userId = existing->id;
+            if (language)
+                writer
+                    .query("UPDATE users SET language = ?1 WHERE id = ?2", normalizedLanguage(*language),
+                           userId)
+                    .run();
+        } else {
+            userId =
+                insertUser(writer, email, name, newHash, normalizedLanguage(language.value_or("en")), false);
+        }
+        return server.tokens.startSession(writer, userId);
+    });
+    context.setAuditUser(pair.userId, email);
+    context.addAuditDetail("registered", !existing);
+    context.replyJson(sessionJson(pair, server.tokens.accessTtlSeconds()));
+}
+
+void refresh(RequestContext &context)
+{
+    const std::string token = context.fields().requiredText("refreshToken");
+    ServerContext &server = context.server();
+    const auto pair = server.tokens.refresh(token);
+    if (!pair)
+        throw HttpError(401, "Your session has expired. Sign in again.");
+    const auto email = server.database.read([&](Connection &reader) {
+        Statement row = reader.query("SELECT email FROM users WHERE id = ?1", pair->userId);
+        return row.step() ? row.text(0) : std::string();
+    });
+    context.setAuditUser(pair->userId, email);
+    context.replyJson(sessionJson(*pair, server.tokens.accessTtlSeconds()));
+}
+
+void logout(RequestContext &context)
+{
+    context.server().tokens.revokeSession(context.user().sessionId);
+    context.replyNoContent();
+}
+
+void currentUser(RequestContext &context)
+{
+    context.replyJson(currentUserJson(context.user()));
+}
+
+} // namespace
+
+void registerAuthRoutes(Router &router, ServerContext &)
+{
+    router.add(
+        {HttpMethod::Post, "/auth/login", Access::Public, "AUTH_LOGIN", login, BodyMode::Json, 64 * 1024});
+    router.add({HttpMethod::Post, "/auth/refresh", Access::Public, "AUTH_REFRESH", refresh, BodyMode::Json,
+                64 * 1024});
+    router.add({HttpMethod::Post, "/auth/logout", Access::User, "AUTH_LOGOUT", logout});
+    router.add({HttpMethod::Get, "/users/me", Access::User, {}, currentUser});
+}
+
+} // namespace roruvidor::server

@@ -1,0 +1,11 @@
+// The database schema and its numbered migrations.
+#pragma once
+
+namespace roruvidor::server {
+
+class Connection;
+
+// Applies every migration newer than the file's user_version, each in its own transaction.
+void migrateSchema(Connection &connection);
+
+} // namespace roruvidor::server
