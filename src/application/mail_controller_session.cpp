@@ -147,7 +147,12 @@ MailControllerState::startOAuthSignIn(OAuthProviderOption option)
         publish(state().copyWith({.loading = false}));
         if (started.authorizationUrl.isEmpty())
             co_return std::nullopt;
-        co_return OAuthLaunchRequest{started.state, started.authorizationUrl, option.enabled};
+        // Named first: GCC 12 destroys braced temporaries in co_await/co_return expressions twice.
+        OAuthLaunchRequest request;
+        request.state = started.state;
+        request.authorizationUrl = started.authorizationUrl;
+        request.awaitCompletion = option.enabled;
+        co_return request;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -289,7 +294,10 @@ MailControllerState::refreshMailboxSession(QList<MailAccount> accounts, AuthSess
     if (state().selected)
         loadReputationInBackground(*state().selected);
     // An empty answer asks for a sync even when the cached page is shown instead.
-    co_return MailboxSessionRefreshResult{page.content.isEmpty(), folder};
+    MailboxSessionRefreshResult result;
+    result.shouldAutoSync = page.content.isEmpty();
+    result.preferredFolder = folder;
+    co_return result;
 }
 
 QCoro::Task<> MailControllerState::autoSyncPrimaryAccount(MailFolder folder)

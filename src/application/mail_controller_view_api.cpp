@@ -68,7 +68,9 @@ QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task)
     }
     if (failure)
         co_return failureOutcome(failure);
-    co_return QVariantMap{{u"ok"_s, true}};
+    // Named first: GCC 12 destroys braced temporaries in co_await/co_return expressions twice.
+    QVariantMap outcome{{u"ok"_s, true}};
+    co_return outcome;
 }
 
 template <typename T>
@@ -83,7 +85,8 @@ QCoro::Task<QVariant> valueOutcomeOf(QCoro::Task<T> task)
     }
     if (failure)
         co_return failureOutcome(failure);
-    co_return QVariantMap{{u"ok"_s, true}, {u"value"_s, QVariant::fromValue(*value)}};
+    QVariantMap outcome{{u"ok"_s, true}, {u"value"_s, QVariant::fromValue(*value)}};
+    co_return outcome;
 }
 
 QCoro::Task<QVariant> launchRequestOf(QCoro::Task<std::optional<OAuthLaunchRequest>> task)

@@ -290,9 +290,11 @@ void TestControllerStartup::launchWithCacheAndSessionRefreshesMailbox()
     QCOMPARE(selectedId(f.state()), u"fresh-1"_s);
     QCOMPARE(f.state().mailboxTotalPages, 2);
     QCOMPARE(ids(f.store.stored().mailboxSnapshot->messages), QStringList({u"fresh-1"_s, u"fresh-2"_s}));
-    // A non-empty page needs no sync; the update check ran silently.
-    QCOMPARE(f.gateway.callCount(u"syncAccount"_s), 0);
-    QCOMPARE(f.gateway.callCount(u"appUpdateInfo"_s), 1);
+    // A non-empty page needs no sync; the update check runs silently, then the reputation of the
+    // selected message loads in the background.
+    QCOMPARE(f.gateway.callNames(),
+             QStringList({u"refreshSession"_s, u"currentUser"_s, u"accounts"_s, u"mailboxPage"_s,
+                          u"appUpdateInfo"_s, u"senderReputation"_s, u"domainReputation"_s}));
     QVERIFY(!f.state().error && !f.state().notice);
 }
 
@@ -547,7 +549,8 @@ void TestControllerStartup::checkForUpdates_data()
     QTest::newRow("asked, up to date") << false << false << false << 1 << true << false;
     QTest::newRow("asked, update available") << false << false << true << 1 << false << false;
     QTest::newRow("silent, update available") << true << false << true << 1 << false << false;
-    QTest::newRow("asked, check fails") << false << true << false << 1 << false << true;
+    // The earlier notice stays: a failed check only adds the error.
+    QTest::newRow("asked, check fails") << false << true << false << 1 << true << true;
     QTest::newRow("silent, check fails") << true << true << false << 0 << true << false;
 }
 

@@ -194,7 +194,8 @@ void FakeMailApiGateway::complete(const QString &name, qsizetype pendingIndex, s
 QCoro::Task<> FakeMailApiGateway::answerNothing(QString name, QVariantList arguments)
 {
     const std::shared_ptr<PendingCall> call = enter(name, std::move(arguments), noResult);
-    co_await CallAwaiter{call};
+    CallAwaiter awaiter{call.get()};
+    co_await awaiter;
 }
 
 QCoro::Task<AuthSession> FakeMailApiGateway::login(LoginFormData form)

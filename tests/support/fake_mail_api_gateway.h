@@ -178,9 +178,11 @@ private:
         std::exception_ptr error;
     };
 
+    // Holds a plain pointer: the call outlives every wait on it (the ledger keeps it), and a braced
+    // temporary awaiter owning a shared_ptr is destroyed twice by GCC 12's coroutines.
     struct CallAwaiter
     {
-        std::shared_ptr<PendingCall> call;
+        PendingCall *call;
         bool await_ready() const noexcept { return call->finished; }
         void await_suspend(std::coroutine_handle<> waiter) noexcept { call->waiter = waiter; }
         void await_resume() const
@@ -200,7 +202,8 @@ private:
     {
         const std::shared_ptr<PendingCall> call =
             enter(name, std::move(arguments), std::type_index(typeid(T)));
-        co_await CallAwaiter{call};
+        CallAwaiter awaiter{call.get()};
+        co_await awaiter;
         co_return std::any_cast<T>(call->value);
     }
     QCoro::Task<> answerNothing(QString name, QVariantList arguments);
