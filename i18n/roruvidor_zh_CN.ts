@@ -1,0 +1,247 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>AppLocalizations</name>
+    <message>
+        <source>Connected to RoruvIdor backend</source>
+        <translation>已连接到 RoruvIdor 后端</translation>
+    </message>
+    <message>
+        <source>Unable to sign in. Please verify the email account settings and server connectivity.</source>
+        <translation>无法登录。请检查邮箱账户设置和服务器连接。</translation>
+    </message>
+    <message>
+        <source>Unable to sign in: %1</source>
+        <extracomment>%1 is the reason the backend gave.</extracomment>
+        <translation>无法登录：%1</translation>
+    </message>
+    <message>
+        <source>Message sent to %1</source>
+        <extracomment>%1 is the recipient&apos;s address.</extracomment>
+        <translation>邮件已发送给 %1</translation>
+    </message>
+    <message>
+        <source>Unable to send email. Please check the SMTP host, port, username, and app-specific password.</source>
+        <translation>无法发送邮件。请检查 SMTP 服务器、端口、用户名和应用专用密码/授权码。</translation>
+    </message>
+    <message>
+        <source>Draft saved: %1</source>
+        <extracomment>%1 is the draft&apos;s subject.</extracomment>
+        <translation>草稿已保存：%1</translation>
+    </message>
+    <message>
+        <source>Unable to save draft</source>
+        <translation>无法保存草稿</translation>
+    </message>
+    <message>
+        <source>Add a mail account before sending.</source>
+        <translation>请先添加邮箱账户再发送。</translation>
+    </message>
+    <message>
+        <source>Unable to load %1</source>
+        <extracomment>%1 is a folder label such as &quot;Inbox&quot;, or a raw folder name; Chinese puts no space before it.</extracomment>
+        <translation>无法加载%1</translation>
+    </message>
+    <message>
+        <source>Unable to load settings dashboard</source>
+        <translation>无法加载设置面板</translation>
+    </message>
+    <message>
+        <source>Unable to load message detail</source>
+        <translation>无法加载邮件详情</translation>
+    </message>
+    <message>
+        <source>Reported by %1 users</source>
+        <extracomment>%1 is the number of users who reported the message.</extracomment>
+        <translation>已有 %1 位用户举报</translation>
+    </message>
+    <message>
+        <source>File selection cancelled</source>
+        <translation>已取消选择文件</translation>
+    </message>
+    <message>
+        <source>Large attachments are limited to 1 GB</source>
+        <translation>大附件最大支持 1 GB</translation>
+    </message>
+    <message>
+        <source>Storage quota exceeded. Upgrade your plan or remove older files before uploading.</source>
+        <translation>存储配额不足。请升级套餐或删除旧文件后再上传。</translation>
+    </message>
+    <message>
+        <source>Unable to upload large attachment</source>
+        <translation>无法上传大附件</translation>
+    </message>
+    <message>
+        <source>Secure upload ready: %1 (%2)</source>
+        <extracomment>%1 is the file name, %2 its size as text.</extracomment>
+        <translation>安全上传已就绪：%1（%2）</translation>
+    </message>
+    <message>
+        <source>Unable to add mail account</source>
+        <translation>无法添加邮箱账户</translation>
+    </message>
+    <message>
+        <source>Unable to add mail account: %1</source>
+        <extracomment>%1 is the reason the backend gave.</extracomment>
+        <translation>无法添加邮箱账户：%1</translation>
+    </message>
+    <message>
+        <source>Removed account %1</source>
+        <extracomment>%1 is the account&apos;s address.</extracomment>
+        <translation>已移除账户 %1</translation>
+    </message>
+    <message>
+        <source>Unable to delete account %1</source>
+        <extracomment>%1 is the account&apos;s address.</extracomment>
+        <translation>无法删除账户 %1</translation>
+    </message>
+    <message>
+        <source>Synced %1: %2 scanned, %3 imported, %4 skipped</source>
+        <extracomment>%1 is the account&apos;s address; %2, %3 and %4 are the counts of scanned, imported and skipped messages.</extracomment>
+        <translation>已同步 %1：扫描 %2，导入 %3，跳过 %4</translation>
+    </message>
+    <message>
+        <source>Unable to sync %1</source>
+        <extracomment>%1 is the account&apos;s address.</extracomment>
+        <translation>无法同步 %1</translation>
+    </message>
+    <message>
+        <source>Subscription upgraded to %1</source>
+        <extracomment>%1 is the plan&apos;s name.</extracomment>
+        <translation>订阅已升级为 %1</translation>
+    </message>
+    <message>
+        <source>Unable to upgrade subscription</source>
+        <translation>无法升级订阅</translation>
+    </message>
+    <message>
+        <source>Domain and company name are required</source>
+        <translation>域名和企业名称不能为空</translation>
+    </message>
+    <message>
+        <source>Trusted domain saved: %1</source>
+        <translation>已保存可信域名：%1</translation>
+    </message>
+    <message>
+        <source>Trusted domain removed: %1</source>
+        <translation>已移除可信域名：%1</translation>
+    </message>
+    <message>
+        <source>Unable to save trusted domain</source>
+        <translation>无法保存可信域名</translation>
+    </message>
+    <message>
+        <source>Unable to remove trusted domain</source>
+        <translation>无法移除可信域名</translation>
+    </message>
+    <message>
+        <source>Verified company saved: %1</source>
+        <translation>已保存认证企业：%1</translation>
+    </message>
+    <message>
+        <source>Verified company removed: %1</source>
+        <translation>已移除认证企业：%1</translation>
+    </message>
+    <message>
+        <source>Unable to save verified company</source>
+        <translation>无法保存认证企业</translation>
+    </message>
+    <message>
+        <source>Unable to remove verified company</source>
+        <translation>无法移除认证企业</translation>
+    </message>
+    <message>
+        <source>Download prepared: %1</source>
+        <translation>下载已准备好：%1</translation>
+    </message>
+    <message>
+        <source>Unable to download file</source>
+        <translation>无法下载文件</translation>
+    </message>
+    <message>
+        <source>Deleted storage file: %1</source>
+        <translation>已删除存储文件：%1</translation>
+    </message>
+    <message>
+        <source>Unable to delete storage file</source>
+        <translation>无法删除存储文件</translation>
+    </message>
+    <message>
+        <source>You are already up to date: %1</source>
+        <extracomment>%1 is the version number.</extracomment>
+        <translation>已是最新版本：%1</translation>
+    </message>
+    <message>
+        <source>Unable to check for updates</source>
+        <translation>无法检查更新</translation>
+    </message>
+    <message>
+        <source>All inboxes</source>
+        <translation>所有收件箱</translation>
+    </message>
+    <message>
+        <source>Inbox</source>
+        <translation>收件箱</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>已发送</translation>
+    </message>
+    <message>
+        <source>Drafts</source>
+        <translation>草稿</translation>
+    </message>
+    <message>
+        <source>Spam</source>
+        <translation>垃圾邮件</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>归档</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>废纸篓</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>High Risk</source>
+        <translation>高风险</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+</context>
+<context>
+    <name>MailboxPlaceholder</name>
+    <message>
+        <source>Sign out</source>
+        <translation>退出登录</translation>
+    </message>
+</context>
+</TS>
