@@ -78,7 +78,8 @@ struct MailStatePatch
 
 // The whole application state as one value. The controller publishes a new one for every change; QML
 // reads it as MailController.state.<field>. Lists reach QML as arrays of records and absent optional
-// records as null. The record has no equality of its own: each publication counts as a change.
+// records as undefined (test with `== null`). The record has no equality of its own: each publication counts
+// as a change.
 struct MailState
 {
     Q_GADGET
