@@ -51,7 +51,8 @@ KeyValueAppPreferencesStore::KeyValueAppPreferencesStore(std::unique_ptr<Credent
                                                          QString settingsFilePath, QString dataFolder)
     : m_credentials(std::move(credentials))
     , m_dataFolder(std::move(dataFolder))
-    , m_settings(settingsFilePath, QSettings::IniFormat)
+    , m_settingsFilePath(std::move(settingsFilePath))
+    , m_settings(std::make_unique<QSettings>(m_settingsFilePath, QSettings::IniFormat))
 {}
 
 QString KeyValueAppPreferencesStore::defaultSettingsFilePath()
@@ -69,10 +70,10 @@ QCoro::Task<AppPreferencesSnapshot> KeyValueAppPreferencesStore::load()
 {
     using namespace PreferencesCodec;
     AppPreferencesSnapshot snapshot;
-    snapshot.locale = readLocale(m_settings.value(localeKey));
-    snapshot.themePreference = readThemePreference(m_settings.value(themeKey));
-    snapshot.blockRemoteImages = readTruth(m_settings.value(blockRemoteImagesKey));
-    snapshot.confirmExternalLinks = readTruth(m_settings.value(confirmExternalLinksKey));
+    snapshot.locale = readLocale(m_settings->value(localeKey));
+    snapshot.themePreference = readThemePreference(m_settings->value(themeKey));
+    snapshot.blockRemoteImages = readTruth(m_settings->value(blockRemoteImagesKey));
+    snapshot.confirmExternalLinks = readTruth(m_settings->value(confirmExternalLinksKey));
     snapshot.session = co_await loadSession();
     snapshot.mailboxSnapshot = readMailboxSnapshot(readFile(snapshotFilePath()));
     snapshot.recentRecipients = AddressList::readRecentRecipients(setting(recentRecipientsKey));
@@ -193,19 +194,25 @@ QCoro::Task<std::optional<AuthSession>> KeyValueAppPreferencesStore::loadSession
 
 QString KeyValueAppPreferencesStore::setting(QStringView key) const
 {
-    return PreferencesCodec::storedText(m_settings.value(key));
+    return PreferencesCodec::storedText(m_settings->value(key));
 }
 
 void KeyValueAppPreferencesStore::writeSetting(QStringView key, const QVariant &value)
 {
-    ensureFolder(QFileInfo(m_settings.fileName()).absolutePath());
-    m_settings.setValue(key, value);
-    m_settings.sync();
+    ensureFolder(QFileInfo(m_settingsFilePath).absolutePath());
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    if (m_settings->status() == QSettings::FormatError) {
+        // The file held something unreadable, which this write has replaced. QSettings keeps
+        // reporting the first error it met, so a fresh handle tells whether the write went through.
+        m_settings = std::make_unique<QSettings>(m_settingsFilePath, QSettings::IniFormat);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
     // QSettings creates the file with the default permissions; narrow them on every write, since a
     // replaced file may not keep them.
-    if (m_settings.status() != QSettings::NoError ||
-        !QFile::setPermissions(m_settings.fileName(), privateFile))
-        throw PreferencesStoreError(u"Cannot write the settings file %1"_s.arg(m_settings.fileName()));
+    if (m_settings->status() != QSettings::NoError || !QFile::setPermissions(m_settingsFilePath, privateFile))
+        throw PreferencesStoreError(u"Cannot write the settings file %1"_s.arg(m_settingsFilePath));
 }
 
 QString KeyValueAppPreferencesStore::snapshotFilePath() const

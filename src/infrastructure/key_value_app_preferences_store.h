@@ -48,7 +48,9 @@ private:
 
     std::unique_ptr<CredentialStore> m_credentials;
     QString m_dataFolder;
-    QSettings m_settings;
+    QString m_settingsFilePath;
+    // Replaced after a write over a damaged file (see writeSetting).
+    std::unique_ptr<QSettings> m_settings;
     // The session of this run when the credential store could not be reached.
     std::optional<AuthSession> m_unpersistedSession;
 };

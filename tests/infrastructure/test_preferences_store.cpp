@@ -179,6 +179,8 @@ private Q_SLOTS:
     void storedSnapshot_data();
     void storedSnapshot();
 
+    void damagedSettingsFile_data();
+    void damagedSettingsFile();
     void filesArePrivate();
     void unwritableLocationsFail();
 
@@ -645,6 +647,36 @@ void TestPreferencesStore::storedSnapshot()
     // A damaged snapshot is simply replaced by the next one.
     awaitTask(store->saveMailboxSnapshot(sampleSnapshot()));
     QCOMPARE(awaitTask(store->load()).mailboxSnapshot, std::optional(sampleSnapshot()));
+}
+
+void TestPreferencesStore::damagedSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("binary garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage\xff\xfe", 18);
+    QTest::newRow("section never closed") << QByteArray("[General\nroruvidor.preferences.theme=dark\n");
+}
+
+void TestPreferencesStore::damagedSettingsFile()
+{
+    QFETCH(QByteArray, content);
+
+    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+    QFile file(settingsPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+
+    // Loads without failing; the next write replaces the file and succeeds.
+    const auto store = makeStore();
+    const AppPreferencesSnapshot loaded = awaitTask(store->load());
+    QCOMPARE(loaded.locale, std::nullopt);
+    QVERIFY(loaded.recentRecipients.isEmpty());
+    awaitTask(store->saveLocale(QLocale(QLocale::Chinese)));
+    awaitTask(store->rememberRecipient(u"bob@example.com"_s));
+    const AppPreferencesSnapshot reloaded = awaitTask(makeStore()->load());
+    QCOMPARE(reloaded.locale, std::optional(QLocale(QLocale::Chinese)));
+    QCOMPARE(reloaded.recentRecipients, QStringList{u"bob@example.com"_s});
 }
 
 void TestPreferencesStore::filesArePrivate()
