@@ -64,7 +64,8 @@ public:
                                                           QString senderEmail, QString subject) = 0;
     virtual QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) = 0;
     virtual QCoro::Task<MailSyncResult> syncAccount(QString accountId) = 0;
-    // Streams the file at filePath to the user's storage.
+    // Streams the file at filePath to the user's storage; a file that cannot be opened throws
+    // std::runtime_error before anything is sent.
     virtual QCoro::Task<StorageUploadResult> uploadLargeAttachment(QString filePath) = 0;
     virtual QCoro::Task<SenderReputation> senderReputation(QString senderEmail) = 0;
     virtual QCoro::Task<DomainReputation> domainReputation(QString domain) = 0;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+// How a task ended: its value, or the exception it threw. QCoro::waitFor never returns when the task
+// throws, so tests run tasks through finishTask instead.
+template <typename T>
+struct TaskOutcome
+{
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    std::optional<Value> value;
+    std::exception_ptr error;
+    // False when the guard time ran out first.
+    bool finished = false;
+
+    // The exception as E, or none when the task succeeded or threw something else.
+    template <typename E>
+    std::optional<E> errorAs() const
+    {
+        if (!error)
+            return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E &exception) {
+            return exception;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+};
+
+namespace TaskOutcomeDetail {
+template <typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome, QPointer<QEventLoop> loop)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            outcome->value.emplace();
+        } else {
+            outcome->value.emplace(co_await task);
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->finished = true;
+    if (loop)
+        loop->quit();
+}
+} // namespace TaskOutcomeDetail
+
+// Runs the event loop until the task ends or the guard time runs out.
+template <typename T>
+TaskOutcome<T> finishTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(30))
+{
+    auto outcome = std::make_shared<TaskOutcome<T>>();
+    QEventLoop loop;
+    const QCoro::Task<> runner =
+        TaskOutcomeDetail::capture(std::move(task), outcome, QPointer<QEventLoop>(&loop));
+    if (!outcome->finished) {
+        QTimer::singleShot(guard, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return *outcome;
+}
