@@ -1,48 +1,158 @@
-// Drafts, sending, draft analysis, recent recipients and large attachments. Placeholder bodies until the
-// composition operations are written.
+// Drafts, sending, draft analysis, recent recipients and large attachments. Mail always goes out through
+// the first linked account.
+#include "application/api_error.h"
+#include "application/app_preferences_store.h"
 #include "mail_controller_state.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Who a draft analysis names as sender when nobody is signed in.
+constexpr QStringView analysisPlaceholderSender = u"drafts@roruvidor.app";
+
+bool isQuotaRefusal(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        return error.statusCode() == 413;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
 
 QCoro::Task<> MailControllerState::saveDraft(QList<ComposeAttachment> attachments, QString body,
                                              QString subject, QString to)
 {
-    Q_UNUSED(attachments)
-    Q_UNUSED(body)
-    Q_UNUSED(subject)
-    Q_UNUSED(to)
-    co_return;
+    if (state().accounts.isEmpty()) {
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
+        co_return;
+    }
+    bool failed = false;
+    try {
+        const MailMessage draft =
+            co_await m_gateway.saveDraft(state().accounts.constFirst().id, attachments, body, subject, to);
+        if (!to.trimmed().isEmpty())
+            co_await rememberRecipient(to);
+        // The page numbers and the reputation stay as they were.
+        publish(state().copyWith({
+            .folder = MailFolder::drafts,
+            .searchKeyword = QString(),
+            .messages = QList<MailMessage>{draft},
+            .selected = draft,
+            .notice = AppFeedbackMessage(AppFeedbackKind::draftSaved, {{u"subject"_s, draft.subject}}),
+        }));
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSaveDraft)}));
 }
 
 QCoro::Task<> MailControllerState::sendMail(QList<ComposeAttachment> attachments, QString body,
                                             QString subject, QString to)
 {
-    Q_UNUSED(attachments)
-    Q_UNUSED(body)
-    Q_UNUSED(subject)
-    Q_UNUSED(to)
-    co_return;
-}
-
-QCoro::Task<ScamAnalysisPreview> MailControllerState::analyzeDraft(QString body, QString subject, QString to)
-{
-    Q_UNUSED(body)
-    Q_UNUSED(subject)
-    Q_UNUSED(to)
-    co_return ScamAnalysisPreview();
-}
-
-QCoro::Task<> MailControllerState::createLargeAttachment()
-{
-    co_return;
+    if (state().accounts.isEmpty()) {
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
+        co_return;
+    }
+    bool failed = false;
+    try {
+        const MailMessage sent =
+            co_await m_gateway.sendMail(state().accounts.constFirst().id, attachments, body, subject, to);
+        // Ignores addresses it cannot use.
+        co_await rememberRecipient(to);
+        // The search keyword stays, unlike after saving a draft.
+        publish(state().copyWith({
+            .folder = MailFolder::sent,
+            .messages = QList<MailMessage>{sent},
+            .selected = sent,
+            .notice = AppFeedbackMessage(AppFeedbackKind::messageSent, {{u"recipient"_s, to}}),
+        }));
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSendMessage)}));
 }
 
 QCoro::Task<> MailControllerState::rememberRecipient(QString address)
 {
-    Q_UNUSED(address)
-    co_return;
+    const QString normalised = address.trimmed().toLower();
+    if (normalised.isEmpty() || !normalised.contains(u'@'))
+        co_return;
+    QStringList recipients{normalised};
+    for (const QString &recipient : state().recentRecipients) {
+        if (recipient != normalised)
+            recipients.append(recipient);
+    }
+    publish(state().copyWith({.recentRecipients = recipients.mid(0, recentRecipientLimit)}));
+    try {
+        co_await m_store.rememberRecipient(normalised);
+    } catch (...) {
+        // The list in the state is already up to date; only the next launch misses the address.
+    }
+}
+
+QCoro::Task<ScamAnalysisPreview> MailControllerState::analyzeDraft(QString body, QString subject, QString to)
+{
+    // The recipient plays no part in the analysis.
+    Q_UNUSED(to)
+    const std::optional<CurrentUser> &user = state().user;
+    const QString senderEmail = user ? user->email : analysisPlaceholderSender.toString();
+    const QString senderName =
+        user && !user->name.isEmpty() ? user->name : CurrentUser::localPart(senderEmail);
+    co_return co_await m_gateway.analyzeEmail(body, state().locale, senderName, senderEmail, subject);
+}
+
+QCoro::Task<> MailControllerState::createLargeAttachment()
+{
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> path = co_await m_filePicker.pickFile();
+        if (!path) {
+            publish(
+                state().copyWith({.notice = AppFeedbackMessage(AppFeedbackKind::fileSelectionCancelled)}));
+            co_return;
+        }
+        if (QFileInfo(*path).size() > largeAttachmentLimitBytes) {
+            publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::attachmentLimitOneGb)}));
+            co_return;
+        }
+        const StorageUploadResult uploaded = co_await m_gateway.uploadLargeAttachment(*path);
+        const StorageQuota quota = co_await m_gateway.storageQuota();
+        // The composer offers the newest upload first; attaching it to the draft is the composer's choice.
+        QList<StorageFileItem> files{uploaded.asStorageFile()};
+        files.append(state().storageFiles);
+        publish(state().copyWith({
+            .storageFiles = files,
+            .storageQuota = quota,
+            .notice = AppFeedbackMessage(AppFeedbackKind::secureUploadReady,
+                                         {
+                                             {u"fileName"_s, uploaded.fileName},
+                                             {u"fileSize"_s, formatUploadSize(uploaded.fileSize)},
+                                         }),
+        }));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    const AppFeedbackKind kind = isQuotaRefusal(failure) ? AppFeedbackKind::storageQuotaExceeded
+                                                         : AppFeedbackKind::unableToUploadLargeAttachment;
+    publish(state().copyWith({.error = AppFeedbackMessage(kind)}));
 }
 
 QString MailControllerState::formatUploadSize(qint64 bytes)
 {
-    Q_UNUSED(bytes)
-    return {};
+    constexpr qint64 kibibyte = 1024;
+    constexpr qint64 mebibyte = 1024 * 1024;
+    if (bytes < kibibyte)
+        return QString::number(bytes) + u" B"_s;
+    if (bytes < mebibyte)
+        return QString::number(double(bytes) / kibibyte, 'f', 1) + u" KB"_s;
+    return QString::number(double(bytes) / mebibyte, 'f', 1) + u" MB"_s;
 }

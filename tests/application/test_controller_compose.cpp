@@ -1,0 +1,453 @@
+// Composition: drafts, sending, recent recipients, draft analysis and large attachments.
+#include "controller_fixture.h"
+#include "task_watch.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+MailControllerState &startCached(ControllerFixture &f, const QList<MailMessage> &messages,
+                                 const QStringList &recentRecipients = {})
+{
+    AppPreferencesSnapshot stored;
+    stored.mailboxSnapshot = Sample::snapshot(messages);
+    stored.recentRecipients = recentRecipients;
+    f.start(stored);
+    f.store.clearCalls();
+    return *f.controller;
+}
+
+QCoro::Task<> compose(MailControllerState &controller, bool send, const QString &to,
+                      const QList<ComposeAttachment> &attachments = {})
+{
+    if (send)
+        return controller.sendMail(attachments, u"Body"_s, u"Hello"_s, to);
+    return controller.saveDraft(attachments, u"Body"_s, u"Hello"_s, to);
+}
+
+QString callOf(bool send)
+{
+    return send ? u"sendMail"_s : u"saveDraft"_s;
+}
+
+// A file of exactly `size` bytes; sparse, so even a gigabyte costs no disk space.
+QString fileOfSize(const QTemporaryDir &dir, qint64 size)
+{
+    const QString path = dir.filePath(u"upload.bin"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        throw std::runtime_error("cannot make the test file");
+    return path;
+}
+
+StorageUploadResult uploadResult(const QString &fileName, qint64 size)
+{
+    StorageUploadResult result;
+    result.id = u"file-new"_s;
+    result.fileName = fileName;
+    result.fileSize = size;
+    result.downloadUrl = u"/storage/file-new"_s;
+    result.publicDownloadUrl = u"https://files.example/file-new"_s;
+    return result;
+}
+
+StorageQuota quota(qint64 used)
+{
+    StorageQuota quota;
+    quota.usedBytes = used;
+    quota.remainingBytes = quota.quotaBytes - used;
+    return quota;
+}
+
+} // namespace
+
+class TestControllerCompose : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutAccountNothingIsSent_data();
+    void withoutAccountNothingIsSent();
+    void savedOrSentMessageBecomesTheList_data();
+    void savedOrSentMessageBecomesTheList();
+    void failureKeepsTheList_data();
+    void failureKeepsTheList();
+
+    void recipientsAreRememberedNormalised_data();
+    void recipientsAreRememberedNormalised();
+    void thirteenthRecipientPushesOutTheOldest();
+    void failedRecipientStoreKeepsTheList();
+
+    void analysisNamesTheSender_data();
+    void analysisNamesTheSender();
+    void analysisFailureReachesTheCaller();
+
+    void cancelledFileSelection();
+    void largeAttachmentLimit_data();
+    void largeAttachmentLimit();
+    void uploadFailure_data();
+    void uploadFailure();
+    void uploadSizeText_data();
+    void uploadSizeText();
+};
+
+void TestControllerCompose::withoutAccountNothingIsSent_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::newRow("draft") << false;
+    QTest::newRow("send") << true;
+}
+
+void TestControllerCompose::withoutAccountNothingIsSent()
+{
+    QFETCH(bool, send);
+    ControllerFixture f;
+    f.start();
+    QVERIFY(f.state().accounts.isEmpty());
+
+    const auto outcome = watch(compose(*f.controller, send, u"bob@example.com"_s));
+    QVERIFY(outcome->finished);
+    QVERIFY(f.gateway.calls().isEmpty());
+    QCOMPARE(f.state().error->kind(), AppFeedbackKind::mailAccountRequired);
+    QVERIFY(f.state().recentRecipients.isEmpty());
+}
+
+void TestControllerCompose::savedOrSentMessageBecomesTheList_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<MailFolder>("folder");
+    QTest::addColumn<QString>("keywordAfter");
+    QTest::addColumn<AppFeedbackKind>("notice");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("value");
+    // A draft clears the search; sending keeps it. The draft notice names the subject the backend stored,
+    // the sent notice the recipient as typed.
+    QTest::newRow("draft") << false << MailFolder::drafts << QString() << AppFeedbackKind::draftSaved
+                           << u"subject"_s << u"Hello (stored)"_s;
+    QTest::newRow("send") << true << MailFolder::sent << u"invoice"_s << AppFeedbackKind::messageSent
+                          << u"recipient"_s << u" Bob@Example.com "_s;
+}
+
+void TestControllerCompose::savedOrSentMessageBecomesTheList()
+{
+    QFETCH(bool, send);
+    QFETCH(MailFolder, folder);
+    QFETCH(QString, keywordAfter);
+    QFETCH(AppFeedbackKind, notice);
+    QFETCH(QString, parameter);
+    QFETCH(QString, value);
+    ControllerFixture f;
+    MailControllerState &controller =
+        f.startSignedIn({Sample::message(u"m1"_s), Sample::message(u"m2"_s)}, 4);
+    // A search is active and the reputation of m1 is shown.
+    const auto search = watch(controller.searchMail(u"invoice"_s));
+    f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}, 0, 4));
+    QVERIFY(search->finished);
+    f.gateway.resolve(u"senderReputation"_s, SenderReputation(), 1);
+    f.gateway.resolve(u"domainReputation"_s, DomainReputation(), 1);
+    QVERIFY(f.state().reputationInsight);
+    f.gateway.clearCalls();
+
+    ComposeAttachment attachment;
+    attachment.fileName = u"note.txt"_s;
+    attachment.base64Content = u"aGk="_s;
+    attachment.sizeBytes = 2;
+    const auto outcome = watch(compose(controller, send, u" Bob@Example.com "_s, {attachment}));
+    const QVariantList arguments = f.gateway.pendingArguments(callOf(send));
+    QCOMPARE(arguments.at(0), QVariant(u"acc-1"_s));
+    QCOMPARE(arguments.at(1).value<QList<ComposeAttachment>>(), QList<ComposeAttachment>{attachment});
+    QCOMPARE(arguments.mid(2), QVariantList({u"Body"_s, u"Hello"_s, u" Bob@Example.com "_s}));
+
+    MailMessage stored = Sample::message(u"stored-1"_s);
+    stored.subject = u"Hello (stored)"_s;
+    f.gateway.resolve(callOf(send), stored);
+
+    QVERIFY(outcome->finished);
+    QVERIFY(!outcome->error);
+    const MailState &state = f.state();
+    QCOMPARE(state.folder, folder);
+    QCOMPARE(state.searchKeyword, keywordAfter);
+    QCOMPARE(ids(state.messages), QStringList{u"stored-1"_s});
+    QCOMPARE(selectedId(state), u"stored-1"_s);
+    QCOMPARE(state.notice->kind(), notice);
+    QCOMPARE(state.notice->parameter(parameter), value);
+    QVERIFY(!state.error);
+    // The page numbers and the reputation stay as they were.
+    QCOMPARE(state.mailboxTotalPages, 4);
+    QVERIFY(state.reputationInsight);
+    QCOMPARE(state.recentRecipients, QStringList{u"bob@example.com"_s});
+}
+
+void TestControllerCompose::failureKeepsTheList_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<AppFeedbackKind>("error");
+    QTest::newRow("draft") << false << AppFeedbackKind::unableToSaveDraft;
+    QTest::newRow("send") << true << AppFeedbackKind::unableToSendMessage;
+}
+
+void TestControllerCompose::failureKeepsTheList()
+{
+    QFETCH(bool, send);
+    QFETCH(AppFeedbackKind, error);
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {Sample::message(u"m1"_s)});
+
+    const auto outcome = watch(compose(controller, send, u"bob@example.com"_s));
+    f.gateway.fail(callOf(send), FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+
+    QVERIFY(outcome->finished);
+    QVERIFY(!outcome->error);
+    QCOMPARE(f.state().error->kind(), error);
+    QCOMPARE(f.state().folder, MailFolder::inbox);
+    QCOMPARE(ids(f.state().messages), QStringList{u"m1"_s});
+    // Nothing was sent, so nobody is remembered.
+    QVERIFY(f.state().recentRecipients.isEmpty());
+    QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::rememberRecipient), 0);
+}
+
+void TestControllerCompose::recipientsAreRememberedNormalised_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("stored");
+
+    const QStringList earlier{u"amy@example.com"_s, u"bob@example.com"_s, u"cat@example.com"_s};
+    QTest::newRow("capitals and spaces, earlier entry moves first")
+        << true << u"  Bob@Example.COM "_s
+        << QStringList{u"bob@example.com"_s, u"amy@example.com"_s, u"cat@example.com"_s} << true;
+    QTest::newRow("new address goes first")
+        << false << u"dan@example.com"_s << (QStringList{u"dan@example.com"_s} + earlier) << true;
+    QTest::newRow("draft without recipient") << false << u"   "_s << earlier << false;
+    QTest::newRow("sent to an address without at sign") << true << u"not-an-address"_s << earlier << false;
+    QTest::newRow("sent to nobody") << true << QString() << earlier << false;
+}
+
+void TestControllerCompose::recipientsAreRememberedNormalised()
+{
+    QFETCH(bool, send);
+    QFETCH(QString, to);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, stored);
+    ControllerFixture f;
+    MailControllerState &controller =
+        startCached(f, {}, {u"amy@example.com"_s, u"bob@example.com"_s, u"cat@example.com"_s});
+
+    const auto outcome = watch(compose(controller, send, to));
+    f.gateway.resolve(callOf(send), Sample::message(u"stored-1"_s));
+
+    QVERIFY(outcome->finished);
+    QCOMPARE(f.state().recentRecipients, expected);
+    QCOMPARE(f.store.stored().recentRecipients, expected);
+    QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::rememberRecipient), stored ? 1 : 0);
+}
+
+void TestControllerCompose::thirteenthRecipientPushesOutTheOldest()
+{
+    ControllerFixture f;
+    QStringList twelve;
+    for (int i = 12; i >= 1; --i)
+        twelve.append(u"r%1@example.com"_s.arg(i));
+    MailControllerState &controller = startCached(f, {}, twelve);
+    QCOMPARE(f.state().recentRecipients.size(), 12);
+
+    const auto outcome = watch(controller.sendMail({}, u"Body"_s, u"Hi"_s, u"r13@example.com"_s));
+    f.gateway.resolve(u"sendMail"_s, Sample::message(u"sent-1"_s));
+
+    QVERIFY(outcome->finished);
+    const QStringList recent = f.state().recentRecipients;
+    QCOMPARE(recent.size(), 12);
+    QCOMPARE(recent.constFirst(), u"r13@example.com"_s);
+    QCOMPARE(recent.constLast(), u"r2@example.com"_s);
+    QVERIFY(!recent.contains(u"r1@example.com"_s));
+}
+
+void TestControllerCompose::failedRecipientStoreKeepsTheList()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    f.store.setFailing(InMemoryAppPreferencesStore::Operation::rememberRecipient);
+
+    const auto outcome = watch(controller.sendMail({}, u"Body"_s, u"Hi"_s, u"bob@example.com"_s));
+    f.gateway.resolve(u"sendMail"_s, Sample::message(u"sent-1"_s));
+
+    QVERIFY(outcome->finished);
+    QVERIFY(!f.state().error);
+    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::messageSent);
+    QCOMPARE(f.state().recentRecipients, QStringList{u"bob@example.com"_s});
+}
+
+void TestControllerCompose::analysisNamesTheSender_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("senderName");
+    QTest::addColumn<QString>("senderEmail");
+    QTest::newRow("signed-in user") << true << u"Mei Lin"_s << u"Mei Lin"_s << u"me@example.com"_s;
+    QTest::newRow("user without a name") << true << QString() << u"me"_s << u"me@example.com"_s;
+    QTest::newRow("nobody signed in") << false << QString() << u"drafts"_s << u"drafts@roruvidor.app"_s;
+}
+
+void TestControllerCompose::analysisNamesTheSender()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, userName);
+    QFETCH(QString, senderName);
+    QFETCH(QString, senderEmail);
+    ControllerFixture f;
+    AppPreferencesSnapshot stored;
+    stored.locale = QLocale(QLocale::Chinese, QLocale::Taiwan);
+    if (signedIn) {
+        stored.mailboxSnapshot = Sample::snapshot({});
+        stored.mailboxSnapshot->user.name = userName;
+    }
+    f.start(stored);
+    QSignalSpy published(f.controller.get(), &MailControllerState::stateChanged);
+
+    const auto outcome = watch(f.controller->analyzeDraft(u"Pay now"_s, u"Invoice"_s, u"bob@example.com"_s));
+    // The recipient is not sent; the language is the interface's.
+    QCOMPARE(f.gateway.pendingArguments(u"analyzeEmail"_s),
+             QVariantList({u"Pay now"_s, u"zh"_s, senderName, senderEmail, u"Invoice"_s}));
+    ScamAnalysisPreview preview;
+    preview.scamScore = 72;
+    preview.riskLevel = u"HIGH"_s;
+    f.gateway.resolve(u"analyzeEmail"_s, preview);
+
+    QVERIFY(outcome->finished);
+    QCOMPARE(*outcome->value, preview);
+    QCOMPARE(published.count(), 0);
+}
+
+void TestControllerCompose::analysisFailureReachesTheCaller()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    QSignalSpy published(&controller, &MailControllerState::stateChanged);
+
+    const auto outcome = watch(controller.analyzeDraft(u"Body"_s, u"Subject"_s, QString()));
+    f.gateway.fail(u"analyzeEmail"_s, FakeMailApiGateway::statusError(503, u"Analyser busy"_s));
+
+    QVERIFY(outcome->finished);
+    QCOMPARE(outcome->errorAs<ApiError>()->statusCode(), 503);
+    QCOMPARE(published.count(), 0);
+    QVERIFY(!f.state().error);
+}
+
+void TestControllerCompose::cancelledFileSelection()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    f.picker.nextPick = std::nullopt;
+
+    const auto outcome = watch(controller.createLargeAttachment());
+    QVERIFY(outcome->finished);
+    QCOMPARE(f.picker.pickCount, 1);
+    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::fileSelectionCancelled);
+    QVERIFY(!f.state().error);
+    QVERIFY(f.gateway.calls().isEmpty());
+}
+
+void TestControllerCompose::largeAttachmentLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exactly 1 GiB") << (qint64(1) << 30) << true;
+    QTest::newRow("one byte more") << (qint64(1) << 30) + 1 << false;
+    QTest::newRow("small file") << qint64(1536) << true;
+}
+
+void TestControllerCompose::largeAttachmentLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, accepted);
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    StorageFileItem older;
+    older.id = u"file-old"_s;
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = fileOfSize(dir, size);
+    f.picker.nextPick = path;
+
+    const auto outcome = watch(controller.createLargeAttachment());
+    if (!accepted) {
+        QVERIFY(outcome->finished);
+        QCOMPARE(f.state().error->kind(), AppFeedbackKind::attachmentLimitOneGb);
+        QVERIFY(f.gateway.calls().isEmpty());
+        return;
+    }
+    QCOMPARE(f.gateway.pendingArguments(u"uploadLargeAttachment"_s), QVariantList{path});
+    f.gateway.resolve(u"uploadLargeAttachment"_s, uploadResult(u"report.pdf"_s, size));
+    QCOMPARE(f.gateway.pendingNames(), QStringList{u"storageQuota"_s});
+    f.gateway.resolve(u"storageQuota"_s, quota(size));
+
+    QVERIFY(outcome->finished);
+    QVERIFY(!f.state().error);
+    QCOMPARE(f.state().storageFiles.size(), 1);
+    QCOMPARE(f.state().storageFiles.constFirst().id, u"file-new"_s);
+    QCOMPARE(f.state().storageQuota->usedBytes, size);
+    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::secureUploadReady);
+    QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"report.pdf"_s);
+    QCOMPARE(f.state().notice->parameter(u"fileSize"_s), MailControllerState::formatUploadSize(size));
+}
+
+void TestControllerCompose::uploadFailure_data()
+{
+    QTest::addColumn<QString>("failingCall");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<AppFeedbackKind>("error");
+    QTest::newRow("quota refused") << u"uploadLargeAttachment"_s << 413
+                                   << AppFeedbackKind::storageQuotaExceeded;
+    QTest::newRow("server error") << u"uploadLargeAttachment"_s << 500
+                                  << AppFeedbackKind::unableToUploadLargeAttachment;
+    QTest::newRow("no connection") << u"uploadLargeAttachment"_s << 0
+                                   << AppFeedbackKind::unableToUploadLargeAttachment;
+    QTest::newRow("quota read fails")
+        << u"storageQuota"_s << 500 << AppFeedbackKind::unableToUploadLargeAttachment;
+}
+
+void TestControllerCompose::uploadFailure()
+{
+    QFETCH(QString, failingCall);
+    QFETCH(int, status);
+    QFETCH(AppFeedbackKind, error);
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QTemporaryDir dir;
+    f.picker.nextPick = fileOfSize(dir, 2048);
+
+    const auto outcome = watch(controller.createLargeAttachment());
+    if (failingCall == u"storageQuota"_s)
+        f.gateway.resolve(u"uploadLargeAttachment"_s, uploadResult(u"a.bin"_s, 2048));
+    f.gateway.fail(failingCall, status == 0 ? FakeMailApiGateway::connectionError()
+                                            : FakeMailApiGateway::statusError(status, u"Quota exceeded"_s));
+
+    QVERIFY(outcome->finished);
+    QVERIFY(!outcome->error);
+    QCOMPARE(f.state().error->kind(), error);
+    QVERIFY(!f.state().notice);
+    QVERIFY(f.state().storageFiles.isEmpty());
+}
+
+void TestControllerCompose::uploadSizeText_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0 B") << qint64(0) << u"0 B"_s;
+    QTest::newRow("1023 B") << qint64(1023) << u"1023 B"_s;
+    QTest::newRow("1024 B") << qint64(1024) << u"1.0 KB"_s;
+    QTest::newRow("1536 B") << qint64(1536) << u"1.5 KB"_s;
+    QTest::newRow("1 MiB") << qint64(1048576) << u"1.0 MB"_s;
+    QTest::newRow("1 GiB") << (qint64(1) << 30) << u"1024.0 MB"_s;
+}
+
+void TestControllerCompose::uploadSizeText()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(MailControllerState::formatUploadSize(bytes), text);
+}
+
+QTEST_GUILESS_MAIN(TestControllerCompose)
+#include "test_controller_compose.moc"
