@@ -21,6 +21,16 @@ LanguageSwitcher::LanguageSwitcher(QObject *parent)
 void LanguageSwitcher::setEngine(QQmlEngine *engine)
 {
     m_engine = engine;
+    if (!engine)
+        return;
+    // QQmlApplicationEngine installs Qt's translator for the desktop's language as a child of its own.
+    // The standard labels follow the app's language instead, so that translator goes.
+    const QList<QTranslator *> desktopTranslators =
+        engine->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
+    for (QTranslator *translator : desktopTranslators)
+        QCoreApplication::removeTranslator(translator);
+    if (!desktopTranslators.isEmpty())
+        engine->retranslate();
 }
 
 bool LanguageSwitcher::apply(const QLocale &locale)

@@ -23,7 +23,10 @@ public:
     // "en" or "zh".
     QString language() const { return m_language; }
 
-    // The engine whose qsTr bindings are refreshed after a switch. Not owned; may be null.
+    // The engine whose qsTr bindings are refreshed after a switch. Not owned; may be null. Call it after
+    // the root view is loaded: QQmlApplicationEngine installs Qt's translator for the desktop's language
+    // while it loads the first file, and this removes it again, so that the standard labels are not,
+    // say, German in an English interface.
     void setEngine(QQmlEngine *engine);
 
     // Switches to the language of `locale` (AppLocalizations::languageFor); nothing happens when it is

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void labels();
     void switchingBackToEnglishRemovesTheTranslators();
     void switchesOnlyWhenTheLanguageChanges();
+    void desktopLanguageDoesNotDecideTheStandardLabels();
     void qmlBindingsFollowTheSwitch();
 
 private:
@@ -315,6 +317,27 @@ void TestLocalizations::switchesOnlyWhenTheLanguageChanges()
     QVERIFY(m_switcher.apply(QLocale(u"de"_s)));
     QCOMPARE(switcherSpy.count(), 2);
     QCOMPARE(textsSpy.count(), 2);
+}
+
+void TestLocalizations::desktopLanguageDoesNotDecideTheStandardLabels()
+{
+    const auto standardCancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const QLocale desktopLocale;
+    // The application engine takes the desktop's language from the default locale when it loads.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQml\nQtObject {}");
+    QLocale::setDefault(desktopLocale);
+    QVERIFY(!engine.rootObjects().isEmpty());
+    QCOMPARE(standardCancel(), u"Abbrechen"_s);
+
+    m_switcher.setEngine(&engine);
+    QCOMPARE(standardCancel(), u"Cancel"_s);
+    QVERIFY(m_switcher.apply(QLocale(u"zh_CN"_s)));
+    QCOMPARE(standardCancel(), u"取消"_s);
+    QVERIFY(m_switcher.apply(QLocale(u"en"_s)));
+    QCOMPARE(standardCancel(), u"Cancel"_s);
+    m_switcher.setEngine(nullptr);
 }
 
 void TestLocalizations::qmlBindingsFollowTheSwitch()
