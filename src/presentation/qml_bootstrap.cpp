@@ -1,0 +1,43 @@
+#include "qml_bootstrap.h"
+
+#include "app_router.h"
+#include "infrastructure/app_link_launcher.h"
+#include "roruvidor_theme.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace QmlBootstrap {
+
+QUrl mainUrl()
+{
+    return QUrl(u"qrc:/RoruvIdor/Main.qml"_s);
+}
+
+void applyApplicationLook()
+{
+    QQuickStyle::setStyle(u"Material"_s);
+    QFont font = RoruvIdorTheme::themeFont(RoruvIdorTheme::resolveFontFamilies(QFontDatabase::families()));
+    // Plain texts take the application font; controls keep the sizes of their style.
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(u"qrc:/"_s);
+}
+
+void registerSingletons(QObject *mailController, AppRouter *router, AppLinkLauncher *linkLauncher)
+{
+    const char *uri = "RoruvIdor";
+    qmlRegisterSingletonInstance(uri, 1, 0, "MailController", mailController);
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppRouter", router);
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppLinkLauncher", linkLauncher);
+}
+
+} // namespace QmlBootstrap

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import RoruvIdor
+
+// RoruvIdorApp: the window, its theme and language from the state, and the screen of the current route.
+ApplicationWindow {
+    id: app
+
+    readonly property bool authenticated: MailController.state.authenticated
+
+    title: "RoruvIdor"
+    width: 1280
+    height: 800
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+    color: RoruvIdorTheme.appCanvas
+    font: RoruvIdorTheme.font
+    locale: Qt.locale(MailController.state.languageCode)
+
+    Material.theme: RoruvIdorTheme.isDark ? Material.Dark : Material.Light
+    Material.primary: RoruvIdorTheme.primary
+    Material.accent: RoruvIdorTheme.primary
+    Material.background: RoruvIdorTheme.appCanvas
+    Material.foreground: RoruvIdorTheme.text
+
+    Binding {
+        target: RoruvIdorTheme
+        property: "preference"
+        value: MailController.state.themePreference
+    }
+
+    // The navigation rule: the router follows every change of the authenticated flag.
+    onAuthenticatedChanged: AppRouter.followAuthenticated(authenticated)
+    Component.onCompleted: AppRouter.followAuthenticated(authenticated)
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: {
+            switch (AppRouter.path) {
+            case "/startup":
+                return startupScreen
+            case "/login":
+                return loginScreen
+            case "/mail":
+                return mailScreen
+            }
+            return null
+        }
+    }
+
+    Component {
+        id: startupScreen
+        StartupPage {}
+    }
+    Component {
+        id: loginScreen
+        LoginPlaceholder {}
+    }
+    Component {
+        id: mailScreen
+        MailboxPlaceholder {}
+    }
+}

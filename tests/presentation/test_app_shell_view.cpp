@@ -1,0 +1,196 @@
+#include "app_router.h"
+#include "fake_shell_controller.h"
+#include "infrastructure/system_browser_app_link_launcher.h"
+#include "qml_bootstrap.h"
+#include "roruvidor_theme.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
+
+using namespace Qt::StringLiterals;
+
+// The real root view, offscreen, with a stand-in controller: routes, navigation and theme.
+class TestAppShellView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnTheStartupScreen();
+    void launchWithNothingStoredEndsOnLogin();
+    void cachedSnapshotGoesToMailWithoutLogin();
+    void signOutFromMailShowsLogin();
+    void sessionEndingShowsLogin();
+    void themePreferenceSwitchesTheWindow();
+
+private:
+    void load();
+    QQuickWindow *window() const;
+    QQuickItem *screen(const char *objectName) const;
+
+    // Each test gets its own engine and instances; the singleton factories hand out the current ones.
+    std::unique_ptr<FakeShellController> m_controller;
+    std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<SystemBrowserAppLinkLauncher> m_launcher;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QStringList m_paths;
+};
+
+void TestAppShellView::initTestCase()
+{
+    QmlBootstrap::applyApplicationLook();
+    const auto cppOwned = [](QObject *object) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    };
+    qmlRegisterSingletonType<FakeShellController>(
+        "RoruvIdor", 1, 0, "MailController",
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_controller.get()); });
+    qmlRegisterSingletonType<AppRouter>(
+        "RoruvIdor", 1, 0, "AppRouter",
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_router.get()); });
+    qmlRegisterSingletonType<AppLinkLauncher>(
+        "RoruvIdor", 1, 0, "AppLinkLauncher",
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_launcher.get()); });
+}
+
+void TestAppShellView::init()
+{
+    m_controller = std::make_unique<FakeShellController>();
+    m_router = std::make_unique<AppRouter>();
+    m_launcher = std::make_unique<SystemBrowserAppLinkLauncher>([](const QUrl &) { return true; });
+    m_paths = {m_router->path()};
+    connect(m_router.get(), &AppRouter::pathChanged, this, [this] { m_paths.append(m_router->path()); });
+}
+
+void TestAppShellView::cleanup()
+{
+    m_engine.reset();
+    m_launcher.reset();
+    m_router.reset();
+    m_controller.reset();
+}
+
+void TestAppShellView::load()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    QmlBootstrap::prepareEngine(*m_engine);
+    m_engine->load(QmlBootstrap::mainUrl());
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+}
+
+QQuickWindow *TestAppShellView::window() const
+{
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+// Searched through the visual tree: the Loader's screens are not QObject children of the window.
+static QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+{
+    if (root->objectName() == objectName)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *TestAppShellView::screen(const char *objectName) const
+{
+    return findItem(window()->contentItem(), QString::fromLatin1(objectName));
+}
+
+void TestAppShellView::opensOnTheStartupScreen()
+{
+    load();
+    QCOMPARE(window()->title(), u"RoruvIdor"_s);
+    QCOMPARE(window()->minimumWidth(), 360);
+    QCOMPARE(m_router->path(), u"/startup"_s);
+    QVERIFY(screen("startup-page"));
+    QVERIFY(!screen("login-placeholder"));
+    QVERIFY(!screen("mailbox-placeholder"));
+    // Start-up has not ended: the screen waits.
+    QTest::qWait(0);
+    QCOMPARE(m_router->path(), u"/startup"_s);
+}
+
+void TestAppShellView::launchWithNothingStoredEndsOnLogin()
+{
+    load();
+    m_controller->setInitialized(true);
+    QTRY_VERIFY(screen("login-placeholder"));
+    QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/login"_s}));
+    QVERIFY(!screen("startup-page"));
+}
+
+void TestAppShellView::cachedSnapshotGoesToMailWithoutLogin()
+{
+    load();
+    // The snapshot signs the user in before start-up ends; start-up then ends signed in.
+    m_controller->setAuthenticated(true);
+    m_controller->setInitialized(true);
+    QTRY_VERIFY(screen("mailbox-placeholder"));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/mail"_s}));
+}
+
+void TestAppShellView::signOutFromMailShowsLogin()
+{
+    m_controller->setInitialized(true);
+    m_controller->setAuthenticated(true);
+    load();
+    QTRY_VERIFY(screen("mailbox-placeholder"));
+
+    QQuickItem *signOut = screen("mailbox-placeholder-sign-out");
+    QVERIFY(signOut);
+    QVERIFY(QMetaObject::invokeMethod(signOut, "clicked"));
+    QCOMPARE(m_controller->signOutCalls(), 1);
+    QTRY_VERIFY(screen("login-placeholder"));
+    QCOMPARE(m_router->path(), u"/login"_s);
+}
+
+void TestAppShellView::sessionEndingShowsLogin()
+{
+    load();
+    m_controller->setInitialized(true);
+    m_controller->setAuthenticated(true);
+    QTRY_VERIFY(screen("mailbox-placeholder"));
+    // The backend refused the session: only the state changes.
+    m_controller->setAuthenticated(false);
+    QTRY_VERIFY(screen("login-placeholder"));
+    // Signing in again from the login screen shows the mailbox.
+    m_controller->setAuthenticated(true);
+    QTRY_VERIFY(screen("mailbox-placeholder"));
+}
+
+void TestAppShellView::themePreferenceSwitchesTheWindow()
+{
+    m_controller->setThemePreference(AppThemePreference::light);
+    load();
+    auto *theme =
+        m_engine->singletonInstance<RoruvIdorTheme *>(qmlTypeId("RoruvIdor", 1, 0, "RoruvIdorTheme"));
+    QVERIFY(theme);
+    QVERIFY(!theme->isDark());
+    QTRY_COMPARE(window()->color().rgba(), 0xFFF4F3FBu);
+
+    m_controller->setThemePreference(AppThemePreference::dark);
+    QVERIFY(theme->isDark());
+    QTRY_COMPARE(window()->color().rgba(), 0xFF111521u);
+    QCOMPARE(m_router->path(), u"/startup"_s);
+}
+
+QTEST_MAIN(TestAppShellView)
+#include "test_app_shell_view.moc"
