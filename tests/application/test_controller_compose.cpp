@@ -377,6 +377,7 @@ void TestControllerCompose::largeAttachmentLimit()
         QVERIFY(f.gateway.calls().isEmpty());
         return;
     }
+    QCOMPARE(f.gateway.pendingNames(), QStringList{u"uploadLargeAttachment"_s});
     QCOMPARE(f.gateway.pendingArguments(u"uploadLargeAttachment"_s), QVariantList{path});
     f.gateway.resolve(u"uploadLargeAttachment"_s, uploadResult(u"report.pdf"_s, size));
     QCOMPARE(f.gateway.pendingNames(), QStringList{u"storageQuota"_s});
