@@ -72,6 +72,9 @@ QList<Item> withoutId(QList<Item> items, const QString &id)
 
 QCoro::Task<> MailControllerState::loadSettings()
 {
+    // A folder opened while the dashboard loads owns the list and `loading` from then on: the dashboard's
+    // answers still update the settings records, but no longer empty that folder's list.
+    const quint64 listRequest = m_listRequestCounter;
     // Every request of a group is started before any is waited for.
     QCoro::Task<QList<MailAccount>> accountsRequest = m_gateway.accounts();
     QCoro::Task<QList<StorageFileItem>> filesRequest = m_gateway.storageFiles();
@@ -97,8 +100,10 @@ QCoro::Task<> MailControllerState::loadSettings()
     if (anyFailed(accounts, files, quota, plans, subscription, domains, companies, notifications, unread,
                   history)) {
         // The settings shown before stay.
-        publish(
-            state().copyWith({.loading = false, .error = feedback(AppFeedbackKind::unableToLoadSettings)}));
+        publish(state().copyWith({
+            .loading = listRequest == m_listRequestCounter ? std::optional<bool>(false) : std::nullopt,
+            .error = feedback(AppFeedbackKind::unableToLoadSettings),
+        }));
         co_return;
     }
 
@@ -137,29 +142,33 @@ QCoro::Task<> MailControllerState::loadSettings()
 
     // Without a dashboard the administration data and both audit filters are emptied. The flag that does
     // so also empties the user's own report history, which belongs to every user: it is put back after.
-    publish(state()
-                .copyWith({
-                    .loading = false,
-                    .accounts = *accounts.value,
-                    .storageFiles = *files.value,
-                    .storageQuota = *quota.value,
-                    .billingPlans = *plans.value,
-                    .subscription = *subscription.value,
-                    .trustedDomains = *domains.value,
-                    .verifiedCompanies = *companies.value,
-                    .notifications = *notifications.value,
-                    .unreadNotificationCount = *unread.value,
-                    .adminUsers = adminUsers,
-                    .auditLogs = auditLogs,
-                    .adminScamReports = reviewQueue,
-                    .messages = QList<MailMessage>(),
-                    .dashboard = dashboard,
-                    .operationsStatus = operations,
-                    .scamStats = statistics,
-                    .clearSelected = true,
-                    .clearAdminData = !dashboard.has_value(),
-                })
-                .copyWith({.scamReportHistory = *history.value}));
+    MailStatePatch patch{
+        .loading = false,
+        .accounts = *accounts.value,
+        .storageFiles = *files.value,
+        .storageQuota = *quota.value,
+        .billingPlans = *plans.value,
+        .subscription = *subscription.value,
+        .trustedDomains = *domains.value,
+        .verifiedCompanies = *companies.value,
+        .notifications = *notifications.value,
+        .unreadNotificationCount = *unread.value,
+        .adminUsers = adminUsers,
+        .auditLogs = auditLogs,
+        .adminScamReports = reviewQueue,
+        .messages = QList<MailMessage>(),
+        .dashboard = dashboard,
+        .operationsStatus = operations,
+        .scamStats = statistics,
+        .clearSelected = true,
+        .clearAdminData = !dashboard.has_value(),
+    };
+    if (listRequest != m_listRequestCounter) {
+        patch.loading = std::nullopt;
+        patch.messages = std::nullopt;
+        patch.clearSelected = false;
+    }
+    publish(state().copyWith(patch).copyWith({.scamReportHistory = *history.value}));
 }
 
 QCoro::Task<> MailControllerState::filterAuditLogs(QString action, QString userEmail)

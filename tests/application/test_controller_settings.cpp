@@ -165,6 +165,7 @@ private Q_SLOTS:
     void failedSettingsRequestKeepsPreviousData_data();
     void failedSettingsRequestKeepsPreviousData();
     void auditFilterIsTrimmedAndSent();
+    void dashboardAnsweringAfterFolderChangeKeepsTheList();
 
     void savingReplacesEntryOfSameDomainOrId_data();
     void savingReplacesEntryOfSameDomainOrId();
@@ -345,6 +346,27 @@ void TestControllerSettings::auditFilterIsTrimmedAndSent()
     QCOMPARE(f.gateway.pendingArguments(u"auditLogs"_s), QVariantList({u"DELETE_ACCOUNT"_s, QString()}));
     answerAdmin(f.gateway);
     QVERIFY(outcome->finished);
+}
+
+void TestControllerSettings::dashboardAnsweringAfterFolderChangeKeepsTheList()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f);
+    const auto settings = watch(controller.selectFolder(MailFolder::settings));
+    // The user goes back to the inbox before the dashboard has answered.
+    const auto inbox = watch(controller.selectFolder(MailFolder::inbox));
+    f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m9"_s)}));
+    QVERIFY(inbox->finished);
+
+    answerSettings(f.gateway);
+    QVERIFY(settings->finished);
+    QCOMPARE(f.state().folder, MailFolder::inbox);
+    QCOMPARE(ids(f.state().messages), QStringList{u"m9"_s});
+    QCOMPARE(selectedId(f.state()), u"m9"_s);
+    QVERIFY(!f.state().loading);
+    // The settings records are still taken.
+    QCOMPARE(f.state().accounts.size(), 2);
+    QCOMPARE(f.state().storageFiles.size(), 1);
 }
 
 void TestControllerSettings::savingReplacesEntryOfSameDomainOrId_data()
