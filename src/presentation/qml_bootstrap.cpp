@@ -1,5 +1,6 @@
 #include "qml_bootstrap.h"
 
+#include "app_localizations.h"
 #include "app_router.h"
 #include "infrastructure/app_link_launcher.h"
 #include "roruvidor_theme.h"
@@ -32,12 +33,13 @@ void prepareEngine(QQmlEngine &engine)
     engine.addImportPath(u"qrc:/"_s);
 }
 
-void registerSingletons(QObject *mailController, AppRouter *router, AppLinkLauncher *linkLauncher)
+void registerSingletons(const Singletons &singletons)
 {
     const char *uri = "RoruvIdor";
-    qmlRegisterSingletonInstance(uri, 1, 0, "MailController", mailController);
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppRouter", router);
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppLinkLauncher", linkLauncher);
+    qmlRegisterSingletonInstance(uri, 1, 0, "MailController", singletons.mailController);
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppRouter", singletons.router);
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppLinkLauncher", singletons.linkLauncher);
+    qmlRegisterSingletonInstance(uri, 1, 0, "AppTexts", singletons.texts);
 }
 
 } // namespace QmlBootstrap

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 class AppLinkLauncher;
+class AppLocalizations;
 class AppRouter;
 class QObject;
 class QQmlEngine;
@@ -20,8 +21,17 @@ void applyApplicationLook();
 // The module lives in the resources: make the engine find it there.
 void prepareEngine(QQmlEngine &engine);
 
-// Makes the instances known to QML as MailController, AppRouter and AppLinkLauncher. Once per
-// process, before loading; the instances must outlive every engine.
-void registerSingletons(QObject *mailController, AppRouter *router, AppLinkLauncher *linkLauncher);
+// The instances the views reach by name. Not owned; they must outlive every engine.
+struct Singletons
+{
+    QObject *mailController = nullptr;
+    AppRouter *router = nullptr;
+    AppLinkLauncher *linkLauncher = nullptr;
+    AppLocalizations *texts = nullptr;
+};
+
+// Makes the instances known to QML as MailController, AppRouter, AppLinkLauncher and AppTexts. Once per
+// process, before loading.
+void registerSingletons(const Singletons &singletons);
 
 } // namespace QmlBootstrap

@@ -137,6 +137,8 @@ QFont RoruvIdorTheme::themeFont(const QStringList &families)
     if (!families.isEmpty())
         font.setFamilies(families);
     font.setWeight(QFont::Light);
+    // Labels read as they are written, buttons included (the Material style would capitalise them).
+    font.setCapitalization(QFont::MixedCase);
     return font;
 }
 

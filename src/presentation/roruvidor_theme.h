@@ -102,7 +102,7 @@ public:
     // The families to ask for, in order, among those `installed`: the preferred faces, or the machine's
     // Noto Sans in their place, then a Simplified Chinese face for the characters the first lacks.
     static QStringList resolveFontFamilies(const QStringList &installed);
-    // Families and the light weight only, so that every control keeps its own size.
+    // Families, the light weight and mixed case only, so that every control keeps its own size.
     static QFont themeFont(const QStringList &families);
 
     QFont font() const { return m_font; }

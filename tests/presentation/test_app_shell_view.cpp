@@ -1,6 +1,8 @@
+#include "app_localizations.h"
 #include "app_router.h"
 #include "fake_shell_controller.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
+#include "language_switcher.h"
 #include "qml_bootstrap.h"
 #include "roruvidor_theme.h"
 
@@ -42,6 +44,8 @@ private:
     std::unique_ptr<FakeShellController> m_controller;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<SystemBrowserAppLinkLauncher> m_launcher;
+    std::unique_ptr<LanguageSwitcher> m_languageSwitcher;
+    std::unique_ptr<AppLocalizations> m_texts;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QStringList m_paths;
 };
@@ -69,6 +73,8 @@ void TestAppShellView::init()
     m_controller = std::make_unique<FakeShellController>();
     m_router = std::make_unique<AppRouter>();
     m_launcher = std::make_unique<SystemBrowserAppLinkLauncher>([](const QUrl &) { return true; });
+    m_languageSwitcher = std::make_unique<LanguageSwitcher>();
+    m_texts = std::make_unique<AppLocalizations>(*m_languageSwitcher);
     m_paths = {m_router->path()};
     connect(m_router.get(), &AppRouter::pathChanged, this, [this] { m_paths.append(m_router->path()); });
 }
@@ -76,6 +82,8 @@ void TestAppShellView::init()
 void TestAppShellView::cleanup()
 {
     m_engine.reset();
+    m_texts.reset();
+    m_languageSwitcher.reset();
     m_launcher.reset();
     m_router.reset();
     m_controller.reset();

@@ -268,6 +268,7 @@ void TestRoruvIdorTheme::themeFontKeepsControlSizes()
     QCOMPARE(font.families(), (QStringList{u"Noto Sans"_s, u"Noto Sans CJK SC"_s}));
     QCOMPARE(font.weight(), QFont::Light);
     QVERIFY(font.resolveMask() & QFont::WeightResolved);
+    QCOMPARE(font.capitalization(), QFont::MixedCase);
     QVERIFY(!(font.resolveMask() & QFont::SizeResolved));
 }
 

@@ -43,9 +43,9 @@ Rectangle {
             size: 20
             color: "#5b45e8"
         }
+        // Both texts keep their natural width and give way, down to nothing, when the line is short.
         Text {
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
             text: chip.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -54,8 +54,7 @@ Rectangle {
             color: RoruvIdorTheme.appMuted
         }
         Text {
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: implicitWidth
             text: chip.value
             textFormat: Text.PlainText
             elide: Text.ElideRight

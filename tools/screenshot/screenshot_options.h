@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What to photograph: the window size, the theme and language of the state, the route (or the gallery
+// of shared pieces) and where the PNG goes.
+struct ScreenshotOptions
+{
+    int width = 1280;
+    int height = 800;
+    QString theme = QStringLiteral("light");
+    QString locale = QStringLiteral("en");
+    // "/startup", "/login", "/mail", or "pieces" for the gallery of shared pieces.
+    QString route = QStringLiteral("/startup");
+    QString out = QStringLiteral("screenshot.png");
+
+    // The options of `arguments` (without the program name); an error text when they do not parse.
+    static std::optional<ScreenshotOptions> parse(const QStringList &arguments, QString *error);
+};
