@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -26,6 +27,7 @@ void applyApplicationLook()
     // Plain texts take the application font; controls keep the sizes of their style.
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
+    QGuiApplication::setWindowIcon(QIcon(u":/RoruvIdor/assets/brand/roruvidor-mark.svg"_s));
 }
 
 void prepareEngine(QQmlEngine &engine)

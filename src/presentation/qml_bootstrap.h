@@ -14,8 +14,8 @@ namespace QmlBootstrap {
 // The root view RoruvIdorApp inside the module's resources.
 QUrl mainUrl();
 
-// Material style and the theme's fonts (with the Chinese fallback) for every text. Call before the
-// first view is created.
+// Material style, the theme's fonts (with the Chinese fallback) for every text and the brand mark as
+// the window icon. Call before the first view is created.
 void applyApplicationLook();
 
 // The module lives in the resources: make the engine find it there.

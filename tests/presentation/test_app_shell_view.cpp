@@ -116,6 +116,20 @@ static QQuickItem *findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+static QQuickItem *findItemOfType(QQuickItem *root, const char *className)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (qstrcmp(root->metaObject()->className(), className) == 0)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItemOfType(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem *TestAppShellView::screen(const char *objectName) const
 {
     return findItem(window()->contentItem(), QString::fromLatin1(objectName));
@@ -142,6 +156,12 @@ void TestAppShellView::launchWithNothingStoredEndsOnLogin()
     QTRY_VERIFY(screen("login-placeholder"));
     QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/login"_s}));
     QVERIFY(!screen("startup-page"));
+
+    // The brand mark on it is drawn from the module's resources.
+    QQuickItem *image = findItemOfType(screen("login-placeholder"), "QQuickImage");
+    QVERIFY(image);
+    QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+    QVERIFY(image->property("source").toUrl().toString().endsWith(u"assets/brand/roruvidor-mark.svg"_s));
 }
 
 void TestAppShellView::cachedSnapshotGoesToMailWithoutLogin()
