@@ -36,7 +36,8 @@ private Q_SLOTS:
     void themePreferenceSwitchesTheWindow();
 
 private:
-    void load();
+    // False when the root view does not load or show.
+    [[nodiscard]] bool load();
     QQuickWindow *window() const;
     QQuickItem *screen(const char *objectName) const;
 
@@ -89,13 +90,13 @@ void TestAppShellView::cleanup()
     m_controller.reset();
 }
 
-void TestAppShellView::load()
+bool TestAppShellView::load()
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();
     QmlBootstrap::prepareEngine(*m_engine);
     m_engine->load(QmlBootstrap::mainUrl());
-    QCOMPARE(m_engine->rootObjects().size(), 1);
-    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    // The engine has printed the reasons when it does not load.
+    return m_engine->rootObjects().size() == 1 && QTest::qWaitForWindowExposed(window());
 }
 
 QQuickWindow *TestAppShellView::window() const
@@ -137,7 +138,7 @@ QQuickItem *TestAppShellView::screen(const char *objectName) const
 
 void TestAppShellView::opensOnTheStartupScreen()
 {
-    load();
+    QVERIFY(load());
     QCOMPARE(window()->title(), u"RoruvIdor"_s);
     QCOMPARE(window()->minimumWidth(), 360);
     QCOMPARE(m_router->path(), u"/startup"_s);
@@ -151,7 +152,7 @@ void TestAppShellView::opensOnTheStartupScreen()
 
 void TestAppShellView::launchWithNothingStoredEndsOnLogin()
 {
-    load();
+    QVERIFY(load());
     m_controller->setInitialized(true);
     QTRY_VERIFY(screen("login-placeholder"));
     QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/login"_s}));
@@ -166,7 +167,7 @@ void TestAppShellView::launchWithNothingStoredEndsOnLogin()
 
 void TestAppShellView::cachedSnapshotGoesToMailWithoutLogin()
 {
-    load();
+    QVERIFY(load());
     // The snapshot signs the user in before start-up ends; start-up then ends signed in.
     m_controller->setAuthenticated(true);
     m_controller->setInitialized(true);
@@ -179,7 +180,7 @@ void TestAppShellView::signOutFromMailShowsLogin()
 {
     m_controller->setInitialized(true);
     m_controller->setAuthenticated(true);
-    load();
+    QVERIFY(load());
     QTRY_VERIFY(screen("mailbox-placeholder"));
 
     QQuickItem *signOut = screen("mailbox-placeholder-sign-out");
@@ -192,7 +193,7 @@ void TestAppShellView::signOutFromMailShowsLogin()
 
 void TestAppShellView::sessionEndingShowsLogin()
 {
-    load();
+    QVERIFY(load());
     m_controller->setInitialized(true);
     m_controller->setAuthenticated(true);
     QTRY_VERIFY(screen("mailbox-placeholder"));
@@ -207,7 +208,7 @@ void TestAppShellView::sessionEndingShowsLogin()
 void TestAppShellView::themePreferenceSwitchesTheWindow()
 {
     m_controller->setThemePreference(AppThemePreference::light);
-    load();
+    QVERIFY(load());
     auto *theme =
         m_engine->singletonInstance<RoruvIdorTheme *>(qmlTypeId("RoruvIdor", 1, 0, "RoruvIdorTheme"));
     QVERIFY(theme);
