@@ -238,10 +238,134 @@
     </message>
 </context>
 <context>
+    <name>LanguageToggle</name>
+    <message>
+        <source>English</source>
+        <translation>英文</translation>
+    </message>
+</context>
+<context>
+    <name>LoginBrandPanel</name>
+    <message>
+        <source>A calmer inbox with security built in.</source>
+        <translation>邮件更安心，风险更透明。</translation>
+    </message>
+    <message>
+        <source>AI risk analysis, verified senders, and community reports give you clarity before you act.</source>
+        <translation>AI 风险分析、可信发件人和社区举报，在你打开邮件之前给出清晰判断。</translation>
+    </message>
+    <message>
+        <source>AI Scam Detection</source>
+        <translation>AI 诈骗检测</translation>
+    </message>
+    <message>
+        <source>Explainable risk summaries flag suspicious urgency, lookalike domains, and credential requests.</source>
+        <translation>用可解释的风险摘要识别紧急话术、相似域名和凭据索取。</translation>
+    </message>
+    <message>
+        <source>Verified Senders</source>
+        <translation>认证发件人</translation>
+    </message>
+    <message>
+        <source>Trusted company profiles and domain reputation help separate legitimate mail from impersonation.</source>
+        <translation>认证企业档案和域名信誉帮助区分真实邮件与品牌仿冒。</translation>
+    </message>
+    <message>
+        <source>Community Reports</source>
+        <translation>社区举报</translation>
+    </message>
+    <message>
+        <source>User reports refresh sender reputation and make repeated fraud patterns visible.</source>
+        <translation>用户举报会刷新发件人信誉，让重复诈骗模式更早显现。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginModeTabs</name>
+    <message>
+        <source>Password</source>
+        <translation>账号密码</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation>服务商登录</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>Sign in with app password or authorization code</source>
+        <translation>使用应用密码或授权码登录</translation>
+    </message>
+    <message>
+        <source>Sign in with email and password, or switch to provider sign-in for official authorization.</source>
+        <translation>使用邮箱账号密码登录，或切换到服务商登录后前往官方页面授权。</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPageLogic</name>
+    <message>
+        <source>Create account</source>
+        <translation>注册并登录</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Already have an account? Sign in</source>
+        <translation>已有账号？去登录</translation>
+    </message>
+    <message>
+        <source>Create an email account</source>
+        <translation>注册邮箱账号</translation>
+    </message>
+    <message>
+        <source>Open official sign-in page</source>
+        <translation>打开官方登录页</translation>
+    </message>
+</context>
+<context>
     <name>MailboxPlaceholder</name>
     <message>
         <source>Sign out</source>
         <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>OAuthProviderDialog</name>
+    <message>
+        <source>Add account</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>Choose a mailbox provider, then sign in and authorize on the official page.</source>
+        <translation>选择邮箱服务商，在官方登录页使用邮箱账号和密码登录并授权。</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordSignInFields</name>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Email address</source>
+        <translation>邮箱地址</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>显示密码</translation>
+    </message>
+</context>
+<context>
+    <name>ProviderSignInFields</name>
+    <message>
+        <source>Choose provider</source>
+        <translation>选择邮箱服务商</translation>
     </message>
 </context>
 </TS>

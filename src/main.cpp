@@ -5,6 +5,7 @@
 #include "infrastructure/roruvidor_api_client.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
+#include "login_page_backend.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
 
@@ -34,7 +35,8 @@ int main(int argc, char *argv[])
     AppRouter router;
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
-    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts});
+    LoginPageBackend loginPageBackend(store);
+    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts, &loginPageBackend});
 
     QQmlApplicationEngine engine;
     QmlBootstrap::prepareEngine(engine);

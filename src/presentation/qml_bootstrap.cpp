@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "app_router.h"
 #include "infrastructure/app_link_launcher.h"
+#include "login_page_backend.h"
 #include "roruvidor_theme.h"
 
 #include <QFontDatabase>
@@ -42,6 +43,8 @@ void registerSingletons(const Singletons &singletons)
     qmlRegisterSingletonInstance(uri, 1, 0, "AppRouter", singletons.router);
     qmlRegisterSingletonInstance(uri, 1, 0, "AppLinkLauncher", singletons.linkLauncher);
     qmlRegisterSingletonInstance(uri, 1, 0, "AppTexts", singletons.texts);
+    if (singletons.loginPageBackend != nullptr)
+        qmlRegisterSingletonInstance(uri, 1, 0, "LoginPageBackend", singletons.loginPageBackend);
 }
 
 } // namespace QmlBootstrap

@@ -5,6 +5,7 @@
 class AppLinkLauncher;
 class AppLocalizations;
 class AppRouter;
+class LoginPageBackend;
 class QObject;
 class QQmlEngine;
 
@@ -28,10 +29,11 @@ struct Singletons
     AppRouter *router = nullptr;
     AppLinkLauncher *linkLauncher = nullptr;
     AppLocalizations *texts = nullptr;
+    LoginPageBackend *loginPageBackend = nullptr;
 };
 
-// Makes the instances known to QML as MailController, AppRouter, AppLinkLauncher and AppTexts. Once per
-// process, before loading.
+// Makes the instances known to QML as MailController, AppRouter, AppLinkLauncher, AppTexts and (when
+// given) LoginPageBackend. Once per process, before loading.
 void registerSingletons(const Singletons &singletons);
 
 } // namespace QmlBootstrap

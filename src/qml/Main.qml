@@ -56,7 +56,7 @@ ApplicationWindow {
     }
     Component {
         id: loginScreen
-        LoginPlaceholder {}
+        LoginPage {}
     }
     Component {
         id: mailScreen

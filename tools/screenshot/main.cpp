@@ -4,8 +4,10 @@
 #include "app_localizations.h"
 #include "app_router.h"
 #include "fake_shell_controller.h"
+#include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
+#include "login_page_backend.h"
 #include "qml_bootstrap.h"
 #include "screenshot_options.h"
 
@@ -56,7 +58,9 @@ int main(int argc, char *argv[])
     SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
-    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts});
+    InMemoryAppPreferencesStore store;
+    LoginPageBackend loginPageBackend(store);
+    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts, &loginPageBackend});
 
     QQmlApplicationEngine engine;
     QmlBootstrap::prepareEngine(engine);
