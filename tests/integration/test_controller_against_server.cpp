@@ -1,0 +1,443 @@
+// The controller over the real backend client against the reference server, started here as a child
+// process on a free loopback port with a fresh, seeded data dir and a throwaway development CA. The
+// slots run in order and share the signed-in session: each step builds on the one before.
+
+#include "application/api_error.h"
+#include "application/mail_controller_state.h"
+#include "fake_platform_services.h"
+#include "infrastructure/in_memory_app_preferences_store.h"
+#include "infrastructure/roruvidor_api_client.h"
+#include "task_outcome.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString demoUser = u"demo@roruvidor.test"_s;
+
+// A port nobody listens on right now; the server binds it a moment later.
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// The password of `address` in demo-accounts.txt: the last word of the first line naming the address.
+std::optional<QString> demoPassword(const QString &accountsFile, const QString &address)
+{
+    QFile file(accountsFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString &line : lines) {
+        if (!line.contains(address, Qt::CaseInsensitive))
+            continue;
+        const QStringList words = line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+        if (words.size() >= 2 && words.constLast().compare(address, Qt::CaseInsensitive) != 0)
+            return words.constLast();
+    }
+    return std::nullopt;
+}
+
+// What a failed request said, for the test log.
+QString describeFailure(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return u"no failure"_s;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        const QJsonValue &body = error.body();
+        const QString text =
+            body.isObject() ? QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact))
+                            : body.toVariant().toString();
+        return u"HTTP %1, body %2"_s.arg(error.statusCode()).arg(text);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return u"unknown failure"_s;
+    }
+}
+
+QString feedbackText(const std::optional<AppFeedbackMessage> &feedback)
+{
+    if (!feedback)
+        return u"none"_s;
+    return u"kind %1"_s.arg(static_cast<int>(feedback->kind()));
+}
+
+std::optional<MailMessage> findBySubject(const QList<MailMessage> &messages, const QString &subject)
+{
+    for (const MailMessage &message : messages) {
+        if (message.subject == subject)
+            return message;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestControllerAgainstServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void signsInAsTheDemoUser();
+    void listsTheInbox();
+    void opensADeliveredMessageUntilItIsAnalysed();
+    void reportsASeededMessageAsAScam();
+    void loadsTheSettings();
+    void changesFolder();
+    void signsOut();
+
+private:
+    const MailState &state() const { return m_controller->state(); }
+    quint64 errorSerial() const { return state().error ? state().error->serial() : 0; }
+    // An error published after the one whose serial was `before` (0: none) is on show.
+    bool raisedErrorSince(quint64 before) const { return state().error && state().error->serial() != before; }
+    // Each settings request on its own, so that the log names the one that failed.
+    void logFailingSettingsRequests();
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QString m_host;
+    QString m_caPath;
+    QString m_password;
+    InMemoryAppPreferencesStore m_store;
+    RecordingLinkOpener m_links;
+    FakeFilePicker m_picker;
+    std::unique_ptr<RoruvIdorApiClient> m_client;
+    std::unique_ptr<MailControllerState> m_controller;
+    QString m_sentSubject;
+};
+
+void TestControllerAgainstServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString certDir = m_dir.filePath(u"cert"_s);
+    const QString dataDir = m_dir.filePath(u"data"_s);
+
+    QProcess certificate;
+    certificate.setProcessChannelMode(QProcess::MergedChannels);
+    certificate.start(u"bash"_s, {u"" RORUVIDOR_SOURCE_DIR "/scripts/dev-cert"_s, certDir});
+    QVERIFY(certificate.waitForFinished(120'000));
+    QVERIFY2(certificate.exitStatus() == QProcess::NormalExit && certificate.exitCode() == 0,
+             certificate.readAll().constData());
+    m_caPath = certDir + u"/ca.pem"_s;
+
+    const quint16 port = freeLoopbackPort();
+    QVERIFY(port != 0);
+    m_host = u"127.0.0.1:"_s + QString::number(port);
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    m_server.start(u"" RORUVIDOR_SERVER_EXECUTABLE ""_s,
+                   {u"--listen"_s, m_host, u"--data-dir"_s, dataDir, u"--cert"_s, certDir + u"/server.pem"_s,
+                    u"--key"_s, certDir + u"/server.key"_s, u"--seed-demo"_s});
+    QVERIFY2(m_server.waitForStarted(30'000), qPrintable(m_server.errorString()));
+
+    // Ready once it accepts connections; the seed runs before it listens.
+    const bool listening = QTest::qWaitFor(
+        [&] {
+            if (m_server.state() == QProcess::NotRunning)
+                return true;
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            return socket.waitForConnected(200);
+        },
+        120'000);
+    QVERIFY2(listening && m_server.state() == QProcess::Running,
+             qPrintable(u"the server did not start listening: "_s + QString::fromUtf8(m_server.readAll())));
+
+    const std::optional<QString> password = demoPassword(dataDir + u"/demo-accounts.txt"_s, demoUser);
+    QVERIFY2(password, "no password for the demo user in demo-accounts.txt");
+    m_password = *password;
+
+    m_client = std::make_unique<RoruvIdorApiClient>(m_host, m_caPath, &m_store);
+    // The real sleep: the re-read of a pending message waits the real two seconds.
+    m_controller = std::make_unique<MailControllerState>(*m_client, m_store, m_links, m_picker);
+    QVERIFY(QTest::qWaitFor([&] { return m_controller->startupFinished(); }, 30'000));
+    QVERIFY(!state().authenticated);
+}
+
+void TestControllerAgainstServer::cleanupTestCase()
+{
+    m_controller.reset();
+    m_client.reset();
+    if (m_server.state() != QProcess::NotRunning) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10'000)) {
+            m_server.kill();
+            m_server.waitForFinished(10'000);
+        }
+    }
+}
+
+void TestControllerAgainstServer::signsInAsTheDemoUser()
+{
+    LoginFormData form;
+    form.email = demoUser;
+    form.password = m_password;
+    form.username = demoUser;
+    form.locale = QLocale(QLocale::English);
+
+    const TaskOutcome<void> outcome = finishTask(m_controller->signIn(form), 60s);
+    QVERIFY(outcome.finished);
+    QVERIFY2(!outcome.error, qPrintable(describeFailure(outcome.error)));
+    QVERIFY2(state().authenticated, qPrintable(u"error: "_s + feedbackText(state().error)));
+    QVERIFY(!state().usingDemoData);
+    QVERIFY(state().user);
+    QCOMPARE(state().user->email, demoUser);
+    QVERIFY(!state().user->admin);
+    QVERIFY(!state().accounts.isEmpty());
+    QVERIFY(m_client->accessToken());
+    // The session is kept for the next start.
+    QVERIFY(m_store.stored().session);
+}
+
+void TestControllerAgainstServer::listsTheInbox()
+{
+    QVERIFY(state().authenticated);
+    QCOMPARE(state().folder, MailFolder::inbox);
+    QVERIFY2(!state().messages.isEmpty(), qPrintable(u"error: "_s + feedbackText(state().error)));
+    QVERIFY(!state().loading);
+    for (const MailMessage &message : state().messages) {
+        QVERIFY(!message.id.isEmpty());
+        QVERIFY(!message.senderEmail.isEmpty());
+    }
+    // Newest first.
+    for (qsizetype i = 1; i < state().messages.size(); ++i)
+        QVERIFY(state().messages.at(i - 1).receivedAt >= state().messages.at(i).receivedAt);
+}
+
+void TestControllerAgainstServer::opensADeliveredMessageUntilItIsAnalysed()
+{
+    QVERIFY(state().authenticated);
+    const quint64 errorBefore = errorSerial();
+    QVERIFY(!state().accounts.isEmpty());
+    // Mail to the user's own linked account is delivered to its inbox and queued for analysis, so the
+    // detail is read while the analysis may still be running.
+    m_sentSubject = u"Integration check "_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString ownAddress = state().accounts.constFirst().email;
+    const TaskOutcome<void> sent =
+        finishTask(m_controller->sendMail({}, u"Delivered to my own inbox to watch its analysis."_s,
+                                          m_sentSubject, ownAddress),
+                   60s);
+    QVERIFY(sent.finished);
+    QVERIFY2(!raisedErrorSince(errorBefore), qPrintable(u"sending failed: "_s + feedbackText(state().error)));
+    QCOMPARE(state().folder, MailFolder::sent);
+
+    QVERIFY(finishTask(m_controller->selectFolder(MailFolder::inbox), 60s).finished);
+    QCOMPARE(state().folder, MailFolder::inbox);
+    const std::optional<MailMessage> delivered = findBySubject(state().messages, m_sentSubject);
+    QVERIFY2(delivered, "the message sent to the own account is not in the inbox");
+    QVERIFY(!delivered->read);
+
+    // Every published detail (not the list row, which carries only the hint line): pending first when
+    // the analyser has not finished yet.
+    const QStringList rowHint = delivered->analysis;
+    QList<MailMessage> details;
+    const QMetaObject::Connection watch =
+        connect(m_controller.get(), &MailControllerState::stateChanged, this, [&] {
+            if (state().selected && state().selected->id == delivered->id &&
+                state().selected->analysis != rowHint)
+                details.append(*state().selected);
+        });
+    m_controller->selectMessage(*delivered);
+    // The background re-read comes two seconds after a pending answer.
+    const bool analysed = QTest::qWaitFor(
+        [&] {
+            return !details.isEmpty() && !details.constLast().analysisPending &&
+                   !details.constLast().analysis.isEmpty();
+        },
+        60'000);
+    disconnect(watch);
+    QVERIFY2(analysed, qPrintable(u"the detail stayed pending or did not load; error: "_s +
+                                  feedbackText(state().error)));
+    QVERIFY(!raisedErrorSince(errorBefore));
+
+    const bool sawPending = std::any_of(details.cbegin(), details.cend(),
+                                        [](const MailMessage &detail) { return detail.analysisPending; });
+    if (!sawPending)
+        qInfo("the analysis had already finished when the detail was first read");
+    else
+        QVERIFY(details.constFirst().analysisPending);
+
+    const MailMessage &detail = *state().selected;
+    QCOMPARE(detail.id, delivered->id);
+    QVERIFY(!detail.analysisPending);
+    QVERIFY(!detail.analysis.isEmpty());
+    QVERIFY(detail.body.contains(u"watch its analysis"_s));
+    // Opening with analysis marks it read, and the list row follows the detail.
+    QVERIFY(detail.read);
+    const std::optional<MailMessage> row = findBySubject(state().messages, m_sentSubject);
+    QVERIFY(row);
+    QCOMPARE(row->analysisPending, false);
+}
+
+void TestControllerAgainstServer::reportsASeededMessageAsAScam()
+{
+    QVERIFY(state().authenticated);
+    // A seeded message from someone else: the sender's community count starts from the seed.
+    std::optional<MailMessage> target;
+    for (const MailMessage &message : state().messages) {
+        if (message.senderEmail.compare(demoUser, Qt::CaseInsensitive) != 0 &&
+            message.subject != m_sentSubject) {
+            target = message;
+            break;
+        }
+    }
+    QVERIFY2(target, "no seeded inbox message from another sender");
+
+    m_controller->selectMessage(*target);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return state().selected && state().selected->id == target->id &&
+                   !state().selected->analysisPending && !state().selected->analysis.isEmpty() &&
+                   state().selected->analysis != target->analysis;
+        },
+        60'000));
+    const qint64 countBefore = state().selected->reportedCount;
+    const qint64 unreadBefore = state().unreadNotificationCount;
+
+    const TaskOutcome<void> outcome =
+        finishTask(m_controller->reportSelected(u"Asks for my bank password."_s, u"PHISHING"_s), 60s);
+    QVERIFY(outcome.finished);
+    QVERIFY2(!outcome.error, qPrintable(u"report failed: "_s + describeFailure(outcome.error)));
+
+    QVERIFY(state().selected);
+    QCOMPARE(state().selected->id, target->id);
+    QCOMPARE(state().selected->reportedCount, countBefore + 1);
+    // Raised by the report to at least 60, and never certain.
+    QVERIFY(state().selected->confidenceScore >= 60);
+    QVERIFY(state().selected->confidenceScore <= 99);
+    QVERIFY(state().notice);
+    QCOMPARE(state().notice->kind(), AppFeedbackKind::reportedByUsers);
+    QCOMPARE(state().notice->parameters().value(u"count"_s), QString::number(countBefore + 1));
+    // The reporter is told the report arrived.
+    QVERIFY(state().unreadNotificationCount > unreadBefore);
+    QVERIFY(!state().notifications.isEmpty());
+    const std::optional<MailMessage> row = [&]() -> std::optional<MailMessage> {
+        for (const MailMessage &message : state().messages) {
+            if (message.id == target->id)
+                return message;
+        }
+        return std::nullopt;
+    }();
+    QVERIFY(row);
+    QCOMPARE(row->reportedCount, countBefore + 1);
+}
+
+void TestControllerAgainstServer::loadsTheSettings()
+{
+    QVERIFY(state().authenticated);
+    const quint64 errorBefore = errorSerial();
+    const QString reportedId = state().selected ? state().selected->id : QString();
+
+    QVERIFY(finishTask(m_controller->loadSettings(), 60s).finished);
+    if (raisedErrorSince(errorBefore))
+        logFailingSettingsRequests();
+    QVERIFY2(!raisedErrorSince(errorBefore),
+             qPrintable(u"settings failed: "_s + feedbackText(state().error)));
+
+    QVERIFY(!state().accounts.isEmpty());
+    QVERIFY(state().subscription);
+    QVERIFY(!state().subscription->plan.isEmpty());
+    QVERIFY(!state().billingPlans.isEmpty());
+    QVERIFY(state().storageQuota);
+    QVERIFY(state().storageQuota->quotaBytes > 0);
+    QVERIFY(!state().trustedDomains.isEmpty());
+    QVERIFY(!state().verifiedCompanies.isEmpty());
+    QVERIFY(!state().notifications.isEmpty());
+    // The report of the step before is in the user's history.
+    QVERIFY(std::any_of(state().scamReportHistory.cbegin(), state().scamReportHistory.cend(),
+                        [&](const ScamReportEvidence &report) { return report.emailId == reportedId; }));
+    // A user who is not an administrator gets no administration data.
+    QVERIFY(state().adminUsers.isEmpty());
+    QVERIFY(state().auditLogs.isEmpty());
+}
+
+void TestControllerAgainstServer::changesFolder()
+{
+    QVERIFY(state().authenticated);
+    const quint64 errorBefore = errorSerial();
+    QVERIFY(finishTask(m_controller->selectFolder(MailFolder::sent), 60s).finished);
+    QVERIFY2(!raisedErrorSince(errorBefore), qPrintable(u"folder failed: "_s + feedbackText(state().error)));
+    QCOMPARE(state().folder, MailFolder::sent);
+    QVERIFY(!state().loading);
+    // The mail sent to the own account is in the sent folder, and everything there was sent from one of
+    // the user's accounts.
+    QVERIFY(findBySubject(state().messages, m_sentSubject));
+    QStringList ownAddresses;
+    for (const MailAccount &account : state().accounts)
+        ownAddresses.append(account.email.toLower());
+    for (const MailMessage &message : state().messages)
+        QVERIFY2(ownAddresses.contains(message.senderEmail.toLower()), qPrintable(message.senderEmail));
+}
+
+void TestControllerAgainstServer::signsOut()
+{
+    QVERIFY(state().authenticated);
+    QVERIFY(m_client->refreshToken());
+    const QString spentRefreshToken = *m_client->refreshToken();
+    const TaskOutcome<void> outcome = finishTask(m_controller->signOut(), 60s);
+    QVERIFY(outcome.finished);
+    QVERIFY2(!outcome.error, qPrintable(describeFailure(outcome.error)));
+    QVERIFY(!state().authenticated);
+    QVERIFY(!state().user);
+    QVERIFY(!m_client->accessToken());
+    QVERIFY(!m_client->refreshToken());
+    QVERIFY(!m_store.stored().session);
+    // The server ended the session too: its refresh token no longer works.
+    const TaskOutcome<AuthSession> refresh = finishTask(m_client->refreshSession(spentRefreshToken), 30s);
+    QVERIFY(refresh.finished);
+    const std::optional<ApiError> refused = refresh.errorAs<ApiError>();
+    QVERIFY2(refused, qPrintable(u"the old session still refreshes: "_s + describeFailure(refresh.error)));
+    QCOMPARE(refused->statusCode(), 401);
+}
+
+void TestControllerAgainstServer::logFailingSettingsRequests()
+{
+    const auto probe = [](const char *name, auto task) {
+        const auto outcome = finishTask(std::move(task), 30s);
+        if (!outcome.finished)
+            qWarning("%s: no answer", name);
+        else if (outcome.error)
+            qWarning("%s failed: %s", name, qPrintable(describeFailure(outcome.error)));
+    };
+    probe("accounts", m_client->accounts());
+    probe("storageFiles", m_client->storageFiles());
+    probe("storageQuota", m_client->storageQuota());
+    probe("billingPlans", m_client->billingPlans());
+    probe("subscription", m_client->subscription());
+    probe("trustedDomains", m_client->trustedDomains());
+    probe("verifiedCompanies", m_client->verifiedCompanies());
+    probe("notifications", m_client->notifications());
+    probe("unreadNotificationCount", m_client->unreadNotificationCount());
+    probe("scamReportHistory", m_client->scamReportHistory());
+}
+
+QTEST_GUILESS_MAIN(TestControllerAgainstServer)
+#include "test_controller_against_server.moc"
