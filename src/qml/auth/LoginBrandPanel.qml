@@ -44,7 +44,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: RoruvIdorTheme.bodyLargeSize
-                lineHeight: RoruvIdorTheme.bodyLargeLineHeight
+                // The theme gives line heights as multiples of the text size.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: RoruvIdorTheme.bodyLargeSize * RoruvIdorTheme.bodyLargeLineHeight
                 color: RoruvIdorTheme.appMuted
             }
 

@@ -57,7 +57,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: RoruvIdorTheme.bodyMediumSize
-                lineHeight: RoruvIdorTheme.bodyMediumLineHeight
+                // The theme gives line heights as multiples of the text size.
+                lineHeightMode: Text.FixedHeight
+                lineHeight: RoruvIdorTheme.bodyMediumSize * RoruvIdorTheme.bodyMediumLineHeight
                 color: RoruvIdorTheme.appMuted
             }
         }

@@ -74,7 +74,7 @@ Rectangle {
             width: (tabs.width - 8) / 2
             height: tabs.height - 8
             selected: tabs.selectedTab === 0
-            iconName: "password"
+            iconName: "vpn_key"
             text: qsTr("Password")
             onClicked: tabs.modeChosen(LoginPageLogic.providerModeForTab(0))
         }

@@ -21,10 +21,14 @@ Dialog {
     modal: true
     anchors.centerIn: parent
     padding: 24
-    standardButtons: Dialog.Cancel
     onAboutToShow: chosen = null
     // Cancel, Escape and a press outside all close it with nothing.
     onClosed: providerChosen(chosen)
+
+    // A dark veil in both themes; the style's own veil washes the dark theme out.
+    Overlay.modal: Rectangle {
+        color: "#8c0b0e1a"
+    }
 
     background: Rectangle {
         radius: RoruvIdorTheme.dialogRadius
@@ -45,6 +49,12 @@ Dialog {
         color: RoruvIdorTheme.text
     }
 
+    // The platform's Cancel, translated by Qt's own texts; the box shows the dialog's rounded surface.
+    footer: DialogButtonBox {
+        standardButtons: DialogButtonBox.Cancel
+        background: null
+    }
+
     ColumnLayout {
         anchors.left: parent.left
         anchors.right: parent.right
@@ -57,7 +67,9 @@ Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: RoruvIdorTheme.bodyMediumSize
-            lineHeight: RoruvIdorTheme.bodyMediumLineHeight
+            // The theme gives line heights as multiples of the text size.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: RoruvIdorTheme.bodyMediumSize * RoruvIdorTheme.bodyMediumLineHeight
             color: RoruvIdorTheme.appMuted
         }
 

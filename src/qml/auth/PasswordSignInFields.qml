@@ -73,6 +73,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 4
         implicitHeight: 50
+        topInset: 0
+        bottomInset: 0
         enabled: LoginPageLogic.mainButtonEnabled(fields.loading)
         text: {
             AppTexts.language
