@@ -1,0 +1,216 @@
+// Start-up to the first frame, measured from outside as a whole process (benchmarks/first-frame.sh).
+// Builds the same singletons and loads the same root view as the app, with the settings and data
+// folders under FOLDER instead of the user's, and quits at the first frame drawn after the router
+// has reached ROUTE. It is a separate executable so that the app itself has no such switch.
+//
+//   bench_first_frame prepare FOLDER   writes a cached mailbox page of 20 messages into FOLDER
+//   bench_first_frame run FOLDER ROUTE starts like the app, quits at ROUTE's first frame (exit 0),
+//                                      or exits 1 when another route is shown or nothing happens
+//
+// The session is read from the real credential store under a service name of its own, so a user's
+// stored session is never read or sent anywhere.
+
+#include "app_localizations.h"
+#include "app_router.h"
+#include "application/mail_controller_state.h"
+#include "domain/mail_message.h"
+#include "domain/mailbox_snapshot.h"
+#include "infrastructure/key_value_app_preferences_store.h"
+#include "infrastructure/keychain_credential_store.h"
+#include "infrastructure/roruvidor_api_client.h"
+#include "infrastructure/system_browser_app_link_launcher.h"
+#include "language_switcher.h"
+#include "qml_bootstrap.h"
+#include "quick_file_picker.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int messageCount = 20;
+constexpr int giveUpMilliseconds = 30'000;
+
+QString settingsFile(const QString &folder)
+{
+    return QDir(folder).filePath(u"config/preferences.ini"_s);
+}
+
+QString dataFolder(const QString &folder)
+{
+    return QDir(folder).filePath(u"data"_s);
+}
+
+std::unique_ptr<KeyValueAppPreferencesStore> makeStore(const QString &folder)
+{
+    return std::make_unique<KeyValueAppPreferencesStore>(
+        std::make_unique<KeychainCredentialStore>(u"RoruvIdor first-frame benchmark"_s), settingsFile(folder),
+        dataFolder(folder));
+}
+
+// One row as a list page carries it: a short HTML body, scores, one attachment.
+QJsonObject listMessage(int index)
+{
+    return {
+        {u"id"_s, u"msg-%1"_s.arg(index)},
+        {u"sender"_s, u"Statements Team %1"_s.arg(index)},
+        {u"senderEmail"_s, u"statements@bank%1.example.com"_s.arg(index)},
+        {u"recipient"_s, u"ana@example.com"_s},
+        {u"subject"_s, u"Your quarterly statement %1"_s.arg(index)},
+        {u"preview"_s, u"Dear customer, your quarterly statement is ready to review."_s},
+        {u"body"_s, u"<p>Dear customer, your <b>quarterly statement</b> is ready.</p>"_s.repeated(40)},
+        {u"receivedAt"_s, u"2024-05-01T09:%1:15.250Z"_s.arg(index % 60, 2, 10, QChar(u'0'))},
+        {u"spamScore"_s, (index * 7) % 100},
+        {u"scamScore"_s, (index * 13) % 100},
+        {u"trustScore"_s, 100 - (index * 13) % 100},
+        {u"riskLevel"_s, index % 4 == 0 ? u"HIGH"_s : u"LOW"_s},
+        {u"aiAnalysis"_s, QJsonArray{u"Sender domain matches the brand."_s}},
+        {u"reportCount"_s, index % 3},
+        {u"confidenceScore"_s, 83},
+        {u"read"_s, index % 3 == 0},
+        {u"verified"_s, index % 2 == 0},
+        {u"verificationLevel"_s, index % 2 == 0 ? u"blue"_s : u"none"_s},
+        {u"analysisPending"_s, false},
+        {u"attachments"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"att-%1"_s.arg(index)},
+                                {u"fileName"_s, u"statement.pdf"_s},
+                                {u"contentType"_s, u"application/pdf"_s},
+                                {u"fileSize"_s, 182'004},
+                                {u"downloadUrl"_s, u"/api/v1/attachments/att-%1"_s.arg(index)}}}},
+    };
+}
+
+QCoro::Task<> writeSnapshot(AppPreferencesStore &store, MailboxSnapshot snapshot, std::exception_ptr &failure)
+{
+    try {
+        co_await store.saveMailboxSnapshot(std::move(snapshot));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+int prepare(const QString &folder)
+{
+    MailboxSnapshot snapshot;
+    snapshot.user = CurrentUser{.name = u"Ana"_s, .email = u"ana@example.com"_s, .admin = false};
+    snapshot.accounts = {
+        MailAccount{.id = u"acc-1"_s, .email = u"ana@example.com"_s, .displayName = u"Work"_s}};
+    for (int i = 0; i < messageCount; ++i)
+        snapshot.messages.append(MailMessage::fromListJson(listMessage(i)));
+    snapshot.totalPages = 3;
+    snapshot.cachedAt = QDateTime::currentDateTimeUtc();
+
+    const auto store = makeStore(folder);
+    std::exception_ptr failure;
+    QCoro::waitFor(writeSnapshot(*store, std::move(snapshot), failure));
+    if (failure) {
+        std::fprintf(stderr, "cannot write the snapshot into %s\n", qPrintable(folder));
+        return 1;
+    }
+    return 0;
+}
+
+int run(const QString &folder, const QString &route)
+{
+    QmlBootstrap::applyApplicationLook();
+
+    // The singletons of main.cpp, in the same order; only the store's folders differ.
+    const auto store = makeStore(folder);
+    RoruvIdorApiClient apiClient(QStringLiteral(RORUVIDOR_BACKEND_HOST), QStringLiteral(RORUVIDOR_BACKEND_CA),
+                                 store.get());
+    // Nothing is opened during a measurement.
+    SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
+    QuickFilePicker filePicker;
+    MailControllerState controller(apiClient, *store, linkLauncher, filePicker);
+    AppRouter router;
+    LanguageSwitcher languageSwitcher;
+    AppLocalizations texts(languageSwitcher);
+    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts});
+
+    // Armed on the GUI thread once the router shows the route; a frame whose synchronisation started
+    // after that (the GUI thread is blocked during it) contains the route's screen.
+    std::atomic<bool> routeShown = false;
+    std::atomic<bool> routeSynced = false;
+    int exitCode = 1;
+    const auto follow = [&] {
+        if (router.path() == route) {
+            routeShown = true;
+        } else if (router.path() != AppRouter::startupPath) {
+            std::fprintf(stderr, "expected %s, the app showed %s\n", qPrintable(route),
+                         qPrintable(router.path()));
+            QGuiApplication::exit(1);
+        }
+    };
+    QObject::connect(&router, &AppRouter::pathChanged, &router, follow);
+
+    QQmlApplicationEngine engine;
+    QmlBootstrap::prepareEngine(engine);
+    engine.load(QmlBootstrap::mainUrl());
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (window == nullptr)
+        return 1;
+    filePicker.setWindow(&engine, window);
+    languageSwitcher.setEngine(&engine);
+    languageSwitcher.apply(controller.state().locale);
+    QObject::connect(&controller, &MailControllerState::stateChanged, &languageSwitcher,
+                     [&] { languageSwitcher.apply(controller.state().locale); });
+
+    follow();
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [&] {
+            if (routeShown)
+                routeSynced = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (routeSynced) {
+                exitCode = 0;
+                QGuiApplication::quit();
+            }
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(giveUpMilliseconds, &router, [&] {
+        std::fprintf(stderr, "no frame of %s within %d ms\n", qPrintable(route), giveUpMilliseconds);
+        QGuiApplication::exit(1);
+    });
+
+    const int loopResult = QGuiApplication::exec();
+    return loopResult != 0 ? loopResult : exitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"RoruvIdor"_s);
+    QGuiApplication::setOrganizationName(u"RoruvIdor"_s);
+
+    const QStringList arguments = QGuiApplication::arguments().mid(1);
+    if (arguments.size() == 2 && arguments[0] == u"prepare"_s)
+        return prepare(arguments[1]);
+    if (arguments.size() == 3 && arguments[0] == u"run"_s)
+        return run(arguments[1], arguments[2]);
+    std::fprintf(stderr, "usage: bench_first_frame prepare FOLDER | run FOLDER ROUTE\n");
+    return 2;
+}
