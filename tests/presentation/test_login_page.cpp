@@ -168,6 +168,7 @@ private Q_SLOTS:
     void providerSignIn_data();
     void providerSignIn();
     void providerBadgeAndHint();
+    void emptyProviderListShowsNoButton();
     void errorBoxShowsTheLocalizedError();
     void languageToggleSwitchesTheTexts();
     void providerDialogReturnsTheChoice();
@@ -555,6 +556,17 @@ void TestLoginPage::providerBadgeAndHint()
         ->setProperty("selectedProvider", item("login-page")->property("providers").toList().at(2));
     QTRY_COMPARE(item("oauth-provider-badge-text")->property("text").toString(), u"?"_s);
     QCOMPARE(item("oauth-provider-subtitle")->property("text").toString(), u"Open official sign-in page"_s);
+}
+
+void TestLoginPage::emptyProviderListShowsNoButton()
+{
+    QVERIFY(showLogin());
+    click(item("login-mode-provider"));
+    answerProviders({});
+    QTRY_VERIFY(item("login-provider-chooser"));
+    QCOMPARE(item("login-provider-chooser")->property("count").toInt(), 0);
+    QVERIFY(!item("login-provider-button"));
+    QVERIFY(!item("login-providers-progress"));
 }
 
 void TestLoginPage::errorBoxShowsTheLocalizedError()
