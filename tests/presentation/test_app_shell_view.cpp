@@ -1,15 +1,20 @@
+// The real root view, offscreen, over the real controller with a fake gateway whose answers each test
+// releases: the window, the start-up screen while a stored session is refreshed, a session the backend
+// refuses, and the theme preference. The login page's own flows are tested with the page.
 #include "app_localizations.h"
 #include "app_router.h"
-#include "fake_shell_controller.h"
+#include "application/mail_controller_state.h"
+#include "controller_fixture.h"
+#include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
+#include "login_page_backend.h"
 #include "qml_bootstrap.h"
 #include "roruvidor_theme.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -18,207 +23,215 @@ Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
 
 using namespace Qt::StringLiterals;
 
-// The real root view, offscreen, with a stand-in controller: routes, navigation and theme.
+namespace {
+
+// What main() builds, over fakes; nothing is ever opened in a browser.
+struct ShellHarness
+{
+    FakeMailApiGateway gateway;
+    InMemoryAppPreferencesStore store;
+    SystemBrowserAppLinkLauncher launcher{[](const QUrl &) { return true; }};
+    FakeFilePicker picker;
+    std::unique_ptr<MailControllerState> controller;
+    AppRouter router;
+    LanguageSwitcher switcher;
+    AppLocalizations texts{switcher};
+    LoginPageBackend backend{store};
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QStringList paths{router.path()};
+
+    explicit ShellHarness(const AppPreferencesSnapshot &stored)
+    {
+        gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
+        store.preset(stored);
+        QObject::connect(&router, &AppRouter::pathChanged, &router, [this] { paths.append(router.path()); });
+        controller =
+            std::make_unique<MailControllerState>(gateway, store, launcher, picker, gateway.sleepFunction());
+    }
+
+    ~ShellHarness()
+    {
+        // The views go first: they hold bindings on the controller.
+        engine.reset();
+    }
+
+    // The root view shown, or null when it does not load (the engine has printed why).
+    QQuickWindow *load()
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        QmlBootstrap::prepareEngine(*engine);
+        engine->load(QmlBootstrap::mainUrl());
+        if (engine->rootObjects().size() != 1)
+            return nullptr;
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        return window != nullptr && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+};
+
+// Searched through the visual tree: the routed screens are not QObject children of the window.
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
+{
+    if (root == nullptr)
+        return nullptr;
+    if (matches(root))
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+AppPreferencesSnapshot storedSession()
+{
+    AppPreferencesSnapshot stored;
+    stored.session = Sample::session(u"access"_s, u"refresh"_s);
+    return stored;
+}
+
+ApiError refused()
+{
+    return ApiError(ApiError::Kind::Status, 401, QJsonObject{{u"message"_s, u"Session expired"_s}});
+}
+
+} // namespace
+
 class TestAppShellView : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
-    void opensOnTheStartupScreen();
-    void launchWithNothingStoredEndsOnLogin();
-    void cachedSnapshotGoesToMailWithoutLogin();
-    void signOutFromMailShowsLogin();
-    void sessionEndingShowsLogin();
-    void themePreferenceSwitchesTheWindow();
+    void startupWaitsForTheStoredSession();
+    void refusedSessionLeavesTheCachedMailboxForLogin();
+    void themeFollowsThePreference_data();
+    void themeFollowsThePreference();
 
 private:
-    // False when the root view does not load or show.
-    [[nodiscard]] bool load();
-    QQuickWindow *window() const;
-    QQuickItem *screen(const char *objectName) const;
+    QQuickItem *screen(const QString &objectName) const;
 
-    // Each test gets its own engine and instances; the singleton factories hand out the current ones.
-    std::unique_ptr<FakeShellController> m_controller;
-    std::unique_ptr<AppRouter> m_router;
-    std::unique_ptr<SystemBrowserAppLinkLauncher> m_launcher;
-    std::unique_ptr<LanguageSwitcher> m_languageSwitcher;
-    std::unique_ptr<AppLocalizations> m_texts;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QStringList m_paths;
+    std::unique_ptr<ShellHarness> m_app;
+    QQuickWindow *m_window = nullptr;
 };
 
 void TestAppShellView::initTestCase()
 {
     QmlBootstrap::applyApplicationLook();
+    // As main() registers its instances; each test brings its own, handed out by these factories.
     const auto cppOwned = [](QObject *object) {
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         return object;
     };
-    qmlRegisterSingletonType<FakeShellController>(
+    qmlRegisterSingletonType<MailControllerState>(
         "RoruvIdor", 1, 0, "MailController",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_controller.get()); });
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_app->controller.get()); });
     qmlRegisterSingletonType<AppRouter>(
         "RoruvIdor", 1, 0, "AppRouter",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_router.get()); });
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->router); });
     qmlRegisterSingletonType<AppLinkLauncher>(
         "RoruvIdor", 1, 0, "AppLinkLauncher",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_launcher.get()); });
-}
-
-void TestAppShellView::init()
-{
-    m_controller = std::make_unique<FakeShellController>();
-    m_router = std::make_unique<AppRouter>();
-    m_launcher = std::make_unique<SystemBrowserAppLinkLauncher>([](const QUrl &) { return true; });
-    m_languageSwitcher = std::make_unique<LanguageSwitcher>();
-    m_texts = std::make_unique<AppLocalizations>(*m_languageSwitcher);
-    m_paths = {m_router->path()};
-    connect(m_router.get(), &AppRouter::pathChanged, this, [this] { m_paths.append(m_router->path()); });
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->launcher); });
+    qmlRegisterSingletonType<AppLocalizations>(
+        "RoruvIdor", 1, 0, "AppTexts",
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->texts); });
+    qmlRegisterSingletonType<LoginPageBackend>(
+        "RoruvIdor", 1, 0, "LoginPageBackend",
+        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->backend); });
 }
 
 void TestAppShellView::cleanup()
 {
-    m_engine.reset();
-    m_texts.reset();
-    m_languageSwitcher.reset();
-    m_launcher.reset();
-    m_router.reset();
-    m_controller.reset();
+    m_window = nullptr;
+    m_app.reset();
 }
 
-bool TestAppShellView::load()
+QQuickItem *TestAppShellView::screen(const QString &objectName) const
 {
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    QmlBootstrap::prepareEngine(*m_engine);
-    m_engine->load(QmlBootstrap::mainUrl());
-    // The engine has printed the reasons when it does not load.
-    return m_engine->rootObjects().size() == 1 && QTest::qWaitForWindowExposed(window());
+    return findItem(m_window->contentItem(),
+                    [&objectName](QQuickItem *item) { return item->objectName() == objectName; });
 }
 
-QQuickWindow *TestAppShellView::window() const
+void TestAppShellView::startupWaitsForTheStoredSession()
 {
-    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-}
+    m_app = std::make_unique<ShellHarness>(storedSession());
+    m_window = m_app->load();
+    QVERIFY(m_window);
+    QCOMPARE(m_window->title(), u"RoruvIdor"_s);
+    QCOMPARE(m_window->minimumWidth(), 360);
 
-// Searched through the visual tree: the Loader's screens are not QObject children of the window.
-static QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (root->objectName() == objectName)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
+    // The session is being refreshed: start-up has not ended, the start-up screen stays.
+    QCOMPARE(m_app->gateway.pendingNames(), QStringList{u"refreshSession"_s});
+    QVERIFY(screen(u"startup-page"_s));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_app->router.path(), u"/startup"_s);
 
-static QQuickItem *findItemOfType(QQuickItem *root, const char *className)
-{
-    if (root == nullptr)
-        return nullptr;
-    if (qstrcmp(root->metaObject()->className(), className) == 0)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItemOfType(child, className))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *TestAppShellView::screen(const char *objectName) const
-{
-    return findItem(window()->contentItem(), QString::fromLatin1(objectName));
-}
-
-void TestAppShellView::opensOnTheStartupScreen()
-{
-    QVERIFY(load());
-    QCOMPARE(window()->title(), u"RoruvIdor"_s);
-    QCOMPARE(window()->minimumWidth(), 360);
-    QCOMPARE(m_router->path(), u"/startup"_s);
-    QVERIFY(screen("startup-page"));
-    QVERIFY(!screen("login-placeholder"));
-    QVERIFY(!screen("mailbox-placeholder"));
-    // Start-up has not ended: the screen waits.
-    QTest::qWait(0);
-    QCOMPARE(m_router->path(), u"/startup"_s);
-}
-
-void TestAppShellView::launchWithNothingStoredEndsOnLogin()
-{
-    QVERIFY(load());
-    m_controller->setInitialized(true);
-    QTRY_VERIFY(screen("login-placeholder"));
-    QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/login"_s}));
-    QVERIFY(!screen("startup-page"));
+    m_app->gateway.fail(u"refreshSession"_s, refused());
+    QTRY_VERIFY(screen(u"login-page"_s));
+    QCOMPARE(m_app->paths, (QStringList{u"/startup"_s, u"/login"_s}));
 
     // The brand mark on it is drawn from the module's resources.
-    QQuickItem *image = findItemOfType(screen("login-placeholder"), "QQuickImage");
-    QVERIFY(image);
-    QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
-    QVERIFY(image->property("source").toUrl().toString().endsWith(u"assets/brand/roruvidor-mark.svg"_s));
+    QQuickItem *mark = findItem(screen(u"login-page"_s), [](QQuickItem *item) {
+        return item->inherits("QQuickImage") &&
+               item->property("source").toUrl().toString().endsWith(u"assets/brand/roruvidor-mark.svg"_s);
+    });
+    QVERIFY(mark);
+    QTRY_COMPARE(mark->property("status").toInt(), 1); // Image.Ready
 }
 
-void TestAppShellView::cachedSnapshotGoesToMailWithoutLogin()
+void TestAppShellView::refusedSessionLeavesTheCachedMailboxForLogin()
 {
-    QVERIFY(load());
-    // The snapshot signs the user in before start-up ends; start-up then ends signed in.
-    m_controller->setAuthenticated(true);
-    m_controller->setInitialized(true);
-    QTRY_VERIFY(screen("mailbox-placeholder"));
-    QCoreApplication::processEvents();
-    QCOMPARE(m_paths, (QStringList{u"/startup"_s, u"/mail"_s}));
+    AppPreferencesSnapshot stored = storedSession();
+    stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"cached"_s)});
+    m_app = std::make_unique<ShellHarness>(stored);
+    m_window = m_app->load();
+    QVERIFY(m_window);
+    // The cached mailbox signs the user in before the backend answers.
+    QTRY_COMPARE(m_app->router.path(), u"/mail"_s);
+
+    m_app->gateway.fail(u"refreshSession"_s, refused());
+    QTRY_VERIFY(screen(u"login-page"_s));
+    QCOMPARE(m_app->paths, (QStringList{u"/startup"_s, u"/mail"_s, u"/login"_s}));
 }
 
-void TestAppShellView::signOutFromMailShowsLogin()
+void TestAppShellView::themeFollowsThePreference_data()
 {
-    m_controller->setInitialized(true);
-    m_controller->setAuthenticated(true);
-    QVERIFY(load());
-    QTRY_VERIFY(screen("mailbox-placeholder"));
+    QTest::addColumn<AppThemePreference>("stored");
+    QTest::addColumn<QRgb>("storedCanvas");
+    QTest::addColumn<AppThemePreference>("chosen");
+    QTest::addColumn<QRgb>("chosenCanvas");
 
-    QQuickItem *signOut = screen("mailbox-placeholder-sign-out");
-    QVERIFY(signOut);
-    QVERIFY(QMetaObject::invokeMethod(signOut, "clicked"));
-    QCOMPARE(m_controller->signOutCalls(), 1);
-    QTRY_VERIFY(screen("login-placeholder"));
-    QCOMPARE(m_router->path(), u"/login"_s);
+    QTest::newRow("light, then dark")
+        << AppThemePreference::light << 0xFFF4F3FBu << AppThemePreference::dark << 0xFF111521u;
+    QTest::newRow("dark, then light")
+        << AppThemePreference::dark << 0xFF111521u << AppThemePreference::light << 0xFFF4F3FBu;
 }
 
-void TestAppShellView::sessionEndingShowsLogin()
+void TestAppShellView::themeFollowsThePreference()
 {
-    QVERIFY(load());
-    m_controller->setInitialized(true);
-    m_controller->setAuthenticated(true);
-    QTRY_VERIFY(screen("mailbox-placeholder"));
-    // The backend refused the session: only the state changes.
-    m_controller->setAuthenticated(false);
-    QTRY_VERIFY(screen("login-placeholder"));
-    // Signing in again from the login screen shows the mailbox.
-    m_controller->setAuthenticated(true);
-    QTRY_VERIFY(screen("mailbox-placeholder"));
-}
+    QFETCH(AppThemePreference, stored);
+    QFETCH(QRgb, storedCanvas);
+    QFETCH(AppThemePreference, chosen);
+    QFETCH(QRgb, chosenCanvas);
 
-void TestAppShellView::themePreferenceSwitchesTheWindow()
-{
-    m_controller->setThemePreference(AppThemePreference::light);
-    QVERIFY(load());
+    AppPreferencesSnapshot preferences;
+    preferences.themePreference = stored;
+    m_app = std::make_unique<ShellHarness>(preferences);
+    m_window = m_app->load();
+    QVERIFY(m_window);
+    QTRY_VERIFY(screen(u"login-page"_s));
+    QTRY_COMPARE(m_window->color().rgba(), storedCanvas);
+
+    m_app->controller->setThemePreference(chosen);
     auto *theme =
-        m_engine->singletonInstance<RoruvIdorTheme *>(qmlTypeId("RoruvIdor", 1, 0, "RoruvIdorTheme"));
+        m_app->engine->singletonInstance<RoruvIdorTheme *>(qmlTypeId("RoruvIdor", 1, 0, "RoruvIdorTheme"));
     QVERIFY(theme);
-    QVERIFY(!theme->isDark());
-    QTRY_COMPARE(window()->color().rgba(), 0xFFF4F3FBu);
-
-    m_controller->setThemePreference(AppThemePreference::dark);
-    QVERIFY(theme->isDark());
-    QTRY_COMPARE(window()->color().rgba(), 0xFF111521u);
-    QCOMPARE(m_router->path(), u"/startup"_s);
+    QCOMPARE(theme->isDark(), chosen == AppThemePreference::dark);
+    QTRY_COMPARE(m_window->color().rgba(), chosenCanvas);
+    // The route stays.
+    QCOMPARE(m_app->router.path(), u"/login"_s);
 }
 
 QTEST_MAIN(TestAppShellView)

@@ -1,9 +1,12 @@
-// Opens the real QML at a given window size with a stand-in state and saves a PNG of the window once
-// the first frames are drawn and the theme transition is over.
+// Opens the real QML at a given window size over the real controller with a fake backend and a preset
+// local store, and saves a PNG of the window once the first frames are drawn and the theme transition is
+// over. The route is reached the way the app reaches it: nothing stored for "/login", a stored session
+// whose refresh never answers for "/startup", and a cached mailbox as well for "/mail".
 
 #include "app_localizations.h"
 #include "app_router.h"
-#include "fake_shell_controller.h"
+#include "application/mail_controller_state.h"
+#include "controller_fixture.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
@@ -30,9 +33,18 @@ namespace {
 constexpr int settleMilliseconds = 700;
 constexpr int minimumFrames = 40;
 
-AppThemePreference themeFromName(const QString &name)
+AppPreferencesSnapshot storedFor(const ScreenshotOptions &options)
 {
-    return themePreferenceFromName(name).value_or(AppThemePreference::light);
+    AppPreferencesSnapshot stored;
+    stored.themePreference = themePreferenceFromName(options.theme);
+    stored.locale = QLocale(options.locale);
+    if (options.route == u"/startup"_s || options.route == u"/mail"_s)
+        stored.session = Sample::session(u"access"_s, u"refresh"_s);
+    if (options.route == u"/mail"_s) {
+        stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"m1"_s), Sample::message(u"m2"_s),
+                                                   Sample::message(u"m3"_s, u"bob@example.org"_s)});
+    }
+    return stored;
 }
 } // namespace
 
@@ -48,17 +60,20 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    FakeShellController controller;
-    controller.setThemePreference(themeFromName(options->theme));
-    controller.setLanguageCode(options->locale);
-    controller.setInitialized(options->route != u"/startup"_s);
-    controller.setAuthenticated(options->route == u"/mail"_s);
-    AppRouter router;
+    // The backend never answers the session refresh; the rest answers at once.
+    FakeMailApiGateway gateway;
+    gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
+    gateway.answerAlways(u"oauthProviders"_s, MailControllerState::builtInOAuthProviders());
+    InMemoryAppPreferencesStore store;
+    store.preset(storedFor(*options));
+    store.presetRememberedAccounts({u"me@example.com"_s});
     // Nothing is ever opened from a screenshot.
     SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
+    FakeFilePicker filePicker;
+    MailControllerState controller(gateway, store, linkLauncher, filePicker, gateway.sleepFunction());
+    AppRouter router;
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
-    InMemoryAppPreferencesStore store;
     LoginPageBackend loginPageBackend(store);
     QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts, &loginPageBackend});
 
@@ -73,7 +88,7 @@ int main(int argc, char *argv[])
     if (window == nullptr)
         return 1;
     languageSwitcher.setEngine(&engine);
-    if (!languageSwitcher.apply(QLocale(options->locale)))
+    if (!languageSwitcher.apply(controller.state().locale))
         std::fprintf(stderr, "the Chinese texts could not be loaded\n");
 
     int frames = 0;
