@@ -34,10 +34,12 @@ RoruvidorServer::RoruvidorServer(ServerOptions options,
     m_tokens =
         std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
+    m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
     m_context = std::make_unique<ServerContext>(
-        ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, nowMillis()});
+        ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, *m_analysisQueue, nowMillis()});
     if (m_options.seedDemo)
         seedDemoData(*m_context);
+    m_analysisQueue->enqueuePendingMessages();
     registerAllRoutes(m_router, *m_context);
     if (extraRoutes)
         extraRoutes(m_router, *m_context);

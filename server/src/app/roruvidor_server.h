@@ -8,6 +8,7 @@
 #include "http/api_dispatcher.h"
 #include "http/rate_limiter.h"
 #include "http/router.h"
+#include "mail/analysis_queue.h"
 
 #include <functional>
 #include <httplib.h>
@@ -41,6 +42,7 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<TokenService> m_tokens;
     std::unique_ptr<RateLimiter> m_rateLimiter;
+    std::unique_ptr<AnalysisQueue> m_analysisQueue;
     std::unique_ptr<ServerContext> m_context;
     Router m_router;
     std::unique_ptr<ApiDispatcher> m_dispatcher;

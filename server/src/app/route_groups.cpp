@@ -1,10 +1,15 @@
 #include "app/route_groups.h"
 
+#include "accounts/mail_account_routes.h"
 #include "admin/admin_routes.h"
 #include "auth/auth_routes.h"
 #include "billing/billing_routes.h"
+#include "mail/compose_routes.h"
+#include "mail/mail_routes.h"
 #include "notifications/notification_routes.h"
+#include "oauth/oauth_routes.h"
 #include "release/release_routes.h"
+#include "reputation/reputation_routes.h"
 #include "storage/storage_routes.h"
 #include "trust/trust_routes.h"
 
@@ -13,6 +18,11 @@ namespace roruvidor::server {
 void registerAllRoutes(Router &router, ServerContext &server)
 {
     registerAuthRoutes(router, server);
+    registerMailAccountRoutes(router, server);
+    registerOAuthRoutes(router, server);
+    registerMailRoutes(router, server);
+    registerComposeRoutes(router, server);
+    registerReputationRoutes(router, server);
     registerNotificationRoutes(router, server);
     registerBillingRoutes(router, server);
     registerStorageRoutes(router, server);

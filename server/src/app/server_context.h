@@ -9,6 +9,7 @@
 
 namespace roruvidor::server {
 
+class AnalysisQueue;
 class Database;
 class RateLimiter;
 class TokenService;
@@ -19,6 +20,7 @@ struct ServerContext
     Database &database;
     TokenService &tokens;
     RateLimiter &rateLimiter;
+    AnalysisQueue &analysisQueue;
     std::int64_t startedAtMillis = 0;
 
     const std::filesystem::path &dataDir() const { return options.dataDir; }

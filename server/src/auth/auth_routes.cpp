@@ -34,7 +34,11 @@ void login(RequestContext &context)
     ServerContext &server = context.server();
     const auto existing =
         server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
-    if (!existing && name.empty()) {
+    // An address someone already linked as a mailbox is theirs; it cannot be registered by another.
+    const bool linkedElsewhere = !existing && server.database.read([&](Connection &reader) {
+        return reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1", email).step();
+    });
+    if (!existing && (name.empty() || linkedElsewhere)) {
         burnPasswordCheckTime(*password);
         throw HttpError(401, badCredentials);
     }

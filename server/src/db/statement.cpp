@@ -43,7 +43,7 @@ void check(sqlite3_stmt *statement, int code)
 
 } // namespace
 
-Statement &Statement::bind(int index, std::int64_t value)
+Statement &Statement::bindInteger(int index, std::int64_t value)
 {
     check(m_statement, sqlite3_bind_int64(m_statement, index, value));
     return *this;

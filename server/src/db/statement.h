@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace roruvidor::server {
 
@@ -20,9 +21,11 @@ public:
     Statement &operator=(Statement &&) = delete;
     ~Statement();
 
-    Statement &bind(int index, std::int64_t value);
-    Statement &bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
-    Statement &bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
+    template <typename T>
+    requires std::is_integral_v<T> Statement &bind(int index, T value)
+    {
+        return bindInteger(index, static_cast<std::int64_t>(value));
+    }
     Statement &bind(int index, double value);
     Statement &bind(int index, std::string_view value);
     Statement &bind(int index, const std::string &value) { return bind(index, std::string_view(value)); }
@@ -57,6 +60,8 @@ public:
     bool isNull(int column) const;
 
 private:
+    Statement &bindInteger(int index, std::int64_t value);
+
     sqlite3_stmt *m_statement;
     bool m_cached;
     bool *m_inUse;

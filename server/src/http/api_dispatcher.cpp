@@ -44,9 +44,12 @@ std::string defaultMessage(int status)
     }
 }
 
-// Reads the whole body of a JSON route, refusing more than limit bytes.
+// Reads the whole body of a JSON or form route, refusing more than limit bytes. A body that is somewhat
+// too large is read to its end and dropped, so the client is still listening when the 413 arrives; one
+// declared far too large is refused at once and the connection closed.
 std::string readBody(const httplib::Request &request, const httplib::ContentReader *reader, std::size_t limit)
 {
+    constexpr std::size_t drainAllowance = 64u * 1024u * 1024u;
     if (!reader) {
         if (request.body.size() > limit)
             throw HttpError(413, defaultMessage(413));
@@ -58,20 +61,20 @@ std::string readBody(const httplib::Request &request, const httplib::ContentRead
         const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
         if (error != std::errc() || end != declared.data() + declared.size())
             throw HttpError::badRequest("The Content-Length header is malformed.");
-        if (length > limit)
+        if (length > limit + drainAllowance)
             throw HttpError(413, defaultMessage(413));
     }
     std::string body;
-    bool tooLarge = false;
+    std::size_t received = 0;
     const bool complete = (*reader)([&](const char *data, std::size_t length) {
-        if (body.size() + length > limit) {
-            tooLarge = true;
+        received += length;
+        if (received > limit + drainAllowance)
             return false;
-        }
-        body.append(data, length);
+        if (received <= limit)
+            body.append(data, length);
         return true;
     });
-    if (tooLarge)
+    if (received > limit)
         throw HttpError(413, defaultMessage(413));
     if (!complete)
         throw HttpError::badRequest("The request body could not be read.");
@@ -193,6 +196,10 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
 
         if (route.bodyMode == BodyMode::Stream) {
             context.setContentReader(reader);
+        } else if (route.bodyMode == BodyMode::Form) {
+            httplib::Params form;
+            httplib::detail::parse_query_text(readBody(request, reader, route.maxBodyBytes), form);
+            context.setForm(std::move(form));
         } else if (isChanging(method)) {
             const std::string body = readBody(request, reader, route.maxBodyBytes);
             if (!body.empty()) {

@@ -71,6 +71,14 @@ bool RequestContext::booleanQuery(const std::string &name, bool fallback) const
     throw HttpError::badRequest("Query \"" + name + "\" must be true or false.");
 }
 
+std::optional<std::string> RequestContext::formValue(const std::string &name) const
+{
+    const auto found = m_form.find(name);
+    if (found == m_form.end())
+        return std::nullopt;
+    return found->second;
+}
+
 const AuthenticatedUser &RequestContext::user() const
 {
     if (!m_user)

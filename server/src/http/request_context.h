@@ -47,6 +47,10 @@ public:
     const nlohmann::json &body() const { return m_body; }
     JsonFields fields() const { return JsonFields(m_body); }
 
+    // A field of a BodyMode::Form body.
+    std::optional<std::string> formValue(const std::string &name) const;
+    void setForm(httplib::Params form) { m_form = std::move(form); }
+
     // The caller; throws 401 when the route let an anonymous call through.
     const AuthenticatedUser &user() const;
     const std::optional<AuthenticatedUser> &optionalUser() const { return m_user; }
@@ -87,6 +91,7 @@ private:
     ServerContext &m_server;
     std::optional<AuthenticatedUser> m_user;
     nlohmann::json m_body = nlohmann::json::object();
+    httplib::Params m_form;
     const httplib::ContentReader *m_contentReader = nullptr;
     nlohmann::json m_auditDetails = nlohmann::json::object();
     std::optional<std::int64_t> m_auditUserId;

@@ -31,6 +31,7 @@ enum class BodyMode
 {
     Json,   // read whole (up to maxBodyBytes) and parsed; an empty body reads as {}
     Stream, // left unread; the handler pulls it through RequestContext::contentReader()
+    Form,   // an HTML form (application/x-www-form-urlencoded), read whole and parsed
 };
 
 using RouteHandler = std::function<void(RequestContext &)>;

@@ -23,6 +23,8 @@ ApiResponse send(ApiClient &client, HttpMethod method, const std::string &path, 
         return client.get(path, token);
     case HttpMethod::Delete:
         return client.del(path, token);
+    case HttpMethod::Put:
+        return client.put(path, nlohmann::json::object(), token);
     default:
         return client.post(path, nlohmann::json::object(), token);
     }

@@ -64,6 +64,12 @@ ApiResponse ApiClient::postForm(const std::string &path, const httplib::Params &
     return toResponse(m_client->Post(apiPath(path).c_str(), form));
 }
 
+ApiResponse ApiClient::put(const std::string &path, const nlohmann::json &body, const std::string &token)
+{
+    return toResponse(
+        m_client->Put(apiPath(path).c_str(), authHeaders(token), body.dump(), "application/json"));
+}
+
 ApiResponse ApiClient::del(const std::string &path, const std::string &token)
 {
     return toResponse(m_client->Delete(apiPath(path).c_str(), authHeaders(token)));

@@ -28,6 +28,8 @@ public:
     ApiResponse postRaw(const std::string &path, const std::string &body, const std::string &contentType,
                         const std::string &token = {});
     ApiResponse postForm(const std::string &path, const httplib::Params &form);
+    ApiResponse put(const std::string &path, const nlohmann::json &body = nlohmann::json::object(),
+                    const std::string &token = {});
     ApiResponse del(const std::string &path, const std::string &token = {});
 
     // Signs in (registering with a name) and returns the session object.

@@ -1,0 +1,36 @@
+// Reading .eml files (RFC 5322 messages) with GMime: sender, recipients, subject, date, reply-to, the
+// HTML or plain-text body and the attachments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roruvidor::server {
+
+struct ParsedAttachment
+{
+    std::string fileName;
+    std::string contentType;
+    std::string bytes;
+};
+
+struct ParsedMessage
+{
+    std::string senderName;
+    std::string senderEmail;
+    std::string to;
+    std::string cc;
+    std::string replyTo;
+    std::string subject;
+    std::string body; // the HTML part when there is one, else the plain text
+    std::optional<std::int64_t> dateMillis;
+    std::vector<ParsedAttachment> attachments;
+};
+
+// Nothing when the bytes are not a message with a sender address.
+std::optional<ParsedMessage> parseEml(std::string_view bytes);
+
+} // namespace roruvidor::server

@@ -1,0 +1,88 @@
+#include "mail/analysis_queue.h"
+
+#include "db/database.h"
+#include "mail/message_analysis.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace roruvidor::server {
+
+AnalysisQueue::AnalysisQueue(Database &database, std::chrono::milliseconds delay)
+    : m_database(database)
+    , m_delay(delay)
+    , m_worker([this] { run(); })
+{
+}
+
+AnalysisQueue::~AnalysisQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_worker.join();
+}
+
+void AnalysisQueue::enqueue(std::int64_t messageId)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_queued.insert(messageId).second)
+            return;
+        m_due.emplace(Clock::now() + m_delay, messageId);
+    }
+    m_wake.notify_all();
+}
+
+void AnalysisQueue::enqueuePendingMessages()
+{
+    const std::vector<std::int64_t> pending = m_database.read([](Connection &reader) {
+        std::vector<std::int64_t> ids;
+        Statement row = reader.query("SELECT id FROM messages WHERE analysis_state = 'pending' ORDER BY id");
+        while (row.step())
+            ids.push_back(row.integer(0));
+        return ids;
+    });
+    for (const std::int64_t id : pending)
+        enqueue(id);
+}
+
+void AnalysisQueue::setPaused(bool paused)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = paused;
+    }
+    m_wake.notify_all();
+}
+
+void AnalysisQueue::run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (m_paused || m_due.empty()) {
+            m_wake.wait(lock);
+            continue;
+        }
+        const auto next = m_due.begin();
+        if (next->first > Clock::now()) {
+            m_wake.wait_until(lock, next->first);
+            continue;
+        }
+        const std::int64_t messageId = next->second;
+        m_due.erase(next);
+        lock.unlock();
+        try {
+            analyzeStoredMessage(m_database, messageId);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "roruvidor-server: analysis of message %lld failed: %s\n",
+                         static_cast<long long>(messageId), error.what());
+        }
+        lock.lock();
+        m_queued.erase(messageId);
+    }
+}
+
+} // namespace roruvidor::server

@@ -1,0 +1,49 @@
+// Messages waiting for their analysis. Each one completes about `delay` after it was queued, on one
+// background thread, so a first detail fetch can answer "analysisPending" and a second one the result.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace roruvidor::server {
+
+class Database;
+
+class AnalysisQueue
+{
+public:
+    AnalysisQueue(Database &database, std::chrono::milliseconds delay);
+    AnalysisQueue(const AnalysisQueue &) = delete;
+    AnalysisQueue &operator=(const AnalysisQueue &) = delete;
+    ~AnalysisQueue();
+
+    // Queues the message unless it is queued already.
+    void enqueue(std::int64_t messageId);
+
+    // Queues every stored message whose analysis is still pending (after a restart).
+    void enqueuePendingMessages();
+
+    // While paused nothing is analysed; tests use it to see the pending state without racing the clock.
+    void setPaused(bool paused);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run();
+
+    Database &m_database;
+    std::chrono::milliseconds m_delay;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::multimap<Clock::time_point, std::int64_t> m_due;
+    std::set<std::int64_t> m_queued;
+    bool m_paused = false;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+} // namespace roruvidor::server

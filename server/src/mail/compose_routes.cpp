@@ -1,0 +1,258 @@
+#include "mail/compose_routes.h"
+
+#include "app/server_context.h"
+#include "auth/user_json.h"
+#include "db/database.h"
+#include "http/http_error.h"
+#include "http/request_context.h"
+#include "mail/analysis_queue.h"
+#include "mail/attachment_files.h"
+#include "mail/message_record.h"
+#include "mail/message_store.h"
+#include "util/clock.h"
+
+#include <charconv>
+
+namespace roruvidor::server {
+
+namespace {
+
+constexpr std::size_t maxAttachments = 50;
+
+struct SendingAccount
+{
+    std::int64_t id = 0;
+    std::string email;
+    std::string displayName;
+};
+
+SendingAccount accountOf(Connection &connection, std::int64_t accountId, std::int64_t userId)
+{
+    Statement row =
+        connection.query("SELECT id, email, display_name FROM mail_accounts WHERE id = ?1 AND user_id = ?2",
+                         accountId, userId);
+    if (!row.step())
+        throw HttpError::notFound("Mail account not found.");
+    return {row.integer(0), row.text(1), row.text(2)};
+}
+
+// "accountId" arrives as the text id the server gave out; a JSON integer is taken too.
+std::int64_t readAccountId(const nlohmann::json &body)
+{
+    const auto found = body.find("accountId");
+    if (found == body.end() || found->is_null())
+        throw HttpError::badRequest("\"accountId\" is required.");
+    if (found->is_number_integer())
+        return found->get<std::int64_t>();
+    if (!found->is_string())
+        throw HttpError::badRequest("\"accountId\" must be a text.");
+    const std::string &text = found->get_ref<const std::string &>();
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0)
+        throw HttpError::notFound("Mail account not found.");
+    return id;
+}
+
+// Decodes the "attachments" list into files under the data dir (removed again if the request fails).
+std::vector<StoredFile> storeAttachments(const JsonFields &fields, ServerContext &server,
+                                         PendingFiles &pending)
+{
+    const nlohmann::json &list = fields.array("attachments");
+    if (list.size() > maxAttachments)
+        throw HttpError::badRequest("A message can carry at most 50 attachments.");
+    std::vector<StoredFile> files;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string context = "attachments[" + std::to_string(i) + "]";
+        const JsonFields item(list[i], context);
+        const std::string fileName = safeFileName(item.requiredText("fileName"));
+        std::string contentType = trimmed(item.text("contentType", "application/octet-stream"));
+        if (contentType.empty() || contentType.size() > 255)
+            contentType = "application/octet-stream";
+        if (!item.has("base64Content"))
+            throw HttpError::badRequest("\"" + context + ".base64Content\" is required.");
+        const auto bytes = decodeBase64(item.text("base64Content"));
+        if (!bytes)
+            throw HttpError::badRequest("\"" + context + ".base64Content\" is not valid Base64.");
+        const std::string storageName = writeAttachmentFile(server.dataDir(), *bytes);
+        pending.add(storageName);
+        files.push_back({fileName, contentType, static_cast<std::int64_t>(bytes->size()), storageName});
+    }
+    return files;
+}
+
+std::string joined(const std::vector<std::string> &addresses)
+{
+    std::string line;
+    for (const std::string &address : addresses)
+        line += (line.empty() ? "" : ", ") + address;
+    return line;
+}
+
+struct Outgoing
+{
+    NewMessage message;
+    std::vector<std::string> deliverTo; // empty for drafts
+};
+
+// Stores the sender's copy, delivers local copies, queues every new message for analysis and answers
+// the sender's copy as a detail.
+void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pending)
+{
+    ServerContext &server = context.server();
+    std::vector<std::int64_t> analyse;
+    const std::int64_t id = server.database.write([&](Connection &writer) {
+        const std::int64_t stored = insertMessage(writer, outgoing.message);
+        analyse = deliverLocally(writer, server, outgoing.message, outgoing.deliverTo, pending);
+        return stored;
+    });
+    pending.commit();
+    server.analysisQueue.enqueue(id);
+    for (const std::int64_t delivered : analyse)
+        server.analysisQueue.enqueue(delivered);
+    context.addAuditDetail("messageId", std::to_string(id));
+    context.addAuditDetail("localDeliveries", analyse.size());
+    const std::string language = normalizedLanguage(context.user().language);
+    context.replyJson(server.database.read([&](Connection &reader) {
+        return messageDetailJson(*findMessage(reader, id, context.user().id), findAttachments(reader, id),
+                                 language);
+    }));
+}
+
+void compose(RequestContext &context, bool send)
+{
+    const JsonFields fields = context.fields();
+    const AuthenticatedUser &user = context.user();
+    ServerContext &server = context.server();
+    const std::int64_t accountId = readAccountId(context.body());
+    const std::string to = fields.text("to");
+    const std::string subject = fields.text("subject");
+    const std::string body = fields.text("body");
+    std::vector<std::string> recipients;
+    if (send) {
+        recipients = parseRecipients(to);
+        if (recipients.empty())
+            throw HttpError::badRequest("Add at least one recipient.");
+    }
+    const SendingAccount account =
+        server.database.read([&](Connection &reader) { return accountOf(reader, accountId, user.id); });
+    PendingFiles pending(server.dataDir());
+    Outgoing outgoing;
+    NewMessage &message = outgoing.message;
+    message.attachments = storeAttachments(fields, server, pending);
+    message.userId = user.id;
+    message.accountId = account.id;
+    message.folder = send ? "sent" : "drafts";
+    message.senderName = account.displayName;
+    message.senderEmail = account.email;
+    message.recipient = send ? joined(recipients) : trimmed(to);
+    message.subject = subject;
+    message.body = body;
+    message.receivedAt = nowMillis();
+    message.read = true;
+    outgoing.deliverTo = recipients;
+    storeAndAnswer(context, std::move(outgoing), pending);
+}
+
+std::string prefixed(const std::string &prefix, const std::string &subject)
+{
+    if (subject.size() >= prefix.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < prefix.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(subject[i])) ==
+                   std::tolower(static_cast<unsigned char>(prefix[i]));
+        if (same)
+            return subject;
+    }
+    return prefix + subject;
+}
+
+std::string quoted(const MessageRecord &original, const char *heading)
+{
+    std::string text = std::string("\n\n") + heading + "\nFrom: " + original.senderName + " <" +
+                       original.senderEmail + ">\nDate: " + isoFromMillis(original.receivedAt) +
+                       "\nSubject: " + original.subject + "\nTo: " + original.recipient + "\n\n" +
+                       original.body;
+    return text;
+}
+
+void respond(RequestContext &context, bool forward, bool replyAll)
+{
+    const JsonFields fields = context.fields();
+    const AuthenticatedUser &user = context.user();
+    ServerContext &server = context.server();
+    const std::int64_t originalId = context.idParam("id");
+    const std::string note = forward ? fields.text("body") : fields.requiredText("body");
+    std::vector<std::string> recipients;
+    if (forward)
+        recipients = parseRecipients(fields.requiredText("to"));
+
+    MessageRecord original;
+    SendingAccount account;
+    std::vector<AttachmentRecord> originalAttachments;
+    server.database.read([&](Connection &reader) {
+        const auto found = findMessage(reader, originalId, user.id);
+        if (!found)
+            throw HttpError::notFound("Message not found.");
+        original = *found;
+        account = accountOf(reader, original.accountId, user.id);
+        originalAttachments = findAttachments(reader, originalId);
+    });
+    if (!forward) {
+        const std::string replyTarget = original.replyTo.empty() ? original.senderEmail : original.replyTo;
+        recipients = parseRecipients(replyTarget, true);
+        if (replyAll) {
+            for (const std::string &address : parseRecipients(original.recipient + "," + original.cc, true)) {
+                if (address != account.email &&
+                    std::find(recipients.begin(), recipients.end(), address) == recipients.end())
+                    recipients.push_back(address);
+            }
+        }
+        if (recipients.empty())
+            throw HttpError::badRequest("The message has no address to reply to.");
+    }
+
+    PendingFiles pending(server.dataDir());
+    Outgoing outgoing;
+    NewMessage &message = outgoing.message;
+    if (forward) {
+        for (const AttachmentRecord &attachment : originalAttachments) {
+            const std::string name = duplicateAttachmentFile(server.dataDir(), attachment.storageName);
+            pending.add(name);
+            message.attachments.push_back(
+                {attachment.fileName, attachment.contentType, attachment.size, name});
+        }
+    }
+    message.userId = user.id;
+    message.accountId = account.id;
+    message.folder = "sent";
+    message.senderName = account.displayName;
+    message.senderEmail = account.email;
+    message.recipient = joined(recipients);
+    message.subject = prefixed(forward ? "Fwd: " : "Re: ", original.subject);
+    message.body = note + quoted(original, forward ? "---------- Forwarded message ----------"
+                                                   : "---------- Original message ----------");
+    message.receivedAt = nowMillis();
+    message.read = true;
+    outgoing.deliverTo = recipients;
+    context.addAuditDetail("originalId", std::to_string(originalId));
+    storeAndAnswer(context, std::move(outgoing), pending);
+}
+
+} // namespace
+
+void registerComposeRoutes(Router &router, ServerContext &)
+{
+    router.add({HttpMethod::Post, "/mail/send", Access::User, "MAIL_SEND",
+                [](RequestContext &context) { compose(context, true); }});
+    router.add({HttpMethod::Post, "/mail/drafts", Access::User, "MAIL_SAVE_DRAFT",
+                [](RequestContext &context) { compose(context, false); }});
+    router.add({HttpMethod::Post, "/mail/{id}/reply", Access::User, "MAIL_REPLY",
+                [](RequestContext &context) { respond(context, false, false); }});
+    router.add({HttpMethod::Post, "/mail/{id}/reply-all", Access::User, "MAIL_REPLY_ALL",
+                [](RequestContext &context) { respond(context, false, true); }});
+    router.add({HttpMethod::Post, "/mail/{id}/forward", Access::User, "MAIL_FORWARD",
+                [](RequestContext &context) { respond(context, true, false); }});
+}
+
+} // namespace roruvidor::server

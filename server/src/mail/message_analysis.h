@@ -1,0 +1,32 @@
+// Runs the security analyser on stored messages and drafts, with the reputation, report counts and
+// trust lists it needs from the database.
+#pragma once
+
+#include "analysis/analysis_types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace roruvidor::server {
+
+class Connection;
+class Database;
+
+struct DraftFields
+{
+    std::string senderEmail;
+    std::string senderName;
+    std::string subject;
+    std::string body;
+    std::string language = "en";
+};
+
+// Fills the database-backed inputs (reputation, reports, verified companies, trusted domains).
+void addKnowledge(Connection &connection, analysis::AnalysisInput &input);
+
+analysis::AnalysisResult analyzeDraft(Connection &connection, const DraftFields &draft);
+
+// Analyses the message in both languages and stores the result; false when the message is gone.
+bool analyzeStoredMessage(Database &database, std::int64_t messageId);
+
+} // namespace roruvidor::server

@@ -1,0 +1,182 @@
+// Scam reports lower the sender's and the domain's reputation once per reporter and message, are kept
+// with reason and evidence in the reporter's history, and notify the reporter; the draft analysis runs
+// the same analyser.
+#include "api_client.h"
+#include "db/database.h"
+#include "mail_users.h"
+#include "test_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace roruvidor::server;
+using namespace roruvidor::server::testing;
+
+namespace {
+
+class Reputation : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = new TestServer(); }
+    static void TearDownTestSuite() { delete server; }
+    static TestServer *server;
+};
+
+TestServer *Reputation::server = nullptr;
+
+TEST_F(Reputation, UnknownSenderAndDomainAreTrusted)
+{
+    ApiClient client(server->port());
+    const MailUser user = makeMailUser(client, "reader@example.test");
+    const ApiResponse sender = client.get("/reputation/senders/New%2BPerson%40Fresh.test", user.token);
+    ASSERT_EQ(sender.status, 200) << sender.body;
+    EXPECT_EQ(sender.json["senderEmail"], "new+person@fresh.test");
+    EXPECT_EQ(sender.json["trustScore"], 100);
+    EXPECT_EQ(sender.json["reportCount"], 0);
+    const ApiResponse domain = client.get("/reputation/domains/fresh.test", user.token);
+    EXPECT_EQ(domain.json["trustScore"], 100);
+    EXPECT_EQ(domain.json["verified"], false);
+}
+
+TEST_F(Reputation, ReportsLowerReputationOncePerReporterAndMessage)
+{
+    ApiClient client(server->port());
+    const MailUser scammer = makeMailUser(client, "prize@scam.test");
+    const MailUser first = makeMailUser(client, "first@example.test");
+    const MailUser second = makeMailUser(client, "second@example.test");
+    sendMail(client, scammer, "first@example.test, second@example.test", "You won", "Send a fee to claim");
+    const std::string atFirst = folderIds(client, first, "inbox").at(0);
+    const std::string atSecond = folderIds(client, second, "inbox").at(0);
+
+    const ApiResponse report =
+        client.post("/reports/emails/" + atFirst + "/scam",
+                    {{"reason", "Phishing"}, {"evidence", "  asks for a fee  "}}, first.token);
+    ASSERT_EQ(report.status, 200) << report.body;
+    EXPECT_EQ(report.json["reportCount"], 1);
+    EXPECT_GE(report.json["confidenceScore"].get<int>(), 60);
+    EXPECT_FALSE(report.json["id"].get<std::string>().empty());
+
+    const ApiResponse again =
+        client.post("/reports/emails/" + atFirst + "/scam", {{"reason", "Phishing, really"}}, first.token);
+    EXPECT_EQ(again.json["reportCount"], 1);
+    EXPECT_EQ(again.json["id"], report.json["id"]);
+    const ApiResponse other =
+        client.post("/reports/emails/" + atSecond + "/scam", {{"reason", "Scam"}}, second.token);
+    EXPECT_EQ(other.json["reportCount"], 2);
+
+    const ApiResponse sender = client.get("/reputation/senders/prize%40scam.test", first.token);
+    EXPECT_EQ(sender.json["reportCount"], 2);
+    EXPECT_EQ(sender.json["trustScore"], 70);
+    const ApiResponse domain = client.get("/reputation/domains/scam.test", first.token);
+    EXPECT_EQ(domain.json["reportCount"], 2);
+    EXPECT_EQ(domain.json["trustScore"], 80);
+    const ApiResponse message = client.get("/mail/" + atFirst + "?analyze=false", first.token);
+    EXPECT_EQ(message.json["reportCount"], 2);
+
+    const ApiResponse history = client.get("/reports/scam", first.token);
+    ASSERT_EQ(history.status, 200);
+    ASSERT_EQ(history.json["content"].size(), 1u);
+    const nlohmann::json &entry = history.json["content"][0];
+    EXPECT_EQ(entry["reason"], "Phishing, really");
+    EXPECT_EQ(entry["emailId"], atFirst);
+    EXPECT_EQ(entry["reporterEmail"], "first@example.test");
+    EXPECT_EQ(entry["senderEmail"], "prize@scam.test");
+    EXPECT_EQ(entry["senderDomain"], "scam.test");
+    EXPECT_EQ(entry["subject"], "You won");
+    EXPECT_EQ(entry["status"], "PENDING");
+
+    const auto notices = server->context().database.read([](Connection &reader) {
+        Statement row =
+            reader.query("SELECT n.title, n.content FROM notifications n JOIN users u ON u.id = n.user_id "
+                         "WHERE u.email = 'first@example.test'");
+        std::vector<std::pair<std::string, std::string>> found;
+        while (row.step())
+            found.emplace_back(row.text(0), row.text(1));
+        return found;
+    });
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first, "Scam report received");
+    EXPECT_EQ(notices[0].second, "RoruvIdor recorded your report and refreshed sender reputation.");
+}
+
+TEST_F(Reputation, ReportNeedsAReason)
+{
+    ApiClient client(server->port());
+    const MailUser user = makeMailUser(client, "reasonless@example.test");
+    sendMail(client, user, user.email, "Self", "note");
+    const std::string id = folderIds(client, user, "inbox").at(0);
+    EXPECT_EQ(client.post("/reports/emails/" + id + "/scam", nlohmann::json::object(), user.token).status,
+              400);
+    EXPECT_EQ(
+        client.post("/reports/emails/" + id + "/scam", {{"reason", nlohmann::json::array({"x"})}}, user.token)
+            .status,
+        400);
+    EXPECT_TRUE(client.get("/reports/scam", user.token).json["content"].empty());
+}
+
+struct DraftCase
+{
+    const char *name;
+    const char *language;
+    bool risky;
+};
+
+class DraftAnalysis : public Reputation, public ::testing::WithParamInterface<DraftCase>
+{};
+
+TEST_P(DraftAnalysis, ScoresTheDraft)
+{
+    ApiClient client(server->port());
+    static int counter = 0;
+    const MailUser user = makeMailUser(client, "drafter" + std::to_string(++counter) + "@example.test");
+    const DraftCase &c = GetParam();
+    const nlohmann::json body =
+        c.risky
+            ? nlohmann::json{{"senderEmail", "security@paypa1-support.test"},
+                             {"sender", "PayPal Security"},
+                             {"subject", "Urgent: confirm your password"},
+                             {"body",
+                              "Your account is locked. Verify your password and card number immediately at "
+                              "http://198.51.100.4/verify"},
+                             {"language", c.language}}
+            : nlohmann::json{{"senderEmail", user.email},
+                             {"sender", "Me"},
+                             {"subject", "Minutes of Tuesday"},
+                             {"body", "Attached are the minutes of our meeting."},
+                             {"language", c.language}};
+    const ApiResponse response = client.post("/scam/analyze", body, user.token);
+    ASSERT_EQ(response.status, 200) << response.body;
+    for (const char *key : {"spamScore", "scamScore", "trustScore"}) {
+        ASSERT_TRUE(response.json[key].is_number_integer()) << key;
+        EXPECT_GE(response.json[key].get<int>(), 0);
+        EXPECT_LE(response.json[key].get<int>(), 100);
+    }
+    ASSERT_TRUE(response.json["explanation"].is_array());
+    ASSERT_FALSE(response.json["explanation"].empty());
+    if (c.risky) {
+        EXPECT_GE(response.json["scamScore"].get<int>(), 60);
+        EXPECT_NE(response.json["riskLevel"], "LOW");
+    } else {
+        EXPECT_LT(response.json["scamScore"].get<int>(), 35);
+        EXPECT_EQ(response.json["riskLevel"], "LOW");
+    }
+    const std::string line = response.json["explanation"].back();
+    const bool chinese =
+        std::any_of(line.begin(), line.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0xe4; });
+    EXPECT_EQ(chinese, std::string(c.language) == "zh") << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DraftAnalysis,
+    ::testing::Values(DraftCase{"risky_en", "en", true}, DraftCase{"risky_zh", "zh", true},
+                      DraftCase{"plain_en", "en", false}, DraftCase{"plain_zh", "zh", false}),
+    [](const ::testing::TestParamInfo<DraftCase> &info) { return std::string(info.param.name); });
+
+TEST_F(Reputation, DraftAnalysisRefusesWrongKinds)
+{
+    ApiClient client(server->port());
+    const MailUser user = makeMailUser(client, "kinds@example.test");
+    EXPECT_EQ(client.post("/scam/analyze", {{"body", 12}}, user.token).status, 400);
+    EXPECT_EQ(client.post("/scam/analyze", {{"subject", nullptr}, {"body", "fine"}}, user.token).status, 200);
+}
+
+} // namespace
