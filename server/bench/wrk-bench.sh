@@ -4,10 +4,16 @@
 # per second and latency percentiles.
 #
 #   server/bench/wrk-bench.sh [--server PATH] [--duration 20s] [--connections 32] [--threads 2]
+#                             [--modes "page detail"]
+#
+# Modes: page (inbox pages of 20), detail (a message as the client opens it), count (the unread
+# notification count: the smallest signed-in request, which shows the fixed cost of TLS, HTTP and the token).
 #
 # PATH defaults to the first roruvidor-server found under build/. The demo seed (--seed-demo) supplies the
 # mailbox when it is available; otherwise a user is registered and a mailbox is filled by sending mail.
 # The server runs with --rate-limit 0: the per-session limit would otherwise answer most requests 429.
+# With BENCH_PERF=DIR set, each run is also recorded by `perf record` into DIR/<mode>.perf (call graphs
+# by frame pointers, or as BENCH_PERF_CALL_GRAPH says, such as "dwarf").
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,13 +21,15 @@ server=""
 duration=20s
 connections=32
 threads=2
+modes="page detail"
 while [ $# -gt 0 ]; do
   case $1 in
     --server) server=$2; shift 2 ;;
     --duration) duration=$2; shift 2 ;;
     --connections) connections=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --modes) modes=$2; shift 2 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -119,6 +127,8 @@ wrk.headers["Accept"] = "application/json"
 request = function()
   if mode == "detail" then
     return wrk.format("GET", "/api/v1/mail/" .. ids[math.random(#ids)] .. "?analyze=true&language=en")
+  elseif mode == "count" then
+    return wrk.format("GET", "/api/v1/notifications/unread-count")
   end
   return wrk.format("GET", "/api/v1/mail/inbox?page=" .. math.random(0, pages - 1) .. "&size=20")
 end
@@ -137,9 +147,27 @@ LUA
 echo "roruvidor-server benchmark: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "mailbox: $email, $total inbox messages ($pages pages of 20); seed: $seeded"
 echo "wrk: $connections connections, $threads threads, $duration per run, HTTPS on loopback"
-for mode in page detail; do
+# CPU time (user + system, in clock ticks) the server process has used so far.
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$server_pid/stat"; }
+tick=$(getconf CLK_TCK)
+for mode in $modes; do
   echo
   echo "== $mode requests =="
-  BENCH_MODE=$mode wrk -t "$threads" -c "$connections" -d "$duration" -s "$work/bench.lua" "https://127.0.0.1:$port" |
-    sed -n '/requests\/s:/,$p'
+  before=$(server_ticks)
+  perf_pid=""
+  if [ -n "${BENCH_PERF:-}" ]; then
+    mkdir -p "$BENCH_PERF"
+    perf record -q --call-graph "${BENCH_PERF_CALL_GRAPH:-fp}" -F 499 -p "$server_pid" -o "$BENCH_PERF/$mode.perf" >/dev/null 2>&1 &
+    perf_pid=$!
+  fi
+  BENCH_MODE=$mode wrk -t "$threads" -c "$connections" -d "$duration" -s "$work/bench.lua" \
+    "https://127.0.0.1:$port" | sed -n '/requests\/s:/,$p' | tee "$work/wrk.out"
+  if [ -n "$perf_pid" ]; then
+    kill -INT "$perf_pid" 2>/dev/null || true
+    wait "$perf_pid" 2>/dev/null || true
+  fi
+  # On a shared machine the rate depends on what else runs; the server's own CPU cost per request does not.
+  requests=$(sed -n 's/.*(\([0-9]*\) requests.*/\1/p' "$work/wrk.out")
+  awk -v t="$(( $(server_ticks) - before ))" -v hz="$tick" -v n="${requests:-0}" \
+    'BEGIN { if (n > 0) printf "  server CPU: %.1f s, %.3f ms per request\n", t / hz, 1000 * t / hz / n }'
 done

@@ -53,6 +53,8 @@ RoruvidorServer::RoruvidorServer(ServerOptions options,
     // Uploads stream up to 1 GiB; every other route enforces its own, far smaller, limit.
     m_http->set_payload_max_length(std::size_t{2} * 1024 * 1024 * 1024);
     m_http->set_keep_alive_max_count(1000);
+    // Without it a response written in several pieces waits for the client's delayed ACK (about 40 ms).
+    m_http->set_tcp_nodelay(true);
     m_http->set_read_timeout(30);
     m_http->set_write_timeout(30);
     m_dispatcher = std::make_unique<ApiDispatcher>(m_router, *m_context);

@@ -19,7 +19,9 @@ struct ServerOptions
     std::int64_t accessTtlSeconds = 15 * 60;
     std::int64_t refreshTtlSeconds = 30 * 24 * 60 * 60;
     int rateLimitPerMinute = 600; // 0 turns the limit off
-    int threads = 16;
+    // cpp-httplib keeps one worker on each open keep-alive connection: this bounds the connections served
+    // at once (the others wait for a free worker).
+    int threads = 64;
     // How long after it is queued a message's analysis completes.
     std::chrono::milliseconds analysisDelay{1000};
 };
