@@ -94,11 +94,16 @@ else
   start_server || { echo "the server did not start:" >&2; cat "$work/server.log" >&2; exit 1; }
 fi
 
+token=""
 if [ "$seeded" = yes ] && [ -f "$work/data/demo-accounts.txt" ]; then
+  # The seed's account file names each address with its password; the password is the last field.
   email=demo@roruvidor.test
   password=$(grep -i "$email" "$work/data/demo-accounts.txt" | head -n 1 | awk '{print $NF}')
-  token=$(api POST /auth/login "{\"email\":\"$email\",\"password\":\"$password\"}" | json_get '["accessToken"]')
-else
+  token=$(api POST /auth/login "{\"email\":\"$email\",\"password\":\"$password\"}" 2>/dev/null |
+    json_get '["accessToken"]' 2>/dev/null) || token=""
+fi
+if [ -z "$token" ]; then
+  seeded="$seeded (mailbox filled by the script)"
   email=bench@roruvidor.test
   token=$(api POST /auth/login "{\"email\":\"$email\",\"password\":\"bench-password\",\"name\":\"Bench\"}" |
     json_get '["accessToken"]')
