@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
@@ -246,6 +247,9 @@ void TestLoginPage::click(QQuickItem *target)
 {
     QVERIFY(target);
     QVERIFY(target->isVisible());
+    // An item that just appeared gets its place in the layout at the next polish; clicking before
+    // that would hit whatever stood there.
+    QVERIFY(QQuickTest::qWaitForPolish(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
