@@ -1,0 +1,179 @@
+#include "demo_data/demo_mailbox.h"
+
+#include "app/server_context.h"
+#include "audit/audit_log.h"
+#include "db/database.h"
+#include "demo_data/demo_messages.h"
+#include "mail/attachment_files.h"
+#include "mail/message_store.h"
+#include "notifications/notification_store.h"
+#include "util/clock.h"
+
+#include <optional>
+
+namespace roruvidor::server {
+
+namespace {
+
+// The same figures as a report sent through the API.
+constexpr int senderPenalty = 15;
+constexpr int domainPenalty = 10;
+
+bool holdsSeededMail(Database &database, std::int64_t accountId)
+{
+    return database.read([&](Connection &reader) {
+        Statement row = reader.query(
+            "SELECT 1 FROM messages WHERE account_id = ?1 AND origin = 'seed' LIMIT 1", accountId);
+        return row.step();
+    });
+}
+
+NewMessage newMessageFor(const DemoMailbox &mailbox, const DemoMessage &demo, std::int64_t now)
+{
+    NewMessage message;
+    message.userId = mailbox.userId;
+    message.accountId = mailbox.accountId;
+    message.folder = std::string(demo.folder);
+    const bool own = demo.senderEmail.empty();
+    message.senderName = own ? mailbox.displayName : std::string(demo.senderName);
+    message.senderEmail = own ? mailbox.address : std::string(demo.senderEmail);
+    message.recipient = demo.recipient.empty() ? mailbox.address : std::string(demo.recipient);
+    message.replyTo = std::string(demo.replyTo);
+    message.subject = std::string(demo.subject);
+    message.body = std::string(demo.body);
+    message.receivedAt = now - std::int64_t{demo.ageMinutes} * 60'000;
+    message.read = demo.read;
+    message.origin = "seed";
+    return message;
+}
+
+std::optional<std::int64_t> seededMessageFrom(Connection &connection, std::int64_t userId,
+                                              const std::string &senderEmail)
+{
+    Statement row = connection.query("SELECT id FROM messages WHERE user_id = ?1 AND sender_email = ?2 AND "
+                                     "origin = 'seed' ORDER BY received_at DESC LIMIT 1",
+                                     userId, senderEmail);
+    if (!row.step())
+        return std::nullopt;
+    return row.integer(0);
+}
+
+struct DemoReport
+{
+    const char *senderEmail;
+    const char *reason;
+    const char *evidence;
+    const char *status; // PENDING, CONFIRMED or DISMISSED
+    const char *reviewNote;
+};
+
+// Records one report as the reporting endpoint does: the report, the lowered sender and domain trust and
+// the reporter's notification.
+void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t adminId, std::int64_t messageId,
+                  const DemoReport &report, std::int64_t now)
+{
+    Statement message = writer.query("SELECT sender_email, subject FROM messages WHERE id = ?1", messageId);
+    message.step();
+    const std::string sender = message.text(0);
+    const std::string subject = message.text(1);
+    const std::string domain = sender.substr(sender.find('@') + 1);
+    const bool reviewed = std::string_view(report.status) != "PENDING";
+    writer
+        .query(
+            "INSERT INTO scam_reports (message_id, reporter_user_id, sender_email, sender_domain, subject, "
+            "reason, evidence, status, created_at, reviewed_by_user_id, reviewed_at, review_note) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+            messageId, reporterId, sender, domain, subject, report.reason, report.evidence, report.status,
+            now, reviewed ? std::optional<std::int64_t>(adminId) : std::nullopt,
+            reviewed ? std::optional<std::int64_t>(now) : std::nullopt,
+            reviewed ? std::optional<std::string>(report.reviewNote) : std::nullopt)
+        .run();
+    writer
+        .query("INSERT INTO sender_reputation (sender_email, trust_score, report_count, updated_at) "
+               "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (sender_email) DO UPDATE SET "
+               "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at = ?3",
+               sender, senderPenalty, now)
+        .run();
+    writer
+        .query("INSERT INTO domain_reputation (domain, trust_score, report_count, updated_at) "
+               "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (domain) DO UPDATE SET "
+               "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at = ?3",
+               domain, domainPenalty, now)
+        .run();
+    createNotification(writer, reporterId, scamReportReceivedNotification());
+}
+
+} // namespace
+
+std::vector<std::int64_t> storeDemoMessages(ServerContext &server, const DemoMailbox &mailbox)
+{
+    if (holdsSeededMail(server.database, mailbox.accountId))
+        return {};
+    const std::int64_t now = nowMillis();
+    PendingFiles pending(server.dataDir());
+    std::vector<NewMessage> messages;
+    for (const DemoMessage &demo : demoMessages()) {
+        NewMessage message = newMessageFor(mailbox, demo, now);
+        for (const DemoAttachment &attachment : demo.attachments) {
+            const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);
+            pending.add(storageName);
+            message.attachments.push_back({attachment.fileName, attachment.contentType,
+                                           static_cast<std::int64_t>(attachment.bytes.size()), storageName});
+        }
+        messages.push_back(std::move(message));
+    }
+    std::vector<std::int64_t> ids = server.database.write([&](Connection &writer) {
+        std::vector<std::int64_t> stored;
+        for (const NewMessage &message : messages)
+            stored.push_back(insertMessage(writer, message));
+        AuditEntry entry;
+        entry.action = "DEMO_SEED";
+        entry.details = {
+            {"part", "mail"}, {"userId", std::to_string(mailbox.userId)}, {"messages", stored.size()}};
+        writeAuditEntry(writer, entry);
+        return stored;
+    });
+    pending.commit();
+    return ids;
+}
+
+void seedDemoReports(ServerContext &server, const DemoMailbox &user, const DemoMailbox &admin)
+{
+    // A verified bank's real statement reported by mistake and dismissed (its sender turns BLUE), a
+    // lookalike confirmed, and one report still waiting in the review queue.
+    static constexpr DemoReport userReports[] = {
+        {"statements@hsbc.com", "Looked like a fake statement", "", "DISMISSED",
+         "Genuine statement from the verified HSBC domain."},
+        {"service@alipay-verify.top", "Asks for my password and card number", "Lookalike of alipay.com",
+         "CONFIRMED", "Phishing: lookalike domain and credential request."},
+    };
+    static constexpr DemoReport adminReports[] = {
+        {"service@paypa1-secure.com", "PayPal lookalike asking to verify the account",
+         "The link goes to a raw IP address.", "PENDING", ""},
+    };
+    server.database.write([&](Connection &writer) {
+        Statement earlier =
+            writer.query("SELECT 1 FROM scam_reports WHERE reporter_user_id IN (?1, ?2) LIMIT 1", user.userId,
+                         admin.userId);
+        if (earlier.step())
+            return;
+        const std::int64_t now = nowMillis();
+        int added = 0;
+        const auto record = [&](const DemoMailbox &reporter, const DemoReport &report) {
+            if (const auto messageId = seededMessageFrom(writer, reporter.userId, report.senderEmail)) {
+                recordReport(writer, reporter.userId, admin.userId, *messageId, report, now);
+                ++added;
+            }
+        };
+        for (const DemoReport &report : userReports)
+            record(user, report);
+        for (const DemoReport &report : adminReports)
+            record(admin, report);
+        AuditEntry entry;
+        entry.action = "DEMO_SEED";
+        entry.details = {{"part", "scam reports"}, {"reports", added}};
+        writeAuditEntry(writer, entry);
+    });
+}
+
+} // namespace roruvidor::server
