@@ -6,6 +6,7 @@
 #include "domain/mailbox_snapshot.h"
 #include "infrastructure/credential_store.h"
 #include "infrastructure/key_value_app_preferences_store.h"
+#include "infrastructure/mailbox_snapshot_codec.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -201,8 +202,9 @@ int main(int argc, char **argv)
                                       folder.filePath(u"config/preferences.ini"_s),
                                       folder.filePath(u"data"_s));
     const int snapshotRuns = 60;
-    const qint64 snapshotBytes = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact).size();
-    std::printf("snapshot JSON: %.2f MB\n", snapshotBytes / (1024.0 * 1024.0));
+    const qint64 jsonBytes = QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact).size();
+    std::printf("snapshot: %.2f MB as JSON text, %.2f MB as stored\n", jsonBytes / (1024.0 * 1024.0),
+                MailboxSnapshotCodec::write(snapshot).size() / (1024.0 * 1024.0));
     report("snapshot write (saveMailboxSnapshot)", snapshotRuns,
            measure(snapshotRuns, [&] { awaitTask(store.saveMailboxSnapshot(snapshot)); }));
     report("snapshot read (load)", snapshotRuns, measure(snapshotRuns, [&] {

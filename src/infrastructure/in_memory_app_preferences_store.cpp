@@ -1,6 +1,7 @@
 #include "in_memory_app_preferences_store.h"
 
 #include "address_list.h"
+#include "mailbox_snapshot_codec.h"
 #include "preferences_codec.h"
 #include "preferences_store_error.h"
 
@@ -25,7 +26,7 @@ void InMemoryAppPreferencesStore::preset(const AppPreferencesSnapshot &values)
     if (values.session)
         store(sessionKey, writeSession(*values.session));
     if (values.mailboxSnapshot)
-        store(mailboxSnapshotKey, writeMailboxSnapshot(*values.mailboxSnapshot));
+        store(mailboxSnapshotKey, MailboxSnapshotCodec::write(*values.mailboxSnapshot));
     if (!values.recentRecipients.isEmpty())
         store(recentRecipientsKey, AddressList::write(values.recentRecipients));
 }
@@ -48,7 +49,7 @@ AppPreferencesSnapshot InMemoryAppPreferencesStore::stored() const
     snapshot.blockRemoteImages = readTruth(storedValue(blockRemoteImagesKey));
     snapshot.confirmExternalLinks = readTruth(storedValue(confirmExternalLinksKey));
     snapshot.session = readSession(storedText(storedValue(sessionKey)));
-    snapshot.mailboxSnapshot = readMailboxSnapshot(storedValue(mailboxSnapshotKey).toByteArray());
+    snapshot.mailboxSnapshot = MailboxSnapshotCodec::read(storedValue(mailboxSnapshotKey).toByteArray());
     snapshot.recentRecipients =
         AddressList::readRecentRecipients(storedText(storedValue(recentRecipientsKey)));
     return snapshot;
@@ -123,7 +124,7 @@ QCoro::Task<> InMemoryAppPreferencesStore::clearAuthSession()
 QCoro::Task<> InMemoryAppPreferencesStore::saveMailboxSnapshot(MailboxSnapshot snapshot)
 {
     enter(Operation::saveMailboxSnapshot);
-    store(mailboxSnapshotKey, writeMailboxSnapshot(snapshot));
+    store(mailboxSnapshotKey, MailboxSnapshotCodec::write(snapshot));
     co_return;
 }
 

@@ -3,6 +3,7 @@
 #include "address_list.h"
 #include "credential_store_error.h"
 #include "keychain_credential_store.h"
+#include "mailbox_snapshot_codec.h"
 #include "preferences_codec.h"
 #include "preferences_store_error.h"
 
@@ -75,7 +76,7 @@ QCoro::Task<AppPreferencesSnapshot> KeyValueAppPreferencesStore::load()
     snapshot.blockRemoteImages = readTruth(m_settings->value(blockRemoteImagesKey));
     snapshot.confirmExternalLinks = readTruth(m_settings->value(confirmExternalLinksKey));
     snapshot.session = co_await loadSession();
-    snapshot.mailboxSnapshot = readMailboxSnapshot(readFile(snapshotFilePath()));
+    snapshot.mailboxSnapshot = MailboxSnapshotCodec::read(readFile(snapshotFilePath()));
     snapshot.recentRecipients = AddressList::readRecentRecipients(setting(recentRecipientsKey));
     co_return snapshot;
 }
@@ -136,8 +137,8 @@ QCoro::Task<> KeyValueAppPreferencesStore::saveMailboxSnapshot(MailboxSnapshot s
     QSaveFile file(snapshotFilePath());
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(privateFile))
         throw PreferencesStoreError(u"Cannot write the mailbox snapshot: %1"_s.arg(file.errorString()));
-    const QByteArray json = PreferencesCodec::writeMailboxSnapshot(snapshot);
-    if (file.write(json) != json.size() || !file.commit())
+    const QByteArray stored = MailboxSnapshotCodec::write(snapshot);
+    if (file.write(stored) != stored.size() || !file.commit())
         throw PreferencesStoreError(u"Cannot write the mailbox snapshot: %1"_s.arg(file.errorString()));
     co_return;
 }
@@ -217,5 +218,5 @@ void KeyValueAppPreferencesStore::writeSetting(QStringView key, const QVariant &
 
 QString KeyValueAppPreferencesStore::snapshotFilePath() const
 {
-    return QDir(m_dataFolder).filePath(PreferencesCodec::mailboxSnapshotKey.toString() + u".json"_s);
+    return QDir(m_dataFolder).filePath(PreferencesCodec::mailboxSnapshotKey.toString() + u".dat"_s);
 }

@@ -91,21 +91,4 @@ std::optional<AuthSession> readSession(const QString &stored)
     }
 }
 
-QByteArray writeMailboxSnapshot(const MailboxSnapshot &snapshot)
-{
-    return QJsonDocument(snapshot.toJson()).toJson(QJsonDocument::Compact);
-}
-
-std::optional<MailboxSnapshot> readMailboxSnapshot(const QByteArray &stored)
-{
-    const std::optional<QJsonObject> object = decodeObject(stored);
-    if (!object)
-        return std::nullopt;
-    try {
-        return MailboxSnapshot::fromJson(*object);
-    } catch (const RecordTypeError &) {
-        return std::nullopt;
-    }
-}
-
 } // namespace PreferencesCodec

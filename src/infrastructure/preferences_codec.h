@@ -43,7 +43,4 @@ QString writeSession(const AuthSession &session);
 // A session counts only with both tokens non-empty.
 std::optional<AuthSession> readSession(const QString &stored);
 
-QByteArray writeMailboxSnapshot(const MailboxSnapshot &snapshot);
-std::optional<MailboxSnapshot> readMailboxSnapshot(const QByteArray &stored);
-
 } // namespace PreferencesCodec

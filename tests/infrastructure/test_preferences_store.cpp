@@ -7,6 +7,7 @@
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/key_value_app_preferences_store.h"
 #include "infrastructure/keychain_credential_store.h"
+#include "infrastructure/mailbox_snapshot_codec.h"
 #include "infrastructure/preferences_store_error.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,7 +192,7 @@ private:
     std::unique_ptr<KeyValueAppPreferencesStore> makeStore() const;
     QString settingsPath() const { return m_folder->filePath(u"config/preferences.ini"_s); }
     QString dataFolder() const { return m_folder->filePath(u"data"_s); }
-    QString snapshotPath() const { return dataFolder() + u"/roruvidor.mailbox.snapshot.json"_s; }
+    QString snapshotPath() const { return dataFolder() + u"/roruvidor.mailbox.snapshot.dat"_s; }
     // Writes a raw value into the settings file as an earlier version or a damaged file may have left it.
     void writeRawSetting(QStringView key, const QVariant &value) const;
 
@@ -617,14 +619,24 @@ void TestPreferencesStore::storedSnapshot_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<bool>("readable");
 
+    const auto stored = [](const char *json, const QList<QString> &bodies = {}) {
+        return MailboxSnapshotCodec::pack(QJsonDocument::fromJson(json).object(), bodies);
+    };
+    const QByteArray whole = MailboxSnapshotCodec::write(sampleSnapshot());
     QTest::newRow("empty file") << QByteArray() << false;
     QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage", 16) << false;
-    QTest::newRow("cut short") << QJsonDocument(sampleSnapshot().toJson()).toJson().left(300) << false;
-    QTest::newRow("JSON list") << QByteArray("[]") << false;
-    QTest::newRow("messages of the wrong kind") << QByteArray(R"({"messages": "none"})") << false;
-    QTest::newRow("a message that is not an object") << QByteArray(R"({"messages": [1]})") << false;
-    QTest::newRow("page of the wrong kind") << QByteArray(R"({"page": "2"})") << false;
-    QTest::newRow("every key missing") << QByteArray("{}") << true;
+    QTest::newRow("cut short") << whole.left(whole.size() - 3) << false;
+    QTest::newRow("trailing bytes") << whole + "x" << false;
+    QTest::newRow("JSON text of an earlier build")
+        << QJsonDocument(sampleSnapshot().toJson()).toJson() << false;
+    QTest::newRow("a body too many") << stored("{}", {u"body"_s}) << false;
+    QTest::newRow("a body missing") << stored(R"({"messages": [{"id": "m1"}]})") << false;
+    QTest::newRow("messages of the wrong kind") << stored(R"({"messages": "none"})") << false;
+    QTest::newRow("a message that is not an object") << stored(R"({"messages": [1]})", {u""_s}) << false;
+    QTest::newRow("page of the wrong kind") << stored(R"({"page": "2"})") << false;
+    QTest::newRow("every key missing") << stored("{}") << true;
+    QTest::newRow("one message with its body")
+        << stored(R"({"messages": [{"id": "m1"}]})", {u"Hi"_s}) << true;
 }
 
 void TestPreferencesStore::storedSnapshot()
