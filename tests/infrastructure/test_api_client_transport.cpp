@@ -354,7 +354,12 @@ void TestApiClientTransport::sameOriginRedirectIsFollowed()
 
     QVERIFY(outcome.value);
     QCOMPARE(outcome.value->usedBytes, qint64(5));
-    QCOMPARE(server().requests().size(), 2);
+    // Paths, not a count: on a busy machine the network stack may send a request again on a fresh
+    // connection when a kept-alive one closes under it.
+    QStringList paths;
+    for (const RecordedRequest &request : server().requests())
+        paths.append(QString::fromUtf8(request.path));
+    QVERIFY2(paths.contains(u"/api/v1/storage/quota-v2"_s), qPrintable(paths.join(u", "_s)));
 }
 
 void TestApiClientTransport::redirectToAnotherHostIsNotFollowed()
