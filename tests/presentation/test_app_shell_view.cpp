@@ -1,15 +1,11 @@
 // The real root view, offscreen, over the real controller with a fake gateway whose answers each test
 // releases: the window, the start-up screen while a stored session is refreshed, a session the backend
 // refuses, and the theme preference. The login page's own flows are tested with the page.
-#include "app_localizations.h"
-#include "app_router.h"
 #include "application/mail_controller_state.h"
 #include "controller_fixture.h"
-#include "infrastructure/in_memory_app_preferences_store.h"
-#include "infrastructure/system_browser_app_link_launcher.h"
-#include "language_switcher.h"
-#include "login_page_backend.h"
+#include "qml_app_harness.h"
 #include "qml_bootstrap.h"
+#include "quick_items.h"
 #include "roruvidor_theme.h"
 
 #include <QQmlApplicationEngine>
@@ -21,67 +17,21 @@
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
 
+using namespace QuickItems;
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What main() builds, over fakes; nothing is ever opened in a browser.
-struct ShellHarness
+// What main() builds, over fakes, with `stored` in the store at start-up.
+struct ShellHarness : FakeBackedApp
 {
-    FakeMailApiGateway gateway;
-    InMemoryAppPreferencesStore store;
-    SystemBrowserAppLinkLauncher launcher{[](const QUrl &) { return true; }};
-    FakeFilePicker picker;
-    std::unique_ptr<MailControllerState> controller;
-    AppRouter router;
-    LanguageSwitcher switcher;
-    AppLocalizations texts{switcher};
-    LoginPageBackend backend{store};
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QStringList paths{router.path()};
-
     explicit ShellHarness(const AppPreferencesSnapshot &stored)
     {
-        gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
         store.preset(stored);
-        QObject::connect(&router, &AppRouter::pathChanged, &router, [this] { paths.append(router.path()); });
-        controller =
-            std::make_unique<MailControllerState>(gateway, store, launcher, picker, gateway.sleepFunction());
-    }
-
-    ~ShellHarness()
-    {
-        // The views go first: they hold bindings on the controller.
-        engine.reset();
-    }
-
-    // The root view shown, or null when it does not load (the engine has printed why).
-    QQuickWindow *load()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QmlBootstrap::prepareEngine(*engine);
-        engine->load(QmlBootstrap::mainUrl());
-        if (engine->rootObjects().size() != 1)
-            return nullptr;
-        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-        return window != nullptr && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+        startController();
     }
 };
-
-// Searched through the visual tree: the routed screens are not QObject children of the window.
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    if (root == nullptr)
-        return nullptr;
-    if (matches(root))
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findItem(child, matches))
-            return found;
-    }
-    return nullptr;
-}
 
 AppPreferencesSnapshot storedSession()
 {
@@ -120,26 +70,7 @@ private:
 void TestAppShellView::initTestCase()
 {
     QmlBootstrap::applyApplicationLook();
-    // As main() registers its instances; each test brings its own, handed out by these factories.
-    const auto cppOwned = [](QObject *object) {
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        return object;
-    };
-    qmlRegisterSingletonType<MailControllerState>(
-        "RoruvIdor", 1, 0, "MailController",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_app->controller.get()); });
-    qmlRegisterSingletonType<AppRouter>(
-        "RoruvIdor", 1, 0, "AppRouter",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->router); });
-    qmlRegisterSingletonType<AppLinkLauncher>(
-        "RoruvIdor", 1, 0, "AppLinkLauncher",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->launcher); });
-    qmlRegisterSingletonType<AppLocalizations>(
-        "RoruvIdor", 1, 0, "AppTexts",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->texts); });
-    qmlRegisterSingletonType<LoginPageBackend>(
-        "RoruvIdor", 1, 0, "LoginPageBackend",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->backend); });
+    QmlAppHarness::registerSingletons([this] { return m_app.get(); });
 }
 
 void TestAppShellView::cleanup()

@@ -9,7 +9,9 @@
 #include "language_switcher.h"
 #include "login_page_backend.h"
 #include "login_page_logic.h"
+#include "qml_app_harness.h"
 #include "qml_bootstrap.h"
+#include "quick_items.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -18,107 +20,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
 
+using namespace QuickItems;
+
 namespace {
 
-// Everything the app builds in main(), over fakes. The link launcher serves both as the views'
-// AppLinkLauncher and as the controller's link opener, as in the app, and records what it opens.
-struct AppHarness
-{
-    FakeMailApiGateway gateway;
-    InMemoryAppPreferencesStore store;
-    QList<QUrl> opened;
-    SystemBrowserAppLinkLauncher launcher{[this](const QUrl &url) {
-        opened.append(url);
-        return true;
-    }};
-    FakeFilePicker picker;
-    std::unique_ptr<MailControllerState> controller;
-    AppRouter router;
-    LanguageSwitcher switcher;
-    AppLocalizations texts{switcher};
-    LoginPageBackend backend{store};
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QStringList paths{router.path()};
-
-    AppHarness() { gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo()); }
-
-    ~AppHarness()
-    {
-        // The views go first: they hold bindings on the controller.
-        engine.reset();
-        switcher.apply(QLocale(QLocale::English));
-    }
-
-    void startController()
-    {
-        controller =
-            std::make_unique<MailControllerState>(gateway, store, launcher, picker, gateway.sleepFunction());
-        QObject::connect(&router, &AppRouter::pathChanged, &router, [this] { paths.append(router.path()); });
-        QObject::connect(controller.get(), &MailControllerState::stateChanged, &switcher,
-                         [this] { switcher.apply(controller->state().locale); });
-        switcher.apply(controller->state().locale);
-    }
-
-    QQuickWindow *load(int width = 1280, int height = 1000)
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QmlBootstrap::prepareEngine(*engine);
-        switcher.setEngine(engine.get());
-        engine->setInitialProperties({{u"width"_s, width}, {u"height"_s, height}});
-        engine->load(QmlBootstrap::mainUrl());
-        if (engine->rootObjects().size() != 1)
-            return nullptr;
-        return qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
-    }
-};
-
-// Searched through the visual tree (the routed screens and popups are not QObject children of the
-// window); only items on screen count.
-QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
-{
-    if (!root->isVisible())
-        return nullptr;
-    if (root->objectName() == objectName)
-        return root;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findVisible(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> findAllVisible(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> found;
-    if (!root->isVisible())
-        return found;
-    if (root->objectName() == objectName)
-        found.append(root);
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children)
-        found += findAllVisible(child, objectName);
-    return found;
-}
-
-// The visible texts under `root`, in tree order.
-QStringList visibleTexts(QQuickItem *root)
-{
-    QStringList texts;
-    if (!root->isVisible())
-        return texts;
-    if (root->inherits("QQuickText"))
-        texts.append(root->property("text").toString());
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children)
-        texts += visibleTexts(child);
-    return texts;
-}
+using AppHarness = FakeBackedApp;
 
 OAuthProviderOption provider(const QString &id, const QString &label, const QString &hint, bool enabled)
 {
@@ -189,26 +99,7 @@ private:
 void TestLoginPage::initTestCase()
 {
     QmlBootstrap::applyApplicationLook();
-    // As main() registers its instances; each test brings its own, handed out by these factories.
-    const auto cppOwned = [](QObject *object) {
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-        return object;
-    };
-    qmlRegisterSingletonType<MailControllerState>(
-        "RoruvIdor", 1, 0, "MailController",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(m_app->controller.get()); });
-    qmlRegisterSingletonType<AppRouter>(
-        "RoruvIdor", 1, 0, "AppRouter",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->router); });
-    qmlRegisterSingletonType<AppLinkLauncher>(
-        "RoruvIdor", 1, 0, "AppLinkLauncher",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->launcher); });
-    qmlRegisterSingletonType<AppLocalizations>(
-        "RoruvIdor", 1, 0, "AppTexts",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->texts); });
-    qmlRegisterSingletonType<LoginPageBackend>(
-        "RoruvIdor", 1, 0, "LoginPageBackend",
-        [this, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&m_app->backend); });
+    QmlAppHarness::registerSingletons([this] { return m_app.get(); });
 }
 
 void TestLoginPage::cleanup()
@@ -245,28 +136,14 @@ QQuickItem *TestLoginPage::item(const char *objectName) const
 
 void TestLoginPage::click(QQuickItem *target)
 {
-    QVERIFY(target);
-    QVERIFY(target->isVisible());
-    // An item that just appeared gets its place in the layout at the next polish; clicking before
-    // that would hit whatever stood there.
-    QVERIFY(QQuickTest::qWaitForPolish(m_window));
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QuickItems::click(m_window, target);
 }
 
 void TestLoginPage::typeInto(const char *fieldName, const QString &text)
 {
     QQuickItem *field = item(fieldName);
     QVERIFY2(field, fieldName);
-    click(field);
-    QTRY_VERIFY(field->hasActiveFocus());
-    // Key by key, as a keyboard would type them.
-    for (const QChar character : text) {
-        const Qt::Key key =
-            character.unicode() < 0x80 ? Qt::Key(character.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, m_window, key, QString(character), Qt::NoModifier);
-    }
-    QCOMPARE(field->property("text").toString(), text);
+    QuickItems::typeInto(m_window, field, text);
 }
 
 // Answers every request of a password sign-in whose inbox holds one message.
