@@ -328,4 +328,48 @@ TEST_F(DemoSeed, DropFolderFilesAreImportedBySyncOnce)
     EXPECT_EQ(second.json["skipped"], emlFiles);
 }
 
+// A file left by an earlier run that stopped before storing the users: its password is the one used,
+// its lines stay as they were, and only the missing account is added.
+TEST(DemoSeedAccountsFile, AnEarlierFileIsReadBackAndOnlyCompleted)
+{
+    const std::string earlier = "# written before the users were stored\n"
+                                "demo@roruvidor.test  user  chosen-by-an-earlier-run\n";
+    TestServer server([&](ServerOptions &options) {
+        options.seedDemo = true;
+        std::filesystem::create_directories(options.dataDir);
+        std::ofstream(options.dataDir / demoAccountsFileName) << earlier;
+    });
+    const std::string text = fileText(server.dataDir() / demoAccountsFileName);
+    EXPECT_TRUE(text.starts_with(earlier));
+    const std::map<std::string, std::string> passwords =
+        readDemoAccountsFile(server.dataDir() / demoAccountsFileName);
+    EXPECT_EQ(passwords.at(demoUserAddress), "chosen-by-an-earlier-run");
+    ApiClient client(server.port());
+    EXPECT_NO_THROW(client.signIn(demoUserAddress, "chosen-by-an-earlier-run"));
+    EXPECT_NO_THROW(client.signIn(demoAdminAddress, passwords.at(demoAdminAddress)));
+}
+
+// The accounts file is never written through a link: the seed stops with an error, stores no user and
+// leaves the link's target untouched.
+TEST(DemoSeedAccountsFile, RefusesALinkInPlaceOfTheFile)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "roruvidor-seed-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::filesystem::path outside = dir / "outside.txt";
+    std::filesystem::create_symlink(outside, dir / demoAccountsFileName);
+    {
+        Database database(dir / "roruvidor.db");
+        EXPECT_THROW(ensureDemoUsers(database, dir), std::runtime_error);
+        EXPECT_FALSE(std::filesystem::exists(outside));
+        const std::int64_t users = database.read([](Connection &reader) {
+            Statement row = reader.query("SELECT COUNT(*) FROM users");
+            row.step();
+            return row.integer(0);
+        });
+        EXPECT_EQ(users, 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
