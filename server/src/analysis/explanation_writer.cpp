@@ -10,14 +10,23 @@ std::string safe(std::string_view value)
     return displaySafe(value, 80);
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on a literal + std::string&& at -O3.
+std::string enclosed(std::string_view open, std::string_view phrase, std::string_view close)
+{
+    std::string text(open);
+    text += safe(phrase);
+    text += close;
+    return text;
+}
+
 std::string quoted(std::string_view phrase)
 {
-    return "\"" + safe(phrase) + "\"";
+    return enclosed("\"", phrase, "\"");
 }
 
 std::string quotedZh(std::string_view phrase)
 {
-    return "“" + safe(phrase) + "”";
+    return enclosed("“", phrase, "”");
 }
 
 } // namespace

@@ -55,7 +55,9 @@ std::string_view capped(std::string_view text, std::size_t limit)
 
 std::string normalizedDomainOf(std::string_view domain)
 {
-    return domainOfAddress("@" + std::string(capped(domain, kMaxHeaderBytes)));
+    std::string address("@");
+    address += capped(domain, kMaxHeaderBytes);
+    return domainOfAddress(address);
 }
 
 std::vector<std::string_view> matchedPhrases(std::string_view lowerText, PhraseCategory category)
