@@ -1,7 +1,7 @@
 // Actions on the selected message: moves and their reload, read state, reply, forward, scam report and
 // attachment download.
 #include "controller_fixture.h"
-#include "task_watch.h"
+#include "task_outcome.h"
 
 namespace {
 

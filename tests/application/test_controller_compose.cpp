@@ -1,6 +1,6 @@
 // Composition: drafts, sending, recent recipients, draft analysis and large attachments.
 #include "controller_fixture.h"
-#include "task_watch.h"
+#include "task_outcome.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The settings dashboard and the settings and administration actions.
 #include "controller_fixture.h"
-#include "task_watch.h"
+#include "task_outcome.h"
 
 namespace {
 
@@ -411,7 +411,7 @@ void TestControllerSettings::savingReplacesEntryOfSameDomainOrId()
     QVERIFY(load->finished);
     QCOMPARE(f.state().trustedDomains.size(), 3);
 
-    std::shared_ptr<TaskWatch<void>> outcome;
+    std::shared_ptr<TaskOutcome<void>> outcome;
     QStringList ids;
     if (company) {
         outcome =
@@ -485,7 +485,7 @@ void TestControllerSettings::trustListFailures()
     ControllerFixture f;
     MailControllerState &controller = startCached(f);
 
-    std::shared_ptr<TaskWatch<void>> outcome;
+    std::shared_ptr<TaskOutcome<void>> outcome;
     if (call == u"saveTrustedDomain"_s)
         outcome = watch(controller.saveTrustedDomain(u"bank.example"_s, u"Bank"_s));
     else if (call == u"deleteTrustedDomain"_s)

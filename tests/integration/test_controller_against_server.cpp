@@ -1,5 +1,4 @@
-// The controller over the real backend client against the reference server, started here as a child
-// process on a free loopback port with a fresh, seeded data dir and a throwaway development CA. The
+// The controller over the real backend client against the reference server with its demo data. The
 // slots run in order and share the signed-in session: each step builds on the one before.
 
 #include "application/api_error.h"
@@ -7,21 +6,14 @@
 #include "fake_platform_services.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/roruvidor_api_client.h"
+#include "reference_server.h"
 #include "task_outcome.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -33,32 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString demoUser = u"demo@roruvidor.test"_s;
-
-// A port nobody listens on right now; the server binds it a moment later.
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-// The password of `address` in demo-accounts.txt: the last word of the first line naming the address.
-std::optional<QString> demoPassword(const QString &accountsFile, const QString &address)
-{
-    QFile file(accountsFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (const QString &line : lines) {
-        if (!line.contains(address, Qt::CaseInsensitive))
-            continue;
-        const QStringList words = line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
-        if (words.size() >= 2 && words.constLast().compare(address, Qt::CaseInsensitive) != 0)
-            return words.constLast();
-    }
-    return std::nullopt;
-}
 
 // What a failed request said, for the test log.
 QString describeFailure(const std::exception_ptr &failure)
@@ -122,10 +88,7 @@ private:
     // Each settings request on its own, so that the log names the one that failed.
     void logFailingSettingsRequests();
 
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    QString m_host;
-    QString m_caPath;
+    ReferenceServer m_server;
     QString m_password;
     InMemoryAppPreferencesStore m_store;
     RecordingLinkOpener m_links;
@@ -137,45 +100,13 @@ private:
 
 void TestControllerAgainstServer::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    const QString certDir = m_dir.filePath(u"cert"_s);
-    const QString dataDir = m_dir.filePath(u"data"_s);
-
-    QProcess certificate;
-    certificate.setProcessChannelMode(QProcess::MergedChannels);
-    certificate.start(u"bash"_s, {u"" RORUVIDOR_SOURCE_DIR "/scripts/dev-cert"_s, certDir});
-    QVERIFY(certificate.waitForFinished(120'000));
-    QVERIFY2(certificate.exitStatus() == QProcess::NormalExit && certificate.exitCode() == 0,
-             certificate.readAll().constData());
-    m_caPath = certDir + u"/ca.pem"_s;
-
-    const quint16 port = freeLoopbackPort();
-    QVERIFY(port != 0);
-    m_host = u"127.0.0.1:"_s + QString::number(port);
-    m_server.setProcessChannelMode(QProcess::MergedChannels);
-    m_server.start(u"" RORUVIDOR_SERVER_EXECUTABLE ""_s,
-                   {u"--listen"_s, m_host, u"--data-dir"_s, dataDir, u"--cert"_s, certDir + u"/server.pem"_s,
-                    u"--key"_s, certDir + u"/server.key"_s, u"--seed-demo"_s});
-    QVERIFY2(m_server.waitForStarted(30'000), qPrintable(m_server.errorString()));
-
-    // Ready once it accepts connections; the seed runs before it listens.
-    const bool listening = QTest::qWaitFor(
-        [&] {
-            if (m_server.state() == QProcess::NotRunning)
-                return true;
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            return socket.waitForConnected(200);
-        },
-        120'000);
-    QVERIFY2(listening && m_server.state() == QProcess::Running,
-             qPrintable(u"the server did not start listening: "_s + QString::fromUtf8(m_server.readAll())));
-
-    const std::optional<QString> password = demoPassword(dataDir + u"/demo-accounts.txt"_s, demoUser);
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    const std::optional<QString> password = m_server.demoPassword(demoUser);
     QVERIFY2(password, "no password for the demo user in demo-accounts.txt");
     m_password = *password;
 
-    m_client = std::make_unique<RoruvIdorApiClient>(m_host, m_caPath, &m_store);
+    m_client = std::make_unique<RoruvIdorApiClient>(m_server.host(), m_server.caCertificatePath(), &m_store);
     // The real sleep: the re-read of a pending message waits the real two seconds.
     m_controller = std::make_unique<MailControllerState>(*m_client, m_store, m_links, m_picker);
     QVERIFY(QTest::qWaitFor([&] { return m_controller->startupFinished(); }, 30'000));
@@ -186,13 +117,7 @@ void TestControllerAgainstServer::cleanupTestCase()
 {
     m_controller.reset();
     m_client.reset();
-    if (m_server.state() != QProcess::NotRunning) {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10'000)) {
-            m_server.kill();
-            m_server.waitForFinished(10'000);
-        }
-    }
+    m_server.stop();
 }
 
 void TestControllerAgainstServer::signsInAsTheDemoUser()

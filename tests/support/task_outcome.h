@@ -12,7 +12,8 @@
 #include <variant>
 
 // How a task ended: its value, or the exception it threw. QCoro::waitFor never returns when the task
-// throws, so tests run tasks through finishTask instead.
+// throws, so tests run tasks through finishTask instead, or watch them while they release a fake
+// gateway's answers one by one.
 template <typename T>
 struct TaskOutcome
 {
@@ -20,7 +21,7 @@ struct TaskOutcome
 
     std::optional<Value> value;
     std::exception_ptr error;
-    // False when the guard time ran out first.
+    // False while it runs, or when finishTask's guard time ran out first.
     bool finished = false;
 
     // The exception as E, or none when the task succeeded or threw something else.
@@ -72,4 +73,14 @@ TaskOutcome<T> finishTask(QCoro::Task<T> task, std::chrono::milliseconds guard =
         loop.exec();
     }
     return *outcome;
+}
+
+// Runs the task on without waiting; the returned outcome fills in when it ends.
+template <typename T>
+std::shared_ptr<TaskOutcome<T>> watch(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<TaskOutcome<T>>();
+    // The capture finishes on its own once the task ends; its handle is not needed.
+    TaskOutcomeDetail::capture(std::move(task), outcome, QPointer<QEventLoop>());
+    return outcome;
 }
