@@ -4,6 +4,7 @@
 #include "infrastructure/credential_store_error.h"
 #include "infrastructure/key_value_app_preferences_store.h"
 #include "infrastructure/keychain_credential_store.h"
+#include "task_outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QDirIterator>
@@ -15,48 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// QCoro::waitFor of QCoro 0.8 waits forever on a task that throws; this one rethrows the failure.
-QCoro::Task<> guarded(QCoro::Task<> task, std::exception_ptr &failure)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-}
-
-template <typename T>
-QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task, std::exception_ptr &failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-        co_return std::nullopt;
-    }
-}
-
-void awaitTask(QCoro::Task<> task)
-{
-    std::exception_ptr failure;
-    QCoro::waitFor(guarded(std::move(task), failure));
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    std::optional<T> result = QCoro::waitFor(guarded(std::move(task), failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestPreferencesStoreNoKeychain : public QObject
 {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -83,4 +84,17 @@ std::shared_ptr<TaskOutcome<T>> watch(QCoro::Task<T> task)
     // The capture finishes on its own once the task ends; its handle is not needed.
     TaskOutcomeDetail::capture(std::move(task), outcome, QPointer<QEventLoop>());
     return outcome;
+}
+
+// The task's value, or its exception rethrown; for tasks that end without outside help.
+template <typename T>
+T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(30))
+{
+    TaskOutcome<T> outcome = finishTask(std::move(task), guard);
+    if (!outcome.finished)
+        throw std::runtime_error("the task did not finish within its guard time");
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
 }
