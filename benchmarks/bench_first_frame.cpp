@@ -20,6 +20,7 @@
 #include "infrastructure/roruvidor_api_client.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
+#include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
 
@@ -140,7 +141,8 @@ int run(const QString &folder, const QString &route)
     AppRouter router;
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
-    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts});
+    MailControllerViewApi controllerViewApi(controller);
+    QmlBootstrap::registerSingletons({&controllerViewApi, &router, &linkLauncher, &texts});
 
     // Armed on the GUI thread once the router shows the route; a frame whose synchronisation started
     // after that (the GUI thread is blocked during it) contains the route's screen.

@@ -6,6 +6,7 @@
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
 #include "login_page_backend.h"
+#include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
 
@@ -36,7 +37,8 @@ int main(int argc, char *argv[])
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
     LoginPageBackend loginPageBackend(store);
-    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts, &loginPageBackend});
+    MailControllerViewApi controllerViewApi(controller);
+    QmlBootstrap::registerSingletons({&controllerViewApi, &router, &linkLauncher, &texts, &loginPageBackend});
 
     QQmlApplicationEngine engine;
     QmlBootstrap::prepareEngine(engine);

@@ -14,7 +14,7 @@ QCoro::Task<> realSleep(std::chrono::milliseconds duration)
 MailControllerState::MailControllerState(MailApiGateway &gateway, AppPreferencesStore &store,
                                          ExternalLinkOpener &linkOpener, FilePicker &filePicker,
                                          SleepFunction sleep, QObject *parent)
-    : MailControllerViewApi(parent)
+    : QObject(parent)
     , m_gateway(gateway)
     , m_store(store)
     , m_linkOpener(linkOpener)

@@ -4,7 +4,6 @@
 #include "application/file_picker.h"
 #include "application/login_form_data.h"
 #include "application/mail_api_gateway.h"
-#include "application/mail_controller_view_api.h"
 #include "application/mail_state.h"
 #include "application/oauth_launch_request.h"
 #include "domain/mailbox_snapshot.h"
@@ -29,8 +28,8 @@ class AppPreferencesStore;
 // operation passes them on to its caller (moves, replies, forwards, scam reports, draft analysis).
 //
 // The C++ operations below are coroutines; the views reach them through the Q_INVOKABLE twins of
-// MailControllerViewApi, which share their names.
-class MailControllerState : public MailControllerViewApi
+// MailControllerViewApi (presentation), which share their names.
+class MailControllerState : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(MailState state READ state NOTIFY stateChanged)

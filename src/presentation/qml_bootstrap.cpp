@@ -4,6 +4,7 @@
 #include "app_router.h"
 #include "infrastructure/app_link_launcher.h"
 #include "login_page_backend.h"
+#include "mail_controller_view_api.h"
 #include "roruvidor_theme.h"
 
 #include <QFontDatabase>

@@ -6,6 +6,7 @@ class AppLinkLauncher;
 class AppLocalizations;
 class AppRouter;
 class LoginPageBackend;
+class MailControllerViewApi;
 class QObject;
 class QQmlEngine;
 
@@ -25,7 +26,7 @@ void prepareEngine(QQmlEngine &engine);
 // The instances the views reach by name. Not owned; they must outlive every engine.
 struct Singletons
 {
-    QObject *mailController = nullptr;
+    MailControllerViewApi *mailController = nullptr;
     AppRouter *router = nullptr;
     AppLinkLauncher *linkLauncher = nullptr;
     AppLocalizations *texts = nullptr;

@@ -26,6 +26,7 @@ void QmlAppHarness::startController(MailControllerState::SleepFunction sleep)
 {
     controller =
         std::make_unique<MailControllerState>(m_gateway, m_store, launcher, picker, std::move(sleep));
+    controllerViewApi = std::make_unique<MailControllerViewApi>(*controller);
     QObject::connect(controller.get(), &MailControllerState::stateChanged, &switcher,
                      [this] { switcher.apply(controller->state().locale); });
     switcher.apply(controller->state().locale);
@@ -50,9 +51,10 @@ void QmlAppHarness::registerSingletons(std::function<QmlAppHarness *()> current)
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         return object;
     };
-    qmlRegisterSingletonType<MailControllerState>(
-        "RoruvIdor", 1, 0, "MailController",
-        [current, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(current()->controller.get()); });
+    qmlRegisterSingletonType<MailControllerViewApi>("RoruvIdor", 1, 0, "MailController",
+                                                    [current, cppOwned](QQmlEngine *, QJSEngine *) {
+                                                        return cppOwned(current()->controllerViewApi.get());
+                                                    });
     qmlRegisterSingletonType<AppRouter>(
         "RoruvIdor", 1, 0, "AppRouter",
         [current, cppOwned](QQmlEngine *, QJSEngine *) { return cppOwned(&current()->router); });

@@ -9,6 +9,7 @@
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
 #include "login_page_backend.h"
+#include "mail_controller_view_api.h"
 
 #include <QList>
 #include <QQmlApplicationEngine>
@@ -52,6 +53,8 @@ public:
     }};
     FakeFilePicker picker;
     std::unique_ptr<MailControllerState> controller;
+    // What the views reach as MailController.
+    std::unique_ptr<MailControllerViewApi> controllerViewApi;
     AppRouter router;
     LanguageSwitcher switcher;
     AppLocalizations texts{switcher};

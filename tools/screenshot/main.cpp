@@ -11,6 +11,7 @@
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
 #include "login_page_backend.h"
+#include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "screenshot_options.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
     LanguageSwitcher languageSwitcher;
     AppLocalizations texts(languageSwitcher);
     LoginPageBackend loginPageBackend(store);
-    QmlBootstrap::registerSingletons({&controller, &router, &linkLauncher, &texts, &loginPageBackend});
+    MailControllerViewApi controllerViewApi(controller);
+    QmlBootstrap::registerSingletons({&controllerViewApi, &router, &linkLauncher, &texts, &loginPageBackend});
 
     QQmlApplicationEngine engine;
     QmlBootstrap::prepareEngine(engine);

@@ -131,40 +131,42 @@ QList<ComposeAttachment> composeAttachmentsFrom(const QVariantList &values)
 
 } // namespace
 
-MailControllerViewApi::MailControllerViewApi(QObject *parent)
+MailControllerViewApi::MailControllerViewApi(MailControllerState &controller, QObject *parent)
     : QObject(parent)
-{}
-
-MailControllerState *MailControllerViewApi::self()
+    , m_controller(controller)
 {
-    // Only MailControllerState derives from this class.
-    return static_cast<MailControllerState *>(this);
+    connect(&controller, &MailControllerState::stateChanged, this, &MailControllerViewApi::stateChanged);
+}
+
+const MailState &MailControllerViewApi::state() const
+{
+    return m_controller.state();
 }
 
 void MailControllerViewApi::setLocale(const QString &languageCode)
 {
-    self()->setLocale(QLocale(languageCode));
+    m_controller.setLocale(QLocale(languageCode));
 }
 
 void MailControllerViewApi::setThemePreference(int preference)
 {
     if (const std::optional<AppThemePreference> value = enumFrom(preference, allThemePreferences()))
-        self()->setThemePreference(*value);
+        m_controller.setThemePreference(*value);
 }
 
 void MailControllerViewApi::setBlockRemoteImages(bool value)
 {
-    self()->setBlockRemoteImages(value);
+    m_controller.setBlockRemoteImages(value);
 }
 
 void MailControllerViewApi::setConfirmExternalLinks(bool value)
 {
-    self()->setConfirmExternalLinks(value);
+    m_controller.setConfirmExternalLinks(value);
 }
 
 QCoro::QmlTask MailControllerViewApi::checkForUpdates(bool silentWhenCurrent)
 {
-    return self()->checkForUpdates(silentWhenCurrent);
+    return m_controller.checkForUpdates(silentWhenCurrent);
 }
 
 QCoro::QmlTask MailControllerViewApi::signIn(const QVariantMap &form)
@@ -175,8 +177,8 @@ QCoro::QmlTask MailControllerViewApi::signIn(const QVariantMap &form)
     data.password = form.value(u"password"_s).toString();
     data.username = form.value(u"username"_s).toString();
     const QString languageCode = form.value(u"locale"_s).toString();
-    data.locale = languageCode.isEmpty() ? self()->state().locale : QLocale(languageCode);
-    return self()->signIn(std::move(data));
+    data.locale = languageCode.isEmpty() ? m_controller.state().locale : QLocale(languageCode);
+    return m_controller.signIn(std::move(data));
 }
 
 QCoro::QmlTask MailControllerViewApi::startOAuthSignIn(const QVariant &provider)
@@ -185,17 +187,17 @@ QCoro::QmlTask MailControllerViewApi::startOAuthSignIn(const QVariant &provider)
     if (!option)
         return launchRequestOf(
             []() -> QCoro::Task<std::optional<OAuthLaunchRequest>> { co_return std::nullopt; }());
-    return launchRequestOf(self()->startOAuthSignIn(*option));
+    return launchRequestOf(m_controller.startOAuthSignIn(*option));
 }
 
 QCoro::QmlTask MailControllerViewApi::completeOAuthSignIn(const QString &oauthState)
 {
-    return self()->completeOAuthSignIn(oauthState);
+    return m_controller.completeOAuthSignIn(oauthState);
 }
 
 QCoro::QmlTask MailControllerViewApi::loadOAuthProviders()
 {
-    return providerListOf(self()->loadOAuthProviders());
+    return providerListOf(m_controller.loadOAuthProviders());
 }
 
 QCoro::QmlTask MailControllerViewApi::signInWithProvider(const QVariant &provider)
@@ -203,12 +205,12 @@ QCoro::QmlTask MailControllerViewApi::signInWithProvider(const QVariant &provide
     const std::optional<OAuthProviderOption> option = providerFrom(provider);
     if (!option)
         return []() -> QCoro::Task<bool> { co_return false; }();
-    return self()->signInWithProvider(*option);
+    return m_controller.signInWithProvider(*option);
 }
 
 QCoro::QmlTask MailControllerViewApi::signOut()
 {
-    return self()->signOut();
+    return m_controller.signOut();
 }
 
 QCoro::QmlTask MailControllerViewApi::selectFolder(int folder)
@@ -216,32 +218,32 @@ QCoro::QmlTask MailControllerViewApi::selectFolder(int folder)
     const std::optional<MailFolder> value = enumFrom(folder, allMailFolders());
     if (!value)
         return nothing();
-    return self()->selectFolder(*value);
+    return m_controller.selectFolder(*value);
 }
 
 void MailControllerViewApi::selectFilter(int filter)
 {
     if (const std::optional<MailFilter> value = enumFrom(filter, allMailFilters()))
-        self()->selectFilter(*value);
+        m_controller.selectFilter(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::searchMail(const QString &keyword)
 {
-    return self()->searchMail(keyword);
+    return m_controller.searchMail(keyword);
 }
 
 QCoro::QmlTask MailControllerViewApi::loadMoreMail()
 {
-    return self()->loadMoreMail();
+    return m_controller.loadMoreMail();
 }
 
 void MailControllerViewApi::selectMessage(const QVariant &message)
 {
     if (message.metaType() == QMetaType::fromType<QString>()) {
         const QString id = message.toString();
-        for (const MailMessage &candidate : self()->state().messages) {
+        for (const MailMessage &candidate : m_controller.state().messages) {
             if (candidate.id == id) {
-                self()->selectMessage(candidate);
+                m_controller.selectMessage(candidate);
                 return;
             }
         }
@@ -249,7 +251,7 @@ void MailControllerViewApi::selectMessage(const QVariant &message)
     }
     if (const std::optional<MailMessage> value =
             recordFrom<MailMessage>(message, &MailMessage::fromSnapshotJson))
-        self()->selectMessage(*value);
+        m_controller.selectMessage(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::syncAccount(const QVariant &account)
@@ -257,57 +259,57 @@ QCoro::QmlTask MailControllerViewApi::syncAccount(const QVariant &account)
     const std::optional<MailAccount> value = recordFrom<MailAccount>(account, &MailAccount::fromJson);
     if (!value)
         return nothing();
-    return self()->syncAccount(*value);
+    return m_controller.syncAccount(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::archiveSelected()
 {
-    return outcomeOf(self()->archiveSelected());
+    return outcomeOf(m_controller.archiveSelected());
 }
 
 QCoro::QmlTask MailControllerViewApi::markSelectedAsSpam()
 {
-    return outcomeOf(self()->markSelectedAsSpam());
+    return outcomeOf(m_controller.markSelectedAsSpam());
 }
 
 QCoro::QmlTask MailControllerViewApi::moveSelectedToInbox()
 {
-    return outcomeOf(self()->moveSelectedToInbox());
+    return outcomeOf(m_controller.moveSelectedToInbox());
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteSelected()
 {
-    return outcomeOf(self()->deleteSelected());
+    return outcomeOf(m_controller.deleteSelected());
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteSelectedPermanently()
 {
-    return outcomeOf(self()->deleteSelectedPermanently());
+    return outcomeOf(m_controller.deleteSelectedPermanently());
 }
 
 QCoro::QmlTask MailControllerViewApi::toggleSelectedRead()
 {
-    return self()->toggleSelectedRead();
+    return m_controller.toggleSelectedRead();
 }
 
 QCoro::QmlTask MailControllerViewApi::replySelected(const QString &body)
 {
-    return outcomeOf(self()->replySelected(body));
+    return outcomeOf(m_controller.replySelected(body));
 }
 
 QCoro::QmlTask MailControllerViewApi::replyAllSelected(const QString &body)
 {
-    return outcomeOf(self()->replyAllSelected(body));
+    return outcomeOf(m_controller.replyAllSelected(body));
 }
 
 QCoro::QmlTask MailControllerViewApi::forwardSelected(const QString &note, const QString &recipient)
 {
-    return outcomeOf(self()->forwardSelected(note, recipient));
+    return outcomeOf(m_controller.forwardSelected(note, recipient));
 }
 
 QCoro::QmlTask MailControllerViewApi::reportSelected(const QString &evidence, const QString &reason)
 {
-    return outcomeOf(self()->reportSelected(evidence, reason));
+    return outcomeOf(m_controller.reportSelected(evidence, reason));
 }
 
 QCoro::QmlTask MailControllerViewApi::downloadAttachment(const QVariant &attachment)
@@ -316,40 +318,40 @@ QCoro::QmlTask MailControllerViewApi::downloadAttachment(const QVariant &attachm
         recordFrom<MailAttachment>(attachment, &MailAttachment::fromJson);
     if (!value)
         return nothing();
-    return self()->downloadAttachment(*value);
+    return m_controller.downloadAttachment(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::saveDraft(const QVariantList &attachments, const QString &body,
                                                 const QString &subject, const QString &to)
 {
-    return self()->saveDraft(composeAttachmentsFrom(attachments), body, subject, to);
+    return m_controller.saveDraft(composeAttachmentsFrom(attachments), body, subject, to);
 }
 
 QCoro::QmlTask MailControllerViewApi::sendMail(const QVariantList &attachments, const QString &body,
                                                const QString &subject, const QString &to)
 {
-    return self()->sendMail(composeAttachmentsFrom(attachments), body, subject, to);
+    return m_controller.sendMail(composeAttachmentsFrom(attachments), body, subject, to);
 }
 
 QCoro::QmlTask MailControllerViewApi::analyzeDraft(const QString &body, const QString &subject,
                                                    const QString &to)
 {
-    return valueOutcomeOf(self()->analyzeDraft(body, subject, to));
+    return valueOutcomeOf(m_controller.analyzeDraft(body, subject, to));
 }
 
 QCoro::QmlTask MailControllerViewApi::createLargeAttachment()
 {
-    return self()->createLargeAttachment();
+    return m_controller.createLargeAttachment();
 }
 
 QCoro::QmlTask MailControllerViewApi::loadSettings()
 {
-    return self()->loadSettings();
+    return m_controller.loadSettings();
 }
 
 QCoro::QmlTask MailControllerViewApi::filterAuditLogs(const QString &action, const QString &userEmail)
 {
-    return self()->filterAuditLogs(action, userEmail);
+    return m_controller.filterAuditLogs(action, userEmail);
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteStorageFile(const QVariant &file)
@@ -358,7 +360,7 @@ QCoro::QmlTask MailControllerViewApi::deleteStorageFile(const QVariant &file)
         recordFrom<StorageFileItem>(file, &StorageFileItem::fromJson);
     if (!value)
         return nothing();
-    return self()->deleteStorageFile(*value);
+    return m_controller.deleteStorageFile(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::downloadStorageFile(const QVariant &file)
@@ -367,7 +369,7 @@ QCoro::QmlTask MailControllerViewApi::downloadStorageFile(const QVariant &file)
         recordFrom<StorageFileItem>(file, &StorageFileItem::fromJson);
     if (!value)
         return nothing();
-    return self()->downloadStorageFile(*value);
+    return m_controller.downloadStorageFile(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteAccount(const QVariant &account)
@@ -375,7 +377,7 @@ QCoro::QmlTask MailControllerViewApi::deleteAccount(const QVariant &account)
     const std::optional<MailAccount> value = recordFrom<MailAccount>(account, &MailAccount::fromJson);
     if (!value)
         return nothing();
-    return self()->deleteAccount(*value);
+    return m_controller.deleteAccount(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::startOAuthAccountConnect(const QVariant &provider)
@@ -384,7 +386,7 @@ QCoro::QmlTask MailControllerViewApi::startOAuthAccountConnect(const QVariant &p
     if (!option)
         return launchRequestOf(
             []() -> QCoro::Task<std::optional<OAuthLaunchRequest>> { co_return std::nullopt; }());
-    return launchRequestOf(self()->startOAuthAccountConnect(*option));
+    return launchRequestOf(m_controller.startOAuthAccountConnect(*option));
 }
 
 QCoro::QmlTask MailControllerViewApi::connectProviderAccount(const QVariant &provider)
@@ -392,7 +394,7 @@ QCoro::QmlTask MailControllerViewApi::connectProviderAccount(const QVariant &pro
     const std::optional<OAuthProviderOption> option = providerFrom(provider);
     if (!option)
         return []() -> QCoro::Task<bool> { co_return false; }();
-    return self()->connectProviderAccount(*option);
+    return m_controller.connectProviderAccount(*option);
 }
 
 QCoro::QmlTask MailControllerViewApi::reviewScamReport(const QVariant &report, const QString &decision)
@@ -401,7 +403,7 @@ QCoro::QmlTask MailControllerViewApi::reviewScamReport(const QVariant &report, c
         recordFrom<ScamReportEvidence>(report, &ScamReportEvidence::fromJson);
     if (!value)
         return nothing();
-    return self()->reviewScamReport(*value, decision);
+    return m_controller.reviewScamReport(*value, decision);
 }
 
 QCoro::QmlTask MailControllerViewApi::markNotificationRead(const QVariant &item)
@@ -410,12 +412,12 @@ QCoro::QmlTask MailControllerViewApi::markNotificationRead(const QVariant &item)
         recordFrom<NotificationItem>(item, &NotificationItem::fromJson);
     if (!value)
         return nothing();
-    return self()->markNotificationRead(*value);
+    return m_controller.markNotificationRead(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::saveTrustedDomain(const QString &domain, const QString &companyName)
 {
-    return self()->saveTrustedDomain(domain, companyName);
+    return m_controller.saveTrustedDomain(domain, companyName);
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteTrustedDomain(const QVariant &item)
@@ -424,7 +426,7 @@ QCoro::QmlTask MailControllerViewApi::deleteTrustedDomain(const QVariant &item)
         recordFrom<TrustedDomainItem>(item, &TrustedDomainItem::fromJson);
     if (!value)
         return nothing();
-    return self()->deleteTrustedDomain(*value);
+    return m_controller.deleteTrustedDomain(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::saveVerifiedCompany(const QString &city, const QString &companyName,
@@ -437,7 +439,7 @@ QCoro::QmlTask MailControllerViewApi::saveVerifiedCompany(const QString &city, c
         if (value.isValid())
             date = value;
     }
-    return self()->saveVerifiedCompany(city, companyName, country, domain, date, verified);
+    return m_controller.saveVerifiedCompany(city, companyName, country, domain, date, verified);
 }
 
 QCoro::QmlTask MailControllerViewApi::deleteVerifiedCompany(const QVariant &item)
@@ -446,7 +448,7 @@ QCoro::QmlTask MailControllerViewApi::deleteVerifiedCompany(const QVariant &item
         recordFrom<VerifiedCompanyItem>(item, &VerifiedCompanyItem::fromJson);
     if (!value)
         return nothing();
-    return self()->deleteVerifiedCompany(*value);
+    return m_controller.deleteVerifiedCompany(*value);
 }
 
 QCoro::QmlTask MailControllerViewApi::upgradeSubscription(const QVariant &plan)
@@ -455,5 +457,5 @@ QCoro::QmlTask MailControllerViewApi::upgradeSubscription(const QVariant &plan)
         recordFrom<BillingPlanItem>(plan, &BillingPlanItem::fromJson);
     if (!value)
         return nothing();
-    return self()->upgradeSubscription(*value);
+    return m_controller.upgradeSubscription(*value);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/mail_state.h"
+
 #include <QCoro/QCoroQmlTask>
 #include <QObject>
 #include <QString>
@@ -9,10 +11,10 @@
 
 class MailControllerState;
 
-// The entry points the views call on MailController, under the names of the controller's operations.
-// They take what QML has at hand (records as handed out by the state, or plain maps with the records'
-// JSON keys; folders, filters and themes as their enumeration values; the language as its code) and
-// forward to the coroutine of the same name on MailControllerState, which hides these twins from C++.
+// What the views reach as MailController: the controller's state, and entry points under the names of
+// its operations. They take what QML has at hand (records as handed out by the state, or plain maps
+// with the records' JSON keys; folders, filters and themes as their enumeration values; the language as
+// its code) and forward to the coroutine of the same name on MailControllerState.
 //
 // Operations a screen waits for return a QmlTask; `then` receives:
 //  - nothing for operations that report through the state's feedback;
@@ -25,8 +27,14 @@ class MailControllerState;
 class MailControllerViewApi : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(MailState state READ state NOTIFY stateChanged)
 
 public:
+    // `controller` must outlive this object.
+    explicit MailControllerViewApi(MailControllerState &controller, QObject *parent = nullptr);
+
+    const MailState &state() const;
+
     // Start-up and preferences.
     Q_INVOKABLE void setLocale(const QString &languageCode);
     Q_INVOKABLE void setThemePreference(int preference);
@@ -92,9 +100,10 @@ public:
     Q_INVOKABLE QCoro::QmlTask deleteVerifiedCompany(const QVariant &item);
     Q_INVOKABLE QCoro::QmlTask upgradeSubscription(const QVariant &plan);
 
-protected:
-    explicit MailControllerViewApi(QObject *parent = nullptr);
+Q_SIGNALS:
+    // Emitted with every publication of the controller.
+    void stateChanged();
 
 private:
-    MailControllerState *self();
+    MailControllerState &m_controller;
 };

@@ -1,5 +1,6 @@
 // The entry points the views call, driven from JavaScript as QML does.
 #include "controller_fixture.h"
+#include "mail_controller_view_api.h"
 
 #include <QQmlEngine>
 
@@ -8,12 +9,14 @@ namespace {
 // A JavaScript engine that knows the controller as MailController, as the app registers it.
 struct ScriptHarness
 {
+    MailControllerViewApi viewApi;
     QQmlEngine engine;
 
     explicit ScriptHarness(MailControllerState &controller)
+        : viewApi(controller)
     {
-        QJSEngine::setObjectOwnership(&controller, QJSEngine::CppOwnership);
-        engine.globalObject().setProperty(u"MailController"_s, engine.newQObject(&controller));
+        QJSEngine::setObjectOwnership(&viewApi, QJSEngine::CppOwnership);
+        engine.globalObject().setProperty(u"MailController"_s, engine.newQObject(&viewApi));
     }
 
     QJSValue run(const QString &script)
