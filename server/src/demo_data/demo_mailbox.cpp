@@ -7,6 +7,7 @@
 #include "mail/attachment_files.h"
 #include "mail/message_store.h"
 #include "notifications/notification_store.h"
+#include "reputation/scam_report_penalty.h"
 #include "util/clock.h"
 
 #include <optional>
@@ -14,10 +15,6 @@
 namespace roruvidor::server {
 
 namespace {
-
-// The same figures as a report sent through the API.
-constexpr int senderPenalty = 15;
-constexpr int domainPenalty = 10;
 
 bool holdsSeededMail(Database &database, std::int64_t accountId)
 {
@@ -88,18 +85,7 @@ void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t admi
             reviewed ? std::optional<std::int64_t>(now) : std::nullopt,
             reviewed ? std::optional<std::string>(report.reviewNote) : std::nullopt)
         .run();
-    writer
-        .query("INSERT INTO sender_reputation (sender_email, trust_score, report_count, updated_at) "
-               "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (sender_email) DO UPDATE SET "
-               "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at = ?3",
-               sender, senderPenalty, now)
-        .run();
-    writer
-        .query("INSERT INTO domain_reputation (domain, trust_score, report_count, updated_at) "
-               "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (domain) DO UPDATE SET "
-               "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at = ?3",
-               domain, domainPenalty, now)
-        .run();
+    applyScamReportPenalty(writer, sender, domain, now);
     createNotification(writer, reporterId, scamReportReceivedNotification());
 }
 

@@ -8,7 +8,9 @@
 #include "http/request_context.h"
 #include "mail/message_analysis.h"
 #include "mail/message_record.h"
+#include "notifications/notification_store.h"
 #include "reputation/report_json.h"
+#include "reputation/scam_report_penalty.h"
 #include "util/clock.h"
 
 #include <algorithm>
@@ -16,10 +18,6 @@
 namespace roruvidor::server {
 
 namespace {
-
-// How much one new scam report lowers the reported sender's and its domain's trust.
-constexpr int senderPenalty = 15;
-constexpr int domainPenalty = 10;
 
 void senderReputation(RequestContext &context)
 {
@@ -96,26 +94,8 @@ void reportScam(RequestContext &context)
                        messageId, user.id, sender, domain, message->subject, reason, evidence, now)
                 .run();
             reportId = writer.lastInsertId();
-            writer
-                .query("INSERT INTO sender_reputation (sender_email, trust_score, report_count, updated_at) "
-                       "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (sender_email) DO UPDATE SET "
-                       "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at "
-                       "= ?3",
-                       sender, senderPenalty, now)
-                .run();
-            writer
-                .query("INSERT INTO domain_reputation (domain, trust_score, report_count, updated_at) "
-                       "VALUES (?1, MAX(0, 100 - ?2), 1, ?3) ON CONFLICT (domain) DO UPDATE SET "
-                       "trust_score = MAX(0, trust_score - ?2), report_count = report_count + 1, updated_at "
-                       "= ?3",
-                       domain, domainPenalty, now)
-                .run();
-            writer
-                .query(
-                    "INSERT INTO notifications (user_id, title, content, created_at) VALUES (?1, ?2, ?3, ?4)",
-                    user.id, "Scam report received",
-                    "RoruvIdor recorded your report and refreshed sender reputation.", now)
-                .run();
+            applyScamReportPenalty(writer, sender, domain, now);
+            createNotification(writer, user.id, scamReportReceivedNotification());
         }
         Statement count =
             writer.query("SELECT report_count FROM sender_reputation WHERE sender_email = ?1", sender);
