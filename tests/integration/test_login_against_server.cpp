@@ -132,7 +132,8 @@ void TestLoginAgainstServer::seededCredentialsOpenTheMailbox()
     QVERIFY(state.user);
     QCOMPARE(state.user->email, demoUser);
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->controller->state().messages.isEmpty(), 60'000);
-    QCOMPARE(m_store.storedRememberedAccounts(), QStringList{demoUser});
+    // Remembered once the sign-in has finished, which may come after the route changed.
+    QTRY_COMPARE(m_store.storedRememberedAccounts(), QStringList{demoUser});
 }
 
 QTEST_MAIN(TestLoginAgainstServer)
