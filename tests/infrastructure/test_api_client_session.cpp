@@ -2,7 +2,7 @@
 // loopback HTTPS backend.
 #include "api_test_backend.h"
 #include "application/api_error.h"
-#include "recording_preferences_store.h"
+#include "infrastructure/in_memory_app_preferences_store.h"
 #include "task_outcome.h"
 
 #include <QJsonArray>
@@ -98,7 +98,13 @@ private:
     qsizetype refreshCount() { return m_backend.server().requests("POST", refreshPath).size(); }
 
     ApiTestBackend m_backend;
-    std::unique_ptr<RecordingPreferencesStore> m_store;
+    // How often the client removed the stored session.
+    int sessionClears() const
+    {
+        return int(m_store->callCount(InMemoryAppPreferencesStore::Operation::clearAuthSession));
+    }
+
+    std::unique_ptr<InMemoryAppPreferencesStore> m_store;
     std::unique_ptr<RoruvIdorApiClient> m_client;
 };
 
@@ -112,7 +118,7 @@ void TestApiClientSession::init()
 {
     server().setHandler([](const RecordedRequest &) { return CannedResponse::empty(); });
     server().clearRequests();
-    m_store = std::make_unique<RecordingPreferencesStore>();
+    m_store = std::make_unique<InMemoryAppPreferencesStore>();
     m_client = m_backend.client(m_store.get());
 }
 
@@ -314,7 +320,7 @@ void TestApiClientSession::refreshThenRetry()
     QCOMPARE(authorization(retry), "Bearer access-2");
     QCOMPARE(m_client->accessToken(), u"access-2"_s);
     QCOMPARE(m_client->refreshToken(), u"refresh-2"_s);
-    QCOMPARE(m_store->clearAuthSessionCalls(), 0);
+    QCOMPARE(sessionClears(), 0);
 }
 
 void TestApiClientSession::callerGetsTheRepeatedResponse()
@@ -354,7 +360,7 @@ void TestApiClientSession::secondRejectionIsNotRefreshedAgain()
     // A fresh token refused as well means the session is dead.
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
-    QCOMPARE(m_store->clearAuthSessionCalls(), 1);
+    QCOMPARE(sessionClears(), 1);
 }
 
 void TestApiClientSession::failedRefreshEndsTheSession_data()
@@ -392,7 +398,7 @@ void TestApiClientSession::failedRefreshEndsTheSession()
     QVERIFY(refreshCount() >= 1);
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
-    QCOMPARE(m_store->clearAuthSessionCalls(), 1);
+    QCOMPARE(sessionClears(), 1);
 
     // Signed out on this machine: the next call carries no token and refreshes nothing.
     server().clearRequests();
@@ -452,7 +458,7 @@ void TestApiClientSession::noRefreshWithoutRefreshToken()
     QCOMPARE(error->statusCode(), 401);
     QCOMPARE(error->backendMessage(), u"expired"_s);
     QCOMPARE(server().requests().size(), 1);
-    QCOMPARE(m_store->clearAuthSessionCalls(), 0);
+    QCOMPARE(sessionClears(), 0);
 }
 
 void TestApiClientSession::retryFailingOtherwiseKeepsTheSession()
@@ -473,7 +479,7 @@ void TestApiClientSession::retryFailingOtherwiseKeepsTheSession()
     QCOMPARE(error->statusCode(), 500);
     QCOMPARE(error->backendMessage(), u"server broke"_s);
     QCOMPARE(m_client->accessToken(), u"access-2"_s);
-    QCOMPARE(m_store->clearAuthSessionCalls(), 0);
+    QCOMPARE(sessionClears(), 0);
 }
 
 void TestApiClientSession::concurrentRejectionsShareOneRefresh()
@@ -509,7 +515,7 @@ void TestApiClientSession::concurrentRejectionsShareOneRefresh()
         return authorization(request) == "Bearer access-2";
     });
     QCOMPARE(retried, 10);
-    QCOMPARE(m_store->clearAuthSessionCalls(), 0);
+    QCOMPARE(sessionClears(), 0);
 }
 
 void TestApiClientSession::laterRejectionStartsANewRefresh()
@@ -597,7 +603,7 @@ void TestApiClientSession::logoutWithoutTokenSendsNothing()
 
     QVERIFY(outcome.value);
     QVERIFY(server().requests().isEmpty());
-    QCOMPARE(m_store->clearAuthSessionCalls(), 1);
+    QCOMPARE(sessionClears(), 1);
 }
 
 void TestApiClientSession::logoutEndsTheSession()
@@ -613,7 +619,7 @@ void TestApiClientSession::logoutEndsTheSession()
     QCOMPARE(authorization(server().requests().first()), "Bearer access-1");
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
-    QCOMPARE(m_store->clearAuthSessionCalls(), 1);
+    QCOMPARE(sessionClears(), 1);
 }
 
 void TestApiClientSession::logoutFailureStillEndsTheSession()
@@ -630,7 +636,7 @@ void TestApiClientSession::logoutFailureStillEndsTheSession()
     QCOMPARE(error->statusCode(), 500);
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
-    QCOMPARE(m_store->clearAuthSessionCalls(), 1);
+    QCOMPARE(sessionClears(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestApiClientSession)
