@@ -23,6 +23,7 @@
 #include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
+#include "task_outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
@@ -96,15 +96,6 @@ QJsonObject listMessage(int index)
     };
 }
 
-QCoro::Task<> writeSnapshot(AppPreferencesStore &store, MailboxSnapshot snapshot, std::exception_ptr &failure)
-{
-    try {
-        co_await store.saveMailboxSnapshot(std::move(snapshot));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-}
-
 int prepare(const QString &folder)
 {
     MailboxSnapshot snapshot;
@@ -117,9 +108,9 @@ int prepare(const QString &folder)
     snapshot.cachedAt = QDateTime::currentDateTimeUtc();
 
     const auto store = makeStore(folder);
-    std::exception_ptr failure;
-    QCoro::waitFor(writeSnapshot(*store, std::move(snapshot), failure));
-    if (failure) {
+    try {
+        awaitTask(store->saveMailboxSnapshot(std::move(snapshot)));
+    } catch (...) {
         std::fprintf(stderr, "cannot write the snapshot into %s\n", qPrintable(folder));
         return 1;
     }

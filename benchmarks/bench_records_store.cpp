@@ -7,6 +7,7 @@
 #include "infrastructure/credential_store.h"
 #include "infrastructure/key_value_app_preferences_store.h"
 #include "infrastructure/mailbox_snapshot_codec.h"
+#include "task_outcome.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -33,39 +33,6 @@ public:
     QCoro::Task<> writeSecret(QString, QString) override { co_return; }
     QCoro::Task<> removeSecret(QString) override { co_return; }
 };
-
-template <typename T>
-QCoro::Task<std::optional<T>> guarded(QCoro::Task<T> task, std::exception_ptr &failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-        co_return std::nullopt;
-    }
-}
-
-QCoro::Task<bool> guarded(QCoro::Task<> task, std::exception_ptr &failure)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_return true;
-}
-
-// QCoro::waitFor of QCoro 0.8 waits forever on a task that throws; this rethrows instead.
-template <typename T>
-auto awaitTask(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    auto result = QCoro::waitFor(guarded(std::move(task), failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
 
 // An HTML body of about `bytes` UTF-8 bytes: paragraphs, links, a table row and some Chinese text.
 QString htmlBody(qsizetype bytes)
