@@ -11,20 +11,6 @@ httplib::Headers bearer(const std::string &token)
     return {{"Authorization", "Bearer " + token}};
 }
 
-ApiResponse toApiResponse(const httplib::Result &result)
-{
-    ApiResponse response;
-    if (!result)
-        return response;
-    response.status = result->status;
-    response.body = result->body;
-    response.headers = result->headers;
-    response.json = nlohmann::json::parse(result->body, nullptr, false);
-    if (response.json.is_discarded())
-        response.json = nullptr;
-    return response;
-}
-
 std::string formType()
 {
     return std::string("multipart/form-data; boundary=") + uploadBoundary;
@@ -42,8 +28,7 @@ std::string multipartBody(const std::string &partName, const std::string &fileNa
 
 ApiResponse uploadBody(ApiClient &client, const std::string &token, const std::string &body)
 {
-    return toApiResponse(
-        client.raw().Post("/api/v1/storage/upload", bearer(token), body, formType().c_str()));
+    return toResponse(client.raw().Post("/api/v1/storage/upload", bearer(token), body, formType().c_str()));
 }
 
 ApiResponse uploadFile(ApiClient &client, const std::string &token, const std::string &fileName,
@@ -52,13 +37,13 @@ ApiResponse uploadFile(ApiClient &client, const std::string &token, const std::s
     const std::string body = multipartBody("file", fileName, contentType, bytes);
     constexpr std::size_t piece = 64 * 1024;
     if (!chunked)
-        return toApiResponse(client.raw().Post(
+        return toResponse(client.raw().Post(
             "/api/v1/storage/upload", bearer(token), body.size(),
             [&](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
                 return sink.write(body.data() + offset, std::min(length, piece));
             },
             formType().c_str()));
-    return toApiResponse(client.raw().Post(
+    return toResponse(client.raw().Post(
         "/api/v1/storage/upload", bearer(token),
         [&](std::size_t offset, httplib::DataSink &sink) {
             if (offset >= body.size()) {

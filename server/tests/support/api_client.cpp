@@ -18,6 +18,8 @@ std::string apiPath(const std::string &path)
     return path.rfind("/api/", 0) == 0 ? path : "/api/v1" + path;
 }
 
+} // namespace
+
 ApiResponse toResponse(const httplib::Result &result)
 {
     ApiResponse response;
@@ -31,8 +33,6 @@ ApiResponse toResponse(const httplib::Result &result)
         response.json = nullptr;
     return response;
 }
-
-} // namespace
 
 ApiClient::ApiClient(int port)
     : m_client(std::make_unique<httplib::SSLClient>("localhost", port))

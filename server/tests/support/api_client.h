@@ -16,6 +16,9 @@ struct ApiResponse
     httplib::Headers headers;
 };
 
+// The answer to a request sent through raw(), decoded as ApiClient's own calls decode theirs.
+ApiResponse toResponse(const httplib::Result &result);
+
 class ApiClient
 {
 public:
