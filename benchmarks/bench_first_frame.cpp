@@ -12,6 +12,7 @@
 
 #include "app_localizations.h"
 #include "app_router.h"
+#include "app_services.h"
 #include "application/mail_controller_state.h"
 #include "domain/mail_message.h"
 #include "domain/mailbox_snapshot.h"
@@ -20,7 +21,6 @@
 #include "infrastructure/roruvidor_api_client.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
-#include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
 #include "task_outcome.h"
@@ -128,12 +128,8 @@ int run(const QString &folder, const QString &route)
     // Nothing is opened during a measurement.
     SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
     QuickFilePicker filePicker;
-    MailControllerState controller(apiClient, *store, linkLauncher, filePicker);
-    AppRouter router;
-    LanguageSwitcher languageSwitcher;
-    AppLocalizations texts(languageSwitcher);
-    MailControllerViewApi controllerViewApi(controller);
-    QmlBootstrap::registerSingletons({&controllerViewApi, &router, &linkLauncher, &texts});
+    AppServices services({apiClient, *store, linkLauncher, filePicker});
+    AppRouter &router = services.router();
 
     // Armed on the GUI thread once the router shows the route; a frame whose synchronisation started
     // after that (the GUI thread is blocked during it) contains the route's screen.
@@ -152,6 +148,7 @@ int run(const QString &folder, const QString &route)
     QObject::connect(&router, &AppRouter::pathChanged, &router, follow);
 
     QQmlApplicationEngine engine;
+    services.attach(engine);
     QmlBootstrap::prepareEngine(engine);
     engine.load(QmlBootstrap::mainUrl());
     if (engine.rootObjects().isEmpty())
@@ -160,10 +157,6 @@ int run(const QString &folder, const QString &route)
     if (window == nullptr)
         return 1;
     filePicker.setWindow(&engine, window);
-    languageSwitcher.setEngine(&engine);
-    languageSwitcher.apply(controller.state().locale);
-    QObject::connect(&controller, &MailControllerState::stateChanged, &languageSwitcher,
-                     [&] { languageSwitcher.apply(controller.state().locale); });
 
     follow();
     QObject::connect(

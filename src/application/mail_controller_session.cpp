@@ -4,6 +4,7 @@
 #include "mail_controller_state.h"
 #include "shared/list_extensions.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>

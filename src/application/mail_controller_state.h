@@ -27,12 +27,11 @@ class AppPreferencesStore;
 // the store are caught at the edge of each operation and become feedback in the state, except where an
 // operation passes them on to its caller (moves, replies, forwards, scam reports, draft analysis).
 //
-// The C++ operations below are coroutines; the views reach them through the Q_INVOKABLE twins of
-// MailControllerViewApi (presentation), which share their names.
+// The C++ operations below are coroutines; the views reach them through the screen backends
+// (presentation), whose Q_INVOKABLE operations share their names.
 class MailControllerState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(MailState state READ state NOTIFY stateChanged)
 
 public:
     using SleepFunction = std::function<QCoro::Task<>(std::chrono::milliseconds)>;

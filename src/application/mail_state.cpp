@@ -3,22 +3,6 @@
 namespace {
 
 template <typename T>
-QVariantList toVariantList(const QList<T> &list)
-{
-    QVariantList result;
-    result.reserve(list.size());
-    for (const T &item : list)
-        result.append(QVariant::fromValue(item));
-    return result;
-}
-
-template <typename T>
-QVariant toVariant(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-template <typename T>
 void take(T &field, const std::optional<T> &value)
 {
     if (value)
@@ -109,93 +93,4 @@ MailState MailState::copyWith(const MailStatePatch &patch) const
 QString MailState::languageCode() const
 {
     return QLocale::languageToCode(locale.language());
-}
-
-QVariant MailState::userForQml() const
-{
-    return toVariant(user);
-}
-QVariantList MailState::accountsForQml() const
-{
-    return toVariantList(accounts);
-}
-QVariantList MailState::storageFilesForQml() const
-{
-    return toVariantList(storageFiles);
-}
-QVariant MailState::storageQuotaForQml() const
-{
-    return toVariant(storageQuota);
-}
-QVariantList MailState::billingPlansForQml() const
-{
-    return toVariantList(billingPlans);
-}
-QVariant MailState::subscriptionForQml() const
-{
-    return toVariant(subscription);
-}
-QVariantList MailState::trustedDomainsForQml() const
-{
-    return toVariantList(trustedDomains);
-}
-QVariantList MailState::verifiedCompaniesForQml() const
-{
-    return toVariantList(verifiedCompanies);
-}
-QVariantList MailState::notificationsForQml() const
-{
-    return toVariantList(notifications);
-}
-QVariantList MailState::adminUsersForQml() const
-{
-    return toVariantList(adminUsers);
-}
-QVariantList MailState::auditLogsForQml() const
-{
-    return toVariantList(auditLogs);
-}
-QVariantList MailState::scamReportHistoryForQml() const
-{
-    return toVariantList(scamReportHistory);
-}
-QVariantList MailState::adminScamReportsForQml() const
-{
-    return toVariantList(adminScamReports);
-}
-QVariantList MailState::messagesForQml() const
-{
-    return toVariantList(messages);
-}
-QVariant MailState::selectedForQml() const
-{
-    return toVariant(selected);
-}
-QVariant MailState::reputationInsightForQml() const
-{
-    return toVariant(reputationInsight);
-}
-QVariant MailState::dashboardForQml() const
-{
-    return toVariant(dashboard);
-}
-QVariant MailState::operationsStatusForQml() const
-{
-    return toVariant(operationsStatus);
-}
-QVariant MailState::scamStatsForQml() const
-{
-    return toVariant(scamStats);
-}
-QVariant MailState::appUpdateInfoForQml() const
-{
-    return toVariant(appUpdateInfo);
-}
-QVariant MailState::errorForQml() const
-{
-    return toVariant(error);
-}
-QVariant MailState::noticeForQml() const
-{
-    return toVariant(notice);
 }

@@ -14,8 +14,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 #include <optional>
 
 // The changes of one MailState::copyWith call, in the field order of MailState. A member left empty keeps
@@ -76,60 +74,11 @@ struct MailStatePatch
     bool clearSyncingAccount = false;
 };
 
-// The whole application state as one value. The controller publishes a new one for every change; QML
-// reads it as MailController.state.<field>. Lists reach QML as arrays of records and absent optional
-// records as undefined (test with `== null`). The record has no equality of its own: each publication counts
-// as a change.
+// The whole application state as one value. The controller publishes a new one for every change; the
+// screen backends (presentation) read the fields they show from it. The record has no equality of its
+// own: each publication counts as a change, and the backends compare field by field.
 struct MailState
 {
-    Q_GADGET
-    Q_PROPERTY(QLocale locale MEMBER locale)
-    Q_PROPERTY(bool initialized MEMBER initialized)
-    Q_PROPERTY(bool loading MEMBER loading)
-    Q_PROPERTY(bool authenticated MEMBER authenticated)
-    Q_PROPERTY(bool usingDemoData MEMBER usingDemoData)
-    Q_PROPERTY(RoruvIdor::MailFolder folder MEMBER folder)
-    Q_PROPERTY(QString searchKeyword MEMBER searchKeyword)
-    Q_PROPERTY(RoruvIdor::MailFilter filter MEMBER filter)
-    Q_PROPERTY(qint64 mailboxPage MEMBER mailboxPage)
-    Q_PROPERTY(qint64 mailboxTotalPages MEMBER mailboxTotalPages)
-    Q_PROPERTY(bool loadingMore MEMBER loadingMore)
-    Q_PROPERTY(QVariant user READ userForQml)
-    Q_PROPERTY(QVariantList accounts READ accountsForQml)
-    Q_PROPERTY(QVariantList storageFiles READ storageFilesForQml)
-    Q_PROPERTY(QVariant storageQuota READ storageQuotaForQml)
-    Q_PROPERTY(QVariantList billingPlans READ billingPlansForQml)
-    Q_PROPERTY(QVariant subscription READ subscriptionForQml)
-    Q_PROPERTY(QVariantList trustedDomains READ trustedDomainsForQml)
-    Q_PROPERTY(QVariantList verifiedCompanies READ verifiedCompaniesForQml)
-    Q_PROPERTY(QVariantList notifications READ notificationsForQml)
-    Q_PROPERTY(qint64 unreadNotificationCount MEMBER unreadNotificationCount)
-    Q_PROPERTY(QVariantList adminUsers READ adminUsersForQml)
-    Q_PROPERTY(QVariantList auditLogs READ auditLogsForQml)
-    Q_PROPERTY(QString auditLogActionFilter MEMBER auditLogActionFilter)
-    Q_PROPERTY(QString auditLogUserEmailFilter MEMBER auditLogUserEmailFilter)
-    Q_PROPERTY(QVariantList scamReportHistory READ scamReportHistoryForQml)
-    Q_PROPERTY(QVariantList adminScamReports READ adminScamReportsForQml)
-    Q_PROPERTY(QVariantList messages READ messagesForQml)
-    Q_PROPERTY(QVariant selected READ selectedForQml)
-    Q_PROPERTY(QVariant reputationInsight READ reputationInsightForQml)
-    Q_PROPERTY(QVariant dashboard READ dashboardForQml)
-    Q_PROPERTY(QVariant operationsStatus READ operationsStatusForQml)
-    Q_PROPERTY(QVariant scamStats READ scamStatsForQml)
-    Q_PROPERTY(QVariant appUpdateInfo READ appUpdateInfoForQml)
-    Q_PROPERTY(QVariant error READ errorForQml)
-    Q_PROPERTY(QVariant notice READ noticeForQml)
-    Q_PROPERTY(QStringList recentRecipients MEMBER recentRecipients)
-    Q_PROPERTY(RoruvIdor::AppThemePreference themePreference MEMBER themePreference)
-    Q_PROPERTY(bool blockRemoteImages MEMBER blockRemoteImages)
-    Q_PROPERTY(bool confirmExternalLinks MEMBER confirmExternalLinks)
-    // Empty text while no synchronisation runs.
-    Q_PROPERTY(QString syncingAccountId READ syncingAccountIdForQml)
-    Q_PROPERTY(QString syncingAccountEmail READ syncingAccountEmailForQml)
-    // The language code of `locale` ("en", "zh"), as the backend is asked for analysis texts.
-    Q_PROPERTY(QString languageCode READ languageCode)
-
-public:
     QLocale locale = QLocale(QLocale::English);
     bool initialized = false;
     bool loading = false;
@@ -178,30 +127,4 @@ public:
 
     // The language code of `locale`: "zh" for Chinese whatever its region or script, "en" for English.
     QString languageCode() const;
-
-private:
-    QVariant userForQml() const;
-    QVariantList accountsForQml() const;
-    QVariantList storageFilesForQml() const;
-    QVariant storageQuotaForQml() const;
-    QVariantList billingPlansForQml() const;
-    QVariant subscriptionForQml() const;
-    QVariantList trustedDomainsForQml() const;
-    QVariantList verifiedCompaniesForQml() const;
-    QVariantList notificationsForQml() const;
-    QVariantList adminUsersForQml() const;
-    QVariantList auditLogsForQml() const;
-    QVariantList scamReportHistoryForQml() const;
-    QVariantList adminScamReportsForQml() const;
-    QVariantList messagesForQml() const;
-    QVariant selectedForQml() const;
-    QVariant reputationInsightForQml() const;
-    QVariant dashboardForQml() const;
-    QVariant operationsStatusForQml() const;
-    QVariant scamStatsForQml() const;
-    QVariant appUpdateInfoForQml() const;
-    QVariant errorForQml() const;
-    QVariant noticeForQml() const;
-    QString syncingAccountIdForQml() const { return syncingAccountId.value_or(QString()); }
-    QString syncingAccountEmailForQml() const { return syncingAccountEmail.value_or(QString()); }
 };

@@ -1,6 +1,8 @@
 #include "app_localizations.h"
 
+#include "app_services.h"
 #include "language_switcher.h"
+#include "qml_singleton.h"
 
 using namespace Qt::StringLiterals;
 
@@ -196,4 +198,9 @@ QString AppLocalizations::folderLabelForWireName(const QString &wireName)
     if (!folder || *folder == MailFolder::unifiedInbox)
         return wireName;
     return label(*folder);
+}
+
+AppLocalizations *AppLocalizations::create(QQmlEngine *engine, QJSEngine *)
+{
+    return QmlSingleton::instance(engine, &AppServices::texts);
 }

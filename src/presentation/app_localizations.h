@@ -7,8 +7,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 class LanguageSwitcher;
+class QJSEngine;
+class QQmlEngine;
 
 // The texts that C++ puts together for the views: every feedback message and the folder, filter and
 // theme labels. English is the source text; Chinese comes from the translator that LanguageSwitcher
@@ -17,15 +20,17 @@ class LanguageSwitcher;
 class AppLocalizations : public QObject
 {
     Q_OBJECT
-    // "en" or "zh": the language of the texts right now. QQmlEngine::retranslate() refreshes only qsTr
-    // bindings, so a binding that calls one of the functions below reads this property as well to be
-    // evaluated again after a switch:
-    //     text: { AppTexts.language; return AppTexts.folderLabel(MailController.state.folder) }
+    QML_NAMED_ELEMENT(AppTexts)
+    QML_SINGLETON
+    QML_UNCREATABLE("Built by AppServices")
+    // "en" or "zh": the language of the texts right now. Views take texts built in C++ from their
+    // screen's backend, whose properties notify on a switch; this is for the few that need the code.
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
 
 public:
     // `switcher` must outlive this object.
     explicit AppLocalizations(const LanguageSwitcher &switcher, QObject *parent = nullptr);
+    static AppLocalizations *create(QQmlEngine *engine, QJSEngine *);
 
     QString language() const;
 

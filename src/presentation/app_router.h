@@ -2,15 +2,26 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The screen router: one current path out of "/startup", "/login" and "/mail". It has no redirects of
 // its own; the root view moves it when the authenticated flag changes, the start-up screen moves it to
 // the login screen, and a few screens move it after sign-in or sign-out.
+class QJSEngine;
+class QQmlEngine;
+
 class AppRouter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_UNCREATABLE("Built by AppServices")
     Q_PROPERTY(QString path READ path NOTIFY pathChanged)
+    // The three routes, for views that compare or go to one.
+    Q_PROPERTY(QString startupRoute READ startupRoute CONSTANT)
+    Q_PROPERTY(QString loginRoute READ loginRoute CONSTANT)
+    Q_PROPERTY(QString mailRoute READ mailRoute CONSTANT)
 
 public:
     static inline const QString startupPath = QStringLiteral("/startup");
@@ -27,7 +38,12 @@ public:
     // The start-up screen leaves for the login screen once start-up ended without a user.
     static bool startupLeadsToLogin(bool initialized, bool authenticated);
 
+    static AppRouter *create(QQmlEngine *engine, QJSEngine *);
+
     QString path() const { return m_path; }
+    static QString startupRoute() { return startupPath; }
+    static QString loginRoute() { return loginPath; }
+    static QString mailRoute() { return mailPath; }
 
     Q_INVOKABLE void go(const QString &path);
     // Called with the state's authenticated flag whenever the state may have changed; moves the router

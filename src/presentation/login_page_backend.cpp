@@ -1,6 +1,8 @@
 #include "login_page_backend.h"
 
+#include "app_services.h"
 #include "application/app_preferences_store.h"
+#include "qml_singleton.h"
 
 LoginPageBackend::LoginPageBackend(AppPreferencesStore &store, QObject *parent)
     : QObject(parent)
@@ -22,4 +24,9 @@ QCoro::Task<QStringList> LoginPageBackend::loadRememberedAccounts()
 QCoro::QmlTask LoginPageBackend::rememberedAccounts()
 {
     return loadRememberedAccounts();
+}
+
+LoginPageBackend *LoginPageBackend::create(QQmlEngine *engine, QJSEngine *)
+{
+    return QmlSingleton::instance(engine, &AppServices::loginPage);
 }

@@ -95,16 +95,6 @@ QVariantMap LoginPageLogic::signInForm(bool registerMode, const QString &name, c
     return loginFormMap(loginForm(registerMode, name, email, password, QLocale(languageCode)));
 }
 
-QString LoginPageLogic::mainButtonText(bool registerMode) const
-{
-    return registerMode ? tr("Create account") : tr("Sign in");
-}
-
-QString LoginPageLogic::registerToggleText(bool registerMode) const
-{
-    return registerMode ? tr("Already have an account? Sign in") : tr("Create an email account");
-}
-
 bool LoginPageLogic::isProviderBusy(bool loading, const QString &busyProviderId,
                                     const QVariant &provider) const
 {
@@ -153,12 +143,4 @@ QString LoginPageLogic::providerBadge(const QString &label) const
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     const qsizetype end = graphemes.toNextBoundary();
     return text.left(end > 0 ? end : 1);
-}
-
-QString LoginPageLogic::providerSubtitle(const QString &emailHint) const
-{
-    const QString openPage = tr("Open official sign-in page");
-    if (emailHint.isEmpty())
-        return openPage;
-    return emailHint % u" · "_s % openPage;
 }

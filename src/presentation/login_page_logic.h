@@ -107,10 +107,6 @@ public:
     Q_INVOKABLE QVariantMap signInForm(bool registerMode, const QString &name, const QString &email,
                                        const QString &password, const QString &languageCode) const;
 
-    // The main button and the register switch below it, in the language installed now.
-    Q_INVOKABLE QString mainButtonText(bool registerMode) const;
-    Q_INVOKABLE QString registerToggleText(bool registerMode) const;
-
     Q_INVOKABLE int passwordEchoMode(bool passwordShown) const
     {
         return passwordShown ? echoNormal : echoPassword;
@@ -145,8 +141,6 @@ public:
 
     // The first character of the label, "?" for an empty one.
     Q_INVOKABLE QString providerBadge(const QString &label) const;
-    // "<hint> · Open official sign-in page", or the latter alone without a hint.
-    Q_INVOKABLE QString providerSubtitle(const QString &emailHint) const;
     // The open-in-new icon is in the accent colour for a provider whose sign-in can be awaited.
     Q_INVOKABLE QColor providerIconColor(bool providerEnabled, const QColor &accent,
                                          const QColor &muted) const

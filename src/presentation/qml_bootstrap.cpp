@@ -1,10 +1,5 @@
 #include "qml_bootstrap.h"
 
-#include "app_localizations.h"
-#include "app_router.h"
-#include "infrastructure/app_link_launcher.h"
-#include "login_page_backend.h"
-#include "mail_controller_view_api.h"
 #include "roruvidor_theme.h"
 
 #include <QFontDatabase>
@@ -35,17 +30,6 @@ void applyApplicationLook()
 void prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(u"qrc:/"_s);
-}
-
-void registerSingletons(const Singletons &singletons)
-{
-    const char *uri = "RoruvIdor";
-    qmlRegisterSingletonInstance(uri, 1, 0, "MailController", singletons.mailController);
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppRouter", singletons.router);
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppLinkLauncher", singletons.linkLauncher);
-    qmlRegisterSingletonInstance(uri, 1, 0, "AppTexts", singletons.texts);
-    if (singletons.loginPageBackend != nullptr)
-        qmlRegisterSingletonInstance(uri, 1, 0, "LoginPageBackend", singletons.loginPageBackend);
 }
 
 } // namespace QmlBootstrap

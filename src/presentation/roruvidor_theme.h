@@ -52,6 +52,28 @@ class RoruvIdorTheme : public QObject
     Q_PROPERTY(qreal listTitleSize READ listTitleSize CONSTANT)
     Q_PROPERTY(qreal listSubtitleSize READ listSubtitleSize CONSTANT)
 
+    Q_PROPERTY(qreal titleSmallSize READ titleSmallSize CONSTANT)
+    Q_PROPERTY(qreal titleMediumSize READ titleMediumSize CONSTANT)
+    Q_PROPERTY(qreal titleLargeSize READ titleLargeSize CONSTANT)
+    Q_PROPERTY(qreal headlineSize READ headlineSize CONSTANT)
+
+    // Spacing steps, from the gap inside a chip to the margin of a page.
+    Q_PROPERTY(qreal spacingXs READ spacingXs CONSTANT)
+    Q_PROPERTY(qreal spacingS READ spacingS CONSTANT)
+    Q_PROPERTY(qreal spacingM READ spacingM CONSTANT)
+    Q_PROPERTY(qreal spacingL READ spacingL CONSTANT)
+    Q_PROPERTY(qreal spacingXl READ spacingXl CONSTANT)
+    Q_PROPERTY(qreal spacingXxl READ spacingXxl CONSTANT)
+
+    // Colours that carry a meaning, the same in both brightnesses and on every screen.
+    Q_PROPERTY(QColor safe READ safe CONSTANT)
+    Q_PROPERTY(QColor caution READ caution CONSTANT)
+    Q_PROPERTY(QColor danger READ danger CONSTANT)
+    Q_PROPERTY(QColor accent READ accent CONSTANT)
+    Q_PROPERTY(QColor neutral READ neutral CONSTANT)
+    // The veil behind modal dialogs: dark in both brightnesses.
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+
     // Shapes and motion.
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(qreal dialogRadius READ dialogRadius CONSTANT)
@@ -116,6 +138,25 @@ public:
     qreal bodySmallLineHeight() const { return 1.4; }
     qreal listTitleSize() const { return 14; }
     qreal listSubtitleSize() const { return 12; }
+
+    qreal titleSmallSize() const { return 16; }
+    qreal titleMediumSize() const { return 18; }
+    qreal titleLargeSize() const { return 22; }
+    qreal headlineSize() const { return 26; }
+
+    qreal spacingXs() const { return 4; }
+    qreal spacingS() const { return 8; }
+    qreal spacingM() const { return 12; }
+    qreal spacingL() const { return 16; }
+    qreal spacingXl() const { return 24; }
+    qreal spacingXxl() const { return 32; }
+
+    static QColor safe() { return QColor(0xFF008B70); }
+    static QColor caution() { return QColor(0xFFE29A21); }
+    static QColor danger() { return QColor(0xFFF04444); }
+    static QColor accent() { return QColor(0xFF5B45E8); }
+    static QColor neutral() { return QColor(0xFF737B96); }
+    static QColor scrim() { return QColor::fromRgba(0x8C0B0E1A); }
 
     qreal cardRadius() const { return 20; }
     qreal dialogRadius() const { return 20; }

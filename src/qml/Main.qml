@@ -7,7 +7,7 @@ import RoruvIdor
 ApplicationWindow {
     id: app
 
-    readonly property bool authenticated: MailController.state.authenticated
+    readonly property bool authenticated: SessionBackend.authenticated
 
     title: "RoruvIdor"
     width: 1280
@@ -17,7 +17,7 @@ ApplicationWindow {
     visible: true
     color: RoruvIdorTheme.appCanvas
     font: RoruvIdorTheme.font
-    locale: Qt.locale(MailController.state.languageCode)
+    locale: Qt.locale(SessionBackend.languageCode)
 
     Material.theme: RoruvIdorTheme.isDark ? Material.Dark : Material.Light
     Material.primary: RoruvIdorTheme.primary
@@ -28,7 +28,7 @@ ApplicationWindow {
     Binding {
         target: RoruvIdorTheme
         property: "preference"
-        value: MailController.state.themePreference
+        value: SessionBackend.themePreference
     }
 
     // The navigation rule: the router follows every change of the authenticated flag.
@@ -39,11 +39,11 @@ ApplicationWindow {
         anchors.fill: parent
         sourceComponent: {
             switch (AppRouter.path) {
-            case "/startup":
+            case AppRouter.startupRoute:
                 return startupScreen
-            case "/login":
+            case AppRouter.loginRoute:
                 return loginScreen
-            case "/mail":
+            case AppRouter.mailRoute:
                 return mailScreen
             }
             return null

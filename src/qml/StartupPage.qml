@@ -7,8 +7,8 @@ Rectangle {
     objectName: "startup-page"
     id: page
 
-    readonly property bool initialized: MailController.state.initialized
-    readonly property bool authenticated: MailController.state.authenticated
+    readonly property bool initialized: SessionBackend.initialized
+    readonly property bool authenticated: SessionBackend.authenticated
 
     function leaveWhenSignedOut() {
         AppRouter.leaveStartupWhenSignedOut(initialized, authenticated)
@@ -29,14 +29,13 @@ Rectangle {
             width: 56
             height: 56
             radius: 18
-            // The accent at 12 % opacity.
-            color: "#1f5b45e8"
+            color: RoruvIdorTheme.softAccent(RoruvIdorTheme.primary)
 
             AppIcon {
                 anchors.centerIn: parent
                 name: "mark_email_unread"
                 size: 28
-                color: "#5b45e8"
+                color: RoruvIdorTheme.primary
             }
         }
 

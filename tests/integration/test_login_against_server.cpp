@@ -54,7 +54,6 @@ void TestLoginAgainstServer::initTestCase()
     QString error;
     QVERIFY2(m_server.start(&error), qPrintable(error));
     QmlBootstrap::applyApplicationLook();
-    QmlAppHarness::registerSingletons([this] { return m_app.get(); });
 
     m_client = std::make_unique<RoruvIdorApiClient>(m_server.host(), m_server.caCertificatePath(), &m_store);
     m_app = std::make_unique<QmlAppHarness>(*m_client, m_store);
@@ -115,7 +114,7 @@ void TestLoginAgainstServer::wrongPasswordShowsTheBackendsAnswer()
     QTRY_VERIFY_WITH_TIMEOUT(item("login-error-box"), 30'000);
     QVERIFY(item("login-error-text")->property("text").toString().startsWith(u"Unable to sign in: "_s));
     QVERIFY(!m_app->controller->state().authenticated);
-    QCOMPARE(m_app->router.path(), u"/login"_s);
+    QCOMPARE(m_app->router().path(), u"/login"_s);
 }
 
 void TestLoginAgainstServer::seededCredentialsOpenTheMailbox()
@@ -125,7 +124,7 @@ void TestLoginAgainstServer::seededCredentialsOpenTheMailbox()
     replaceText("login-password-field", *password);
     click(m_window, item("login-submit-button"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_app->router.path(), u"/mail"_s, 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->router().path(), u"/mail"_s, 60'000);
     QTRY_VERIFY(!item("login-page"));
     const MailState &state = m_app->controller->state();
     QVERIFY(state.authenticated);

@@ -70,7 +70,6 @@ private:
 void TestAppShellView::initTestCase()
 {
     QmlBootstrap::applyApplicationLook();
-    QmlAppHarness::registerSingletons([this] { return m_app.get(); });
 }
 
 void TestAppShellView::cleanup()
@@ -97,7 +96,7 @@ void TestAppShellView::startupWaitsForTheStoredSession()
     QCOMPARE(m_app->gateway.pendingNames(), QStringList{u"refreshSession"_s});
     QVERIFY(screen(u"startup-page"_s));
     QCoreApplication::processEvents();
-    QCOMPARE(m_app->router.path(), u"/startup"_s);
+    QCOMPARE(m_app->router().path(), u"/startup"_s);
 
     m_app->gateway.fail(u"refreshSession"_s, refused());
     QTRY_VERIFY(screen(u"login-page"_s));
@@ -120,7 +119,7 @@ void TestAppShellView::refusedSessionLeavesTheCachedMailboxForLogin()
     m_window = m_app->load();
     QVERIFY(m_window);
     // The cached mailbox signs the user in before the backend answers.
-    QTRY_COMPARE(m_app->router.path(), u"/mail"_s);
+    QTRY_COMPARE(m_app->router().path(), u"/mail"_s);
 
     m_app->gateway.fail(u"refreshSession"_s, refused());
     QTRY_VERIFY(screen(u"login-page"_s));
@@ -162,7 +161,7 @@ void TestAppShellView::themeFollowsThePreference()
     QCOMPARE(theme->isDark(), chosen == AppThemePreference::dark);
     QTRY_COMPARE(m_window->color().rgba(), chosenCanvas);
     // The route stays.
-    QCOMPARE(m_app->router.path(), u"/login"_s);
+    QCOMPARE(m_app->router().path(), u"/login"_s);
 }
 
 QTEST_MAIN(TestAppShellView)

@@ -99,7 +99,6 @@ private:
 void TestLoginPage::initTestCase()
 {
     QmlBootstrap::applyApplicationLook();
-    QmlAppHarness::registerSingletons([this] { return m_app.get(); });
 }
 
 void TestLoginPage::cleanup()
@@ -204,7 +203,7 @@ void TestLoginPage::signInFromTheFormAndSignOutAgain()
     QCOMPARE(m_app->gateway.pendingArguments(u"login"_s),
              (QVariantList{u"me@example.com"_s, u"secret"_s, QString(), u"me@example.com"_s, u"en"_s}));
     finishPasswordSignIn();
-    QTRY_COMPARE(m_app->router.path(), u"/mail"_s);
+    QTRY_COMPARE(m_app->router().path(), u"/mail"_s);
     QTRY_VERIFY(!item("login-page"));
     QCOMPARE(m_app->store.storedRememberedAccounts(), QStringList{u"me@example.com"_s});
 
@@ -290,7 +289,7 @@ void TestLoginPage::rememberedAccounts()
     QCoreApplication::processEvents();
     QCOMPARE(item("login-email-field")->property("text").toString(), QString());
     QCOMPARE(m_app->gateway.callNames(), callsBefore);
-    QCOMPARE(m_app->router.path(), u"/login"_s);
+    QCOMPARE(m_app->router().path(), u"/login"_s);
 }
 
 void TestLoginPage::registerModeShowsTheNameAndDropsItAfterwards()
@@ -420,7 +419,7 @@ void TestLoginPage::providerSignIn()
     m_app->gateway.resolve(u"currentUser"_s, Sample::user());
     m_app->gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
     m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
-    QTRY_COMPARE(m_app->router.path(), u"/mail"_s);
+    QTRY_COMPARE(m_app->router().path(), u"/mail"_s);
 }
 
 void TestLoginPage::providerBadgeAndHint()

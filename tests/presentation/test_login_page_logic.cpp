@@ -26,8 +26,6 @@ private Q_SLOTS:
     void loginForm_data();
     void loginForm();
     void loginFormAsTheControllerTakesIt();
-    void buttonTexts_data();
-    void buttonTexts();
     void passwordVisibility();
     void controlsWhileLoading_data();
     void controlsWhileLoading();
@@ -38,8 +36,6 @@ private Q_SLOTS:
     void providersFromScript();
     void providerBadge_data();
     void providerBadge();
-    void providerSubtitle_data();
-    void providerSubtitle();
     void providerIconColour();
     void sectionsShown();
     void rememberedAccountsFromTheStore();
@@ -205,25 +201,6 @@ void TestLoginPageLogic::loginFormAsTheControllerTakesIt()
                                {u"locale"_s, u"zh"_s}}));
 }
 
-void TestLoginPageLogic::buttonTexts_data()
-{
-    QTest::addColumn<bool>("registerMode");
-    QTest::addColumn<QString>("mainButton");
-    QTest::addColumn<QString>("toggle");
-
-    QTest::newRow("sign-in") << false << u"Sign in"_s << u"Create an email account"_s;
-    QTest::newRow("register") << true << u"Create account"_s << u"Already have an account? Sign in"_s;
-}
-
-void TestLoginPageLogic::buttonTexts()
-{
-    QFETCH(bool, registerMode);
-    QFETCH(QString, mainButton);
-    QFETCH(QString, toggle);
-    QCOMPARE(m_logic.mainButtonText(registerMode), mainButton);
-    QCOMPARE(m_logic.registerToggleText(registerMode), toggle);
-}
-
 void TestLoginPageLogic::passwordVisibility()
 {
     QCOMPARE(m_logic.passwordEchoMode(false), 2);
@@ -358,22 +335,6 @@ void TestLoginPageLogic::providerBadge()
     QFETCH(QString, label);
     QFETCH(QString, badge);
     QCOMPARE(m_logic.providerBadge(label), badge);
-}
-
-void TestLoginPageLogic::providerSubtitle_data()
-{
-    QTest::addColumn<QString>("hint");
-    QTest::addColumn<QString>("subtitle");
-
-    QTest::newRow("hint") << u"Outlook / Hotmail"_s << u"Outlook / Hotmail · Open official sign-in page"_s;
-    QTest::newRow("no hint") << QString() << u"Open official sign-in page"_s;
-}
-
-void TestLoginPageLogic::providerSubtitle()
-{
-    QFETCH(QString, hint);
-    QFETCH(QString, subtitle);
-    QCOMPARE(m_logic.providerSubtitle(hint), subtitle);
 }
 
 void TestLoginPageLogic::providerIconColour()

@@ -1,22 +1,17 @@
 #pragma once
 
-#include "app_localizations.h"
-#include "app_router.h"
+#include "app_services.h"
 #include "application/mail_controller_state.h"
 #include "fake_mail_api_gateway.h"
 #include "fake_platform_services.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
-#include "language_switcher.h"
-#include "login_page_backend.h"
-#include "mail_controller_view_api.h"
 
 #include <QList>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QUrl>
-#include <functional>
 #include <memory>
 
 class AppPreferencesStore;
@@ -36,15 +31,13 @@ public:
     QmlAppHarness(const QmlAppHarness &) = delete;
     QmlAppHarness &operator=(const QmlAppHarness &) = delete;
 
-    // Builds the controller, which starts its start-up at once: preset the store before.
+    // Builds the object graph, whose controller starts its start-up at once: preset the store before.
     void startController(MailControllerState::SleepFunction sleep = {});
     // The root view at this size, shown but not necessarily exposed yet; null when it does not load (the
     // engine has printed why).
     QQuickWindow *load(int width = 1280, int height = 1000);
 
-    // Makes the views reach the instances of whichever harness `current` returns when they are first
-    // asked for, as main() registers its own. Once per process.
-    static void registerSingletons(std::function<QmlAppHarness *()> current);
+    AppRouter &router() { return services->router(); }
 
     QList<QUrl> opened;
     SystemBrowserAppLinkLauncher launcher{[this](const QUrl &url) {
@@ -52,16 +45,12 @@ public:
         return true;
     }};
     FakeFilePicker picker;
-    std::unique_ptr<MailControllerState> controller;
-    // What the views reach as MailController.
-    std::unique_ptr<MailControllerViewApi> controllerViewApi;
-    AppRouter router;
-    LanguageSwitcher switcher;
-    AppLocalizations texts{switcher};
-    LoginPageBackend backend{m_store};
+    std::unique_ptr<AppServices> services;
+    // The graph's controller, once started.
+    MailControllerState *controller = nullptr;
     std::unique_ptr<QQmlApplicationEngine> engine;
     // Every route shown, the first one included.
-    QStringList paths{router.path()};
+    QStringList paths;
 };
 
 // A fake gateway whose answers each test releases, and the in-memory store; first, so that the harness

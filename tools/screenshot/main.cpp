@@ -5,13 +5,13 @@
 
 #include "app_localizations.h"
 #include "app_router.h"
+#include "app_services.h"
 #include "application/mail_controller_state.h"
 #include "controller_fixture.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
 #include "login_page_backend.h"
-#include "mail_controller_view_api.h"
 #include "qml_bootstrap.h"
 #include "screenshot_options.h"
 
@@ -71,15 +71,10 @@ int main(int argc, char *argv[])
     // Nothing is ever opened from a screenshot.
     SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
     FakeFilePicker filePicker;
-    MailControllerState controller(gateway, store, linkLauncher, filePicker, gateway.sleepFunction());
-    AppRouter router;
-    LanguageSwitcher languageSwitcher;
-    AppLocalizations texts(languageSwitcher);
-    LoginPageBackend loginPageBackend(store);
-    MailControllerViewApi controllerViewApi(controller);
-    QmlBootstrap::registerSingletons({&controllerViewApi, &router, &linkLauncher, &texts, &loginPageBackend});
+    AppServices services({gateway, store, linkLauncher, filePicker, gateway.sleepFunction()});
 
     QQmlApplicationEngine engine;
+    services.attach(engine);
     QmlBootstrap::prepareEngine(engine);
     engine.setInitialProperties({{u"width"_s, options->width}, {u"height"_s, options->height}});
     engine.load(options->route == u"pieces"_s ? QUrl(u"qrc:/screenshot/PiecesGallery.qml"_s)
@@ -89,8 +84,7 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (window == nullptr)
         return 1;
-    languageSwitcher.setEngine(&engine);
-    if (!languageSwitcher.apply(controller.state().locale))
+    if (!services.languageSwitcher().apply(services.controller().state().locale))
         std::fprintf(stderr, "the Chinese texts could not be loaded\n");
 
     int frames = 0;

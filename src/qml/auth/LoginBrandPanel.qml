@@ -54,21 +54,21 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 icon: "psychology"
-                accent: "#f04444"
+                accent: RoruvIdorTheme.danger
                 title: qsTr("AI Scam Detection")
                 description: qsTr("Explainable risk summaries flag suspicious urgency, lookalike domains, and credential requests.")
             }
             LoginFeatureCard {
                 Layout.fillWidth: true
                 icon: "verified_user"
-                accent: "#008b70"
+                accent: RoruvIdorTheme.safe
                 title: qsTr("Verified Senders")
                 description: qsTr("Trusted company profiles and domain reputation help separate legitimate mail from impersonation.")
             }
             LoginFeatureCard {
                 Layout.fillWidth: true
                 icon: "groups"
-                accent: "#5b45e8"
+                accent: RoruvIdorTheme.accent
                 title: qsTr("Community Reports")
                 description: qsTr("User reports refresh sender reputation and make repeated fraud patterns visible.")
             }

@@ -11,9 +11,8 @@ Rectangle {
     id: page
 
     readonly property bool wide: LoginPageLogic.isWideLayout(width)
-    readonly property bool loading: MailController.state.loading
-    readonly property string languageCode: MailController.state.languageCode
-    readonly property var error: MailController.state.error
+    readonly property bool loading: SessionBackend.loading
+    readonly property string languageCode: SessionBackend.languageCode
 
     property var providers: []
     property bool providersArrived: false
@@ -25,11 +24,10 @@ Rectangle {
     property bool passwordShown: false
 
     function signInWithPassword() {
-        const form = LoginPageLogic.signInForm(registerMode, passwordFields.name, passwordFields.email,
-                                               passwordFields.password, languageCode)
-        MailController.signIn(form).then(function () {
-            if (MailController.state.authenticated)
-                AppRouter.go("/mail")
+        SessionBackend.signIn(registerMode, passwordFields.name, passwordFields.email,
+                              passwordFields.password).then(function () {
+            if (SessionBackend.authenticated)
+                AppRouter.go(AppRouter.mailRoute)
         })
     }
 
@@ -37,10 +35,10 @@ Rectangle {
     // whose sign-in can be awaited, polls until it completes or fails.
     function signInWithProvider(provider) {
         busyProviderId = provider.id
-        MailController.signInWithProvider(provider).then(function () {
+        SessionBackend.signInWithProvider(provider.id).then(function () {
             page.busyProviderId = ""
-            if (MailController.state.authenticated)
-                AppRouter.go("/mail")
+            if (SessionBackend.authenticated)
+                AppRouter.go(AppRouter.mailRoute)
         })
     }
 
@@ -54,7 +52,7 @@ Rectangle {
     color: RoruvIdorTheme.appCanvas
 
     Component.onCompleted: {
-        MailController.loadOAuthProviders().then(function (list) {
+        SessionBackend.loadOAuthProviders().then(function (list) {
             page.providers = list
             page.providersArrived = true
             Qt.callLater(page.selectDefaultProvider)
@@ -108,7 +106,7 @@ Rectangle {
                     Layout.bottomMargin: 6
                     compact: !page.wide
                     languageCode: page.languageCode
-                    onLanguageChosen: code => MailController.setLocale(code)
+                    onLanguageChosen: code => SessionBackend.setLocale(code)
                 }
 
                 Text {
@@ -171,11 +169,8 @@ Rectangle {
 
                 LoginErrorBox {
                     Layout.fillWidth: true
-                    visible: LoginPageLogic.showsError(page.error)
-                    message: {
-                        AppTexts.language
-                        return AppTexts.feedback(page.error)
-                    }
+                    visible: SessionBackend.errorSerial !== 0
+                    message: SessionBackend.errorText
                 }
             }
         }

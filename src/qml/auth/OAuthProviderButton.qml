@@ -84,10 +84,9 @@ AbstractButton {
                 Text {
                     objectName: "oauth-provider-subtitle"
                     Layout.fillWidth: true
-                    text: {
-                        AppTexts.language
-                        return LoginPageLogic.providerSubtitle(button.providerHint)
-                    }
+                    text: button.providerHint.length > 0
+                          ? button.providerHint + " · " + qsTr("Open official sign-in page")
+                          : qsTr("Open official sign-in page")
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 12

@@ -27,7 +27,7 @@ Dialog {
 
     // A dark veil in both themes; the style's own veil washes the dark theme out.
     Overlay.modal: Rectangle {
-        color: "#8c0b0e1a"
+        color: RoruvIdorTheme.scrim
     }
 
     background: Rectangle {

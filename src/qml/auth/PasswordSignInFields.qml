@@ -76,10 +76,7 @@ ColumnLayout {
         topInset: 0
         bottomInset: 0
         enabled: LoginPageLogic.mainButtonEnabled(fields.loading)
-        text: {
-            AppTexts.language
-            return LoginPageLogic.mainButtonText(fields.registerMode)
-        }
+        text: fields.registerMode ? qsTr("Create account") : qsTr("Sign in")
         onClicked: fields.signInRequested()
 
         background: Rectangle {
@@ -119,10 +116,7 @@ ColumnLayout {
         objectName: "login-register-toggle"
         Layout.alignment: Qt.AlignRight
         flat: true
-        text: {
-            AppTexts.language
-            return LoginPageLogic.registerToggleText(fields.registerMode)
-        }
+        text: fields.registerMode ? qsTr("Already have an account? Sign in") : qsTr("Create an email account")
         onClicked: fields.registerModeRequested(!fields.registerMode)
 
         contentItem: Text {

@@ -28,8 +28,8 @@ Rectangle {
             flat: true
             text: qsTr("Sign out")
             onClicked: {
-                MailController.signOut()
-                AppRouter.go("/login")
+                SessionBackend.signOut()
+                AppRouter.go(AppRouter.loginRoute)
             }
         }
     }

@@ -41,7 +41,7 @@ Rectangle {
         AppIcon {
             name: chip.icon
             size: 20
-            color: "#5b45e8"
+            color: RoruvIdorTheme.primary
         }
         // Both texts keep their natural width and give way, down to nothing, when the line is short.
         Text {
@@ -86,7 +86,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 name: chip.icon
                 size: 20
-                color: "#5b45e8"
+                color: RoruvIdorTheme.primary
             }
             Text {
                 Layout.fillWidth: true

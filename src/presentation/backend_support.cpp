@@ -1,0 +1,45 @@
+#include "backend_support.h"
+
+#include "application/mail_controller_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace BackendSupport {
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+void warnGone(const char *operation, const QString &id)
+{
+    qCWarning(lcViews, "%s refused: no record with id \"%s\" in the current state", operation,
+              qUtf8Printable(id));
+}
+
+QCoro::QmlTask refused(const char *operation, const QString &id)
+{
+    warnGone(operation, id);
+    return nothing();
+}
+
+QVariantMap failureOutcome(const std::exception_ptr &failure)
+{
+    return {{u"ok"_s, false}, {u"reason"_s, MailControllerState::apiErrorMessage(failure)}};
+}
+
+QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task)
+{
+    std::exception_ptr failure;
+    try {
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return failureOutcome(failure);
+    QVariantMap outcome{{u"ok"_s, true}};
+    co_return outcome;
+}
+
+} // namespace BackendSupport

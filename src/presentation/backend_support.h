@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shared/logging_categories.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <exception>
+#include <optional>
+#include <utility>
+
+// What every screen backend needs to forward an operation from QML to the controller.
+namespace BackendSupport {
+
+// Sets `member` to `value` and emits `changed` only when they differ, so a publication re-evaluates
+// only the bindings whose value changed.
+template <typename Owner, typename T>
+void assign(Owner *owner, T &member, T value, void (Owner::*changed)())
+{
+    if (member == value)
+        return;
+    member = std::move(value);
+    Q_EMIT(owner->*changed)();
+}
+
+// The record with this id, or none.
+template <typename T>
+std::optional<T> findById(const QList<T> &records, const QString &id)
+{
+    for (const T &record : records) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+// A task that does nothing: the answer to a call whose record is gone.
+QCoro::Task<> nothing();
+
+// Logs that `operation` was refused because the record `id` is no longer in the state.
+void warnGone(const char *operation, const QString &id);
+
+// Logs that `operation` was refused because the record `id` is no longer in the state, and does nothing.
+QCoro::QmlTask refused(const char *operation, const QString &id);
+
+// {ok: true} when `task` succeeds; {ok: false, reason} with the backend's message when it fails.
+QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task);
+
+QVariantMap failureOutcome(const std::exception_ptr &failure);
+
+// {ok: true, value} or {ok: false, reason}.
+template <typename T>
+QCoro::Task<QVariant> valueOutcomeOf(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    std::optional<T> value;
+    try {
+        value = co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        co_return failureOutcome(failure);
+    // Named first: GCC 12 destroys braced temporaries in co_await/co_return expressions twice.
+    QVariantMap outcome{{QStringLiteral("ok"), true}, {QStringLiteral("value"), QVariant::fromValue(*value)}};
+    co_return outcome;
+}
+
+} // namespace BackendSupport

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "backend_context.h"
+#include "domain/identity_records.h"
+#include "domain/settings_records.h"
+
+#include <QCoro/QCoroQmlTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// What the settings panel calls. Records (accounts, storage files, notifications, trust-list entries)
+// are named by id, plans by code, providers by id among those of the last loadOAuthProviders().
+class SettingsBackend : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_UNCREATABLE("Built by AppServices")
+
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY isAdminChanged)
+    Q_PROPERTY(
+        qint64 unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
+
+public:
+    explicit SettingsBackend(const BackendContext &context, QObject *parent = nullptr);
+    static SettingsBackend *create(QQmlEngine *engine, QJSEngine *);
+
+    bool isAdmin() const { return m_isAdmin; }
+    qint64 unreadNotificationCount() const { return m_unreadNotificationCount; }
+
+    Q_INVOKABLE QCoro::QmlTask loadSettings();
+    Q_INVOKABLE QCoro::QmlTask syncAccount(const QString &accountId);
+    Q_INVOKABLE QCoro::QmlTask deleteAccount(const QString &accountId);
+    // `then` receives the providers (records with id, label, ...).
+    Q_INVOKABLE QCoro::QmlTask loadOAuthProviders();
+    // `then` receives true when the connection completed.
+    Q_INVOKABLE QCoro::QmlTask connectProviderAccount(const QString &providerId);
+    Q_INVOKABLE QCoro::QmlTask deleteStorageFile(const QString &fileId);
+    Q_INVOKABLE QCoro::QmlTask downloadStorageFile(const QString &fileId);
+    Q_INVOKABLE QCoro::QmlTask markNotificationRead(const QString &notificationId);
+    Q_INVOKABLE QCoro::QmlTask saveTrustedDomain(const QString &domain, const QString &companyName);
+    Q_INVOKABLE QCoro::QmlTask deleteTrustedDomain(const QString &itemId);
+    // `registrationDate` is a date, or null/undefined for none.
+    Q_INVOKABLE QCoro::QmlTask saveVerifiedCompany(const QString &city, const QString &companyName,
+                                                   const QString &country, const QString &domain,
+                                                   const QVariant &registrationDate, bool verified);
+    Q_INVOKABLE QCoro::QmlTask deleteVerifiedCompany(const QString &itemId);
+    Q_INVOKABLE QCoro::QmlTask upgradeSubscription(const QString &planCode);
+    Q_INVOKABLE QCoro::QmlTask checkForUpdates();
+
+Q_SIGNALS:
+    void isAdminChanged();
+    void unreadNotificationCountChanged();
+
+private:
+    void follow();
+    QCoro::Task<QVariant> providerList();
+
+    MailControllerState &m_controller;
+    bool m_isAdmin = false;
+    qint64 m_unreadNotificationCount = 0;
+    QList<OAuthProviderOption> m_providers;
+};

@@ -1,0 +1,6 @@
+#include "logging_categories.h"
+
+Q_LOGGING_CATEGORY(lcController, "roruvidor.controller", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcApi, "roruvidor.api", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcStore, "roruvidor.store", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcViews, "roruvidor.views", QtWarningMsg)

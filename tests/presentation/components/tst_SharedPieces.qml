@@ -1,0 +1,74 @@
+import QtQuick
+import QtTest
+import RoruvIdor
+
+TestCase {
+    id: testCase
+    name: "SharedPieces"
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    Component {
+        id: bodyTextComponent
+        BodyText {}
+    }
+    Component {
+        id: bannerComponent
+        FeedbackBanner {}
+    }
+    Component {
+        id: segmentedComponent
+        SegmentedControl {
+            segments: [{ text: "One", objectName: "one" }, { text: "Two", objectName: "two" }]
+        }
+    }
+
+    // Untrusted text stays text: markup is shown as typed, and nothing can switch rich text on.
+    function test_bodyTextNeverRendersMarkup() {
+        const text = createTemporaryObject(bodyTextComponent, testCase, { text: "<b>bold</b> <img src='x'>" })
+        compare(text.textFormat, Text.PlainText)
+        text.textFormat = Text.RichText
+        compare(text.textFormat, Text.PlainText)
+        text.textFormat = Text.StyledText
+        compare(text.textFormat, Text.PlainText)
+        compare(text.text, "<b>bold</b> <img src='x'>")
+    }
+
+    function test_feedbackBannerIsAnAlert_data() {
+        return [
+            { tag: "error", isError: true, tone: RoruvIdorTheme.error },
+            { tag: "notice", isError: false, tone: RoruvIdorTheme.primary }
+        ]
+    }
+
+    function test_feedbackBannerIsAnAlert(data) {
+        const banner = createTemporaryObject(bannerComponent, testCase,
+                                             { message: "Unable to sign in", isError: data.isError })
+        compare(banner.Accessible.role, Accessible.AlertMessage)
+        compare(banner.Accessible.name, "Unable to sign in")
+        compare(banner.tone, data.tone)
+    }
+
+    function test_segmentedControlReportsTheSegmentPressed() {
+        const control = createTemporaryObject(segmentedComponent, testCase, { width: 300 })
+        const spy = createTemporaryObject(spyComponent, testCase, { target: control })
+        const two = findChild(control, "two")
+        verify(two)
+        mouseClick(two)
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], 1)
+        // The owner decides: nothing is selected by the press alone.
+        compare(control.currentIndex, 0)
+        compare(findChild(control, "one").Accessible.checked, true)
+        compare(two.Accessible.checked, false)
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {
+            signalName: "activated"
+        }
+    }
+}
