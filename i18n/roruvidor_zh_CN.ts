@@ -302,26 +302,10 @@
     </message>
 </context>
 <context>
-    <name>LoginPageLogic</name>
+    <name>MailDetail</name>
     <message>
-        <source>Create account</source>
-        <translation>注册并登录</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>登录</translation>
-    </message>
-    <message>
-        <source>Already have an account? Sign in</source>
-        <translation>已有账号？去登录</translation>
-    </message>
-    <message>
-        <source>Create an email account</source>
-        <translation>注册邮箱账号</translation>
-    </message>
-    <message>
-        <source>Open official sign-in page</source>
-        <translation>打开官方登录页</translation>
+        <source>Select a message to read it.</source>
+        <translation>选择一封邮件来阅读。</translation>
     </message>
 </context>
 <context>
@@ -329,6 +313,13 @@
     <message>
         <source>Sign out</source>
         <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>OAuthProviderButton</name>
+    <message>
+        <source>Open official sign-in page</source>
+        <translation>打开官方登录页</translation>
     </message>
 </context>
 <context>
@@ -360,12 +351,35 @@
         <source>Show password</source>
         <translation>显示密码</translation>
     </message>
+    <message>
+        <source>Create account</source>
+        <translation>注册并登录</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Already have an account? Sign in</source>
+        <translation>已有账号？去登录</translation>
+    </message>
+    <message>
+        <source>Create an email account</source>
+        <translation>注册邮箱账号</translation>
+    </message>
 </context>
 <context>
     <name>ProviderSignInFields</name>
     <message>
         <source>Choose provider</source>
         <translation>选择邮箱服务商</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsPanel</name>
+    <message>
+        <source>Sign out</source>
+        <translation>退出登录</translation>
     </message>
 </context>
 </TS>

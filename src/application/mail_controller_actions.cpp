@@ -74,7 +74,8 @@ QCoro::Task<> MailControllerState::toggleSelectedRead()
     const bool markAsRead = !state().selected->read;
     bool failed = false;
     try {
-        // Kept out of a conditional expression: GCC 12 mishandles a task temporary chosen by ?: under co_await.
+        // Kept out of a conditional expression: GCC 12 mishandles a task temporary chosen by ?: under
+        // co_await.
         QCoro::Task<MailMessage> request = markAsRead ? m_gateway.markRead(id) : m_gateway.markUnread(id);
         const MailMessage updated = co_await request;
         // Another message opened meanwhile stays open; only the toggled row changes then.

@@ -1,6 +1,7 @@
 // Folders, filters, search, paging, the open message with its detail, and account synchronisation.
 #include "mail_controller_state.h"
 #include "shared/list_extensions.h"
+#include "shared/logging_categories.h"
 
 using namespace Qt::StringLiterals;
 
@@ -255,6 +256,8 @@ QCoro::Task<> MailControllerState::refreshSelectedAfterBackgroundAnalysis(MailMe
             co_return;
         publish(state().copyWith({.messages = replaceMessage(state().messages, detail), .selected = detail}));
     } catch (...) {
+        // The pending analysis stays on screen until the message is opened again.
+        qCDebug(lcController, "re-fetch after a pending analysis failed");
     }
 }
 

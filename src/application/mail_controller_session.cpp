@@ -3,6 +3,7 @@
 #include "application/app_preferences_store.h"
 #include "mail_controller_state.h"
 #include "shared/list_extensions.h"
+#include "shared/logging_categories.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@ QString failureDescription(const std::exception_ptr &failure)
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
+        // Not a standard exception: it has no text to offer.
         return {};
     }
 }
@@ -34,6 +36,7 @@ QCoro::Task<> bestEffort(QCoro::Task<> task)
     try {
         co_await task;
     } catch (...) {
+        qCDebug(lcController, "clean-up after a failed sign-in failed too; the first failure is reported");
     }
 }
 
@@ -89,6 +92,7 @@ QString MailControllerState::apiErrorMessage(const std::exception_ptr &failure)
             return message.toVariant().toString().trimmed();
         }
     } catch (...) {
+        // Any failure other than the backend's answer has no message for the user.
         return {};
     }
 }
@@ -206,6 +210,7 @@ QCoro::Task<QList<OAuthProviderOption>> MailControllerState::loadOAuthProviders(
     try {
         co_return co_await m_gateway.oauthProviders();
     } catch (...) {
+        qCDebug(lcController, "provider list unavailable; offering the built-in one");
     }
     co_return builtInOAuthProviders();
 }

@@ -2,6 +2,7 @@
 #include "application/app_preferences_store.h"
 #include "domain/app_version.h"
 #include "mail_controller_state.h"
+#include "shared/logging_categories.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +13,7 @@ QCoro::Task<> ignoringFailure(QCoro::Task<> save)
     try {
         co_await save;
     } catch (...) {
+        qCDebug(lcStore, "a preference could not be stored; it is lost at the next launch");
     }
 }
 } // namespace
@@ -95,6 +97,8 @@ QCoro::Task<> MailControllerState::refreshSelectedForLocale(QLocale locale)
             state().copyWith({.messages = replaceMessage(state().messages, fetched), .selected = fetched}));
         loadReputationInBackground(fetched);
     } catch (...) {
+        // The detail in the old language stays on screen.
+        qCDebug(lcController, "re-fetch of the open message in the new language failed");
     }
 }
 
@@ -122,6 +126,8 @@ QCoro::Task<> MailControllerState::checkForUpdates(bool silentWhenCurrent)
     try {
         info = co_await m_gateway.appUpdateInfo();
     } catch (...) {
+        // Reported below as "unable to check" unless the check was silent.
+        qCDebug(lcController, "update check failed");
     }
     if (!info) {
         if (!silentWhenCurrent)

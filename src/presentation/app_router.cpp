@@ -1,8 +1,5 @@
 #include "app_router.h"
 
-#include "app_services.h"
-#include "qml_singleton.h"
-
 #include <QTimer>
 
 AppRouter::AppRouter(const QString &platformInitialRoute, QObject *parent)
@@ -58,9 +55,4 @@ void AppRouter::leaveStartupWhenSignedOut(bool initialized, bool authenticated)
         if (m_path == startupPath)
             go(loginPath);
     });
-}
-
-AppRouter *AppRouter::create(QQmlEngine *engine, QJSEngine *)
-{
-    return QmlSingleton::instance(engine, &AppServices::router);
 }

@@ -2,21 +2,14 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 // The screen router: one current path out of "/startup", "/login" and "/mail". It has no redirects of
 // its own; the root view moves it when the authenticated flag changes, the start-up screen moves it to
 // the login screen, and a few screens move it after sign-in or sign-out.
-class QJSEngine;
-class QQmlEngine;
-
 class AppRouter : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    QML_UNCREATABLE("Built by AppServices")
     Q_PROPERTY(QString path READ path NOTIFY pathChanged)
     // The three routes, for views that compare or go to one.
     Q_PROPERTY(QString startupRoute READ startupRoute CONSTANT)
@@ -37,8 +30,6 @@ public:
     static std::optional<QString> routeForAuthenticationChange(bool previous, bool current);
     // The start-up screen leaves for the login screen once start-up ended without a user.
     static bool startupLeadsToLogin(bool initialized, bool authenticated);
-
-    static AppRouter *create(QQmlEngine *engine, QJSEngine *);
 
     QString path() const { return m_path; }
     static QString startupRoute() { return startupPath; }

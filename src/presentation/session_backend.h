@@ -37,13 +37,14 @@ class SessionBackend : public QObject
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY userChanged)
     // The current error and notice: their text in the language of the moment (empty for none), their
-    // serial (0 for none; a new message has a new serial even with the same text) and kind (a
+    // serial (0 for none; a new message has a new serial even with the same text; a double, which holds
+    // it exactly, since QML has no 64-bit whole number) and kind (a
     // FeedbackKind value, -1 for none).
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorChanged)
-    Q_PROPERTY(quint64 errorSerial READ errorSerial NOTIFY errorChanged)
+    Q_PROPERTY(double errorSerial READ errorSerial NOTIFY errorChanged)
     Q_PROPERTY(int errorKind READ errorKind NOTIFY errorChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
-    Q_PROPERTY(quint64 noticeSerial READ noticeSerial NOTIFY noticeChanged)
+    Q_PROPERTY(double noticeSerial READ noticeSerial NOTIFY noticeChanged)
     Q_PROPERTY(int noticeKind READ noticeKind NOTIFY noticeChanged)
 
 public:

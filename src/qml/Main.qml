@@ -17,7 +17,9 @@ ApplicationWindow {
     visible: true
     color: RoruvIdorTheme.appCanvas
     font: RoruvIdorTheme.font
+    // qmllint disable type
     locale: Qt.locale(SessionBackend.languageCode)
+    // qmllint enable type
 
     Material.theme: RoruvIdorTheme.isDark ? Material.Dark : Material.Light
     Material.primary: RoruvIdorTheme.primary

@@ -109,7 +109,9 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("notified");
 
-    QTest::newRow("filter") << u"filter"_s << QStringList{u"Mailbox.filter"_s};
+    // None of the sample messages is risky: the open one leaves the list, and the pane with it.
+    QTest::newRow("filter") << u"filter"_s
+                            << QStringList{u"Mailbox.filter"_s, u"Reader.hasMessage"_s, u"Reader.message"_s};
     QTest::newRow("remote images") << u"images"_s << QStringList{u"Session.blockRemoteImages"_s};
     QTest::newRow("theme") << u"theme"_s << QStringList{u"Session.themePreference"_s};
     QTest::newRow("language") << u"language"_s
@@ -143,9 +145,9 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged()
     else if (change == u"language")
         controller.setLocale(QLocale(QLocale::Chinese));
     else if (change == u"select")
-        controller.selectMessage(controller.state().messages.constFirst());
+        controller.selectMessage(controller.state().messages.at(1));
 
-    QCOMPARE(recorder.notified(), notified);
+    QCOMPARE(recorder.notified().join(u", "_s), notified.join(u", "_s));
 }
 
 void TestScreenBackends::textsBuiltInCppNotifyOnALanguageSwitch()
@@ -184,8 +186,8 @@ void TestScreenBackends::sameFeedbackTextPublishedAgainIsANewMessage()
         QVERIFY(session.errorSerial() != previousSerial);
         previousSerial = session.errorSerial();
     }
-    // Each attempt clears the error when it starts and publishes a new one when it fails.
-    QCOMPARE(errorSpy.count(), 4);
+    // The first attempt publishes its error; the second clears it when it starts and publishes a new one.
+    QCOMPARE(errorSpy.count(), 3);
     QCOMPARE(session.errorKind(), int(QmlFeedbackKind::UnableToSignIn));
 }
 
@@ -240,6 +242,8 @@ void TestScreenBackends::goneRecordsAreRefusedWithAWarning()
     BackendFixture f;
     f.signIn(inbox());
     const QString gone = u"gone"_s;
+    const QStringList callsBefore = f.gateway.callNames();
+    const std::optional<MailMessage> selectedBefore = f.controller().state().selected;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^"_s + operation + u" refused"_s));
     if (operation == u"selectMessage")
         f.services->mailbox().selectMessage(gone);
@@ -256,8 +260,8 @@ void TestScreenBackends::goneRecordsAreRefusedWithAWarning()
     else if (operation == u"removeAttachment")
         f.services->composer().removeAttachment(3);
 
-    QCOMPARE(f.gateway.callNames(), QStringList());
-    QVERIFY(!f.controller().state().selected.has_value());
+    QCOMPARE(f.gateway.callNames(), callsBefore);
+    QCOMPARE(f.controller().state().selected, selectedBefore);
 }
 
 void TestScreenBackends::enumerationNamesMatchTheirCppValues_data()
@@ -292,6 +296,7 @@ void TestScreenBackends::outOfRangeEnumerationsAreRefused()
 {
     BackendFixture f;
     f.signIn(inbox());
+    const QStringList callsBefore = f.gateway.callNames();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^selectFilter refused"_s));
     f.services->mailbox().selectFilter(9);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^setThemePreference refused"_s));
@@ -300,7 +305,7 @@ void TestScreenBackends::outOfRangeEnumerationsAreRefused()
     f.services->mailbox().selectFolder(8);
     QCOMPARE(f.controller().state().filter, MailFilter::all);
     QCOMPARE(f.controller().state().themePreference, AppThemePreference::system);
-    QCOMPARE(f.gateway.callNames(), QStringList());
+    QCOMPARE(f.gateway.callNames(), callsBefore);
 }
 
 QTEST_MAIN(TestScreenBackends)

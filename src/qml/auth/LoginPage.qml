@@ -169,7 +169,7 @@ Rectangle {
 
                 LoginErrorBox {
                     Layout.fillWidth: true
-                    visible: SessionBackend.errorSerial !== 0
+                    visible: SessionBackend.errorText.length > 0
                     message: SessionBackend.errorText
                 }
             }

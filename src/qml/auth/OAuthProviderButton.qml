@@ -29,7 +29,7 @@ AbstractButton {
     Accessible.name: providerLabel
     onClicked: {
         if (pressAction)
-            pressAction(provider)
+            pressAction.call(null, provider)
     }
 
     background: Rectangle {

@@ -51,7 +51,7 @@ Dialog {
 
     // The platform's Cancel, translated by Qt's own texts; the box shows the dialog's rounded surface.
     footer: DialogButtonBox {
-        standardButtons: DialogButtonBox.Cancel
+        standardButtons: Dialog.Cancel
         background: null
     }
 

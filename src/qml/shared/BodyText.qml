@@ -1,17 +1,39 @@
 import QtQuick
 import RoruvIdor
 
-// Text that may come from outside (a subject, a sender, a body, a file name): always plain text, so
-// markup in it is shown as typed and never interpreted. Use it for every text the app did not write.
-Text {
-    textFormat: Text.PlainText
-    wrapMode: Text.Wrap
-    font.pixelSize: RoruvIdorTheme.bodyMediumSize
-    color: RoruvIdorTheme.text
-    // Reaching a screen reader: the text itself, unless the owner gives a better name.
-    Accessible.role: Accessible.StaticText
-    Accessible.name: text
+// Text that may come from outside (a subject, a sender, a body, a file name). The text item inside is
+// plain text and its format is not exposed, so no binding anywhere can turn markup into rich text or
+// make it fetch a picture. Use it for every text the app did not write.
+Item {
+    id: root
 
-    // A binding elsewhere cannot switch rich text back on by accident.
-    onTextFormatChanged: if (textFormat !== Text.PlainText) textFormat = Text.PlainText
+    property alias text: label.text
+    property alias color: label.color
+    property alias font: label.font
+    property alias wrapMode: label.wrapMode
+    property alias elide: label.elide
+    property alias maximumLineCount: label.maximumLineCount
+    property alias horizontalAlignment: label.horizontalAlignment
+    property alias verticalAlignment: label.verticalAlignment
+    property alias lineHeight: label.lineHeight
+    property alias lineHeightMode: label.lineHeightMode
+    readonly property alias lineCount: label.lineCount
+    readonly property alias truncated: label.truncated
+    readonly property alias contentWidth: label.contentWidth
+    readonly property alias contentHeight: label.contentHeight
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label.text
+
+    Text {
+        id: label
+        width: root.width
+        height: root.height
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: RoruvIdorTheme.bodyMediumSize
+        color: RoruvIdorTheme.text
+    }
 }

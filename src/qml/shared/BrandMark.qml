@@ -12,7 +12,8 @@ Item {
     Image {
         anchors.fill: parent
         source: Qt.resolvedUrl("../assets/brand/roruvidor-mark.svg")
-        sourceSize: Qt.size(mark.size, mark.size)
+        sourceSize.width: mark.size
+        sourceSize.height: mark.size
         fillMode: Image.PreserveAspectFit
         smooth: true
         Accessible.name: "RoruvIdor"

@@ -25,15 +25,17 @@ TestCase {
         }
     }
 
-    // Untrusted text stays text: markup is shown as typed, and nothing can switch rich text on.
+    // Untrusted text stays text: markup is laid out as typed, and the format cannot be reached from
+    // outside to switch rich text on.
     function test_bodyTextNeverRendersMarkup() {
-        const text = createTemporaryObject(bodyTextComponent, testCase, { text: "<b>bold</b> <img src='x'>" })
-        compare(text.textFormat, Text.PlainText)
-        text.textFormat = Text.RichText
-        compare(text.textFormat, Text.PlainText)
-        text.textFormat = Text.StyledText
-        compare(text.textFormat, Text.PlainText)
-        compare(text.text, "<b>bold</b> <img src='x'>")
+        const markup = "<b>bold</b> <img src='https://example.org/tracker.png'>"
+        const text = createTemporaryObject(bodyTextComponent, testCase, { text: markup, width: 300 })
+        compare(text.textFormat, undefined)
+        compare(text.text, markup)
+        const inner = text.children[0]
+        compare(inner.textFormat, Text.PlainText)
+        // Rich text would draw only "bold"; plain text keeps every character on the line.
+        verify(text.contentWidth > 150)
     }
 
     function test_feedbackBannerIsAnAlert_data() {

@@ -1,4 +1,4 @@
-#include "app_link_launcher_registration.h"
+#include "graph_registrations.h"
 
 #include "app_services.h"
 #include "qml_singleton.h"
@@ -6,4 +6,9 @@
 AppLinkLauncher *AppLinkLauncherRegistration::create(QQmlEngine *engine, QJSEngine *)
 {
     return QmlSingleton::instance(engine, &AppServices::linkLauncher);
+}
+
+AppRouter *AppRouterRegistration::create(QQmlEngine *engine, QJSEngine *)
+{
+    return QmlSingleton::instance(engine, &AppServices::router);
 }
