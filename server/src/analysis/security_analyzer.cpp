@@ -450,6 +450,11 @@ RiskLevel riskLevelFor(int scamScore, bool brandWarning)
     return level;
 }
 
+bool isFiledAsSpam(const AnalysisResult &result)
+{
+    return result.spamScore >= kSpamFolderThreshold;
+}
+
 AnalysisResult analyzeMessage(const AnalysisInput &input)
 {
     return MessageAnalysis(input).run();

@@ -52,6 +52,11 @@ namespace roruvidor::analysis {
 
 AnalysisResult analyzeMessage(const AnalysisInput &input);
 
+// Arriving mail (sync, import, local delivery) whose spam score reaches this goes to the Spam folder.
+constexpr int kSpamFolderThreshold = 60;
+
+bool isFiledAsSpam(const AnalysisResult &result);
+
 RiskLevel riskLevelFor(int scamScore, bool brandWarning);
 
 } // namespace roruvidor::analysis
