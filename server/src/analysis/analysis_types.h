@@ -63,6 +63,7 @@ enum class SignalKind
     RiskyAttachment,
     CredentialRequest,
     PaymentRequest,
+    AdvanceFeeStory,
     ReplyToMismatch,
     CommunityReports,
     UrgencyWording,

@@ -7,6 +7,7 @@
 #include "explanation_writer.h"
 #include "html_scanner.h"
 #include "keyword_lists.h"
+#include "spam_rules.h"
 #include "text_utils.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr std::size_t kMaxLinks = 500;
 constexpr std::size_t kMaxUrls = 1000;
 constexpr std::size_t kMaxAttachmentLines = 3;
 constexpr std::size_t kMaxPhrasesPerCategory = 3;
+constexpr std::size_t kSignatureBytes = 300;
 
 constexpr int kBrandPoints = 40;
 constexpr int kLookalikePoints = 35;
@@ -31,6 +33,8 @@ constexpr int kPunycodePoints = 20;
 constexpr int kRawIpPoints = 20;
 constexpr int kCredentialPoints = 20;
 constexpr int kPaymentPoints = 15;
+constexpr int kAdvanceFeePoints = 25;
+constexpr int kAdvanceFeePhrases = 3;
 constexpr int kReplyToPoints = 15;
 constexpr int kUrgencyPoints = 10;
 constexpr int kRepeatedUrgencyPoints = 5;
@@ -131,6 +135,129 @@ std::string shownDomainOf(std::string_view text)
     return {};
 }
 
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isReplyOrForward(std::string_view lowerSubject)
+{
+    std::string_view rest = trimAscii(lowerSubject);
+    if (startsWith(rest, "[") && rest.find(']') != std::string_view::npos) {
+        rest = trimAscii(rest.substr(rest.find(']') + 1));
+    }
+    for (const std::string_view prefix :
+         {"re:", "re :", "re[", "fw:", "fwd:", "aw:", "回复", "答复", "转发"}) {
+        if (startsWith(rest, prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a reply or forward heading starts the quoted message, or npos.
+std::size_t quoteStart(std::string_view lowerText)
+{
+    std::size_t start = std::string_view::npos;
+    for (const std::string_view heading : {"-----original message", "-------- original message",
+                                           "---------- forwarded message", "<blockquote"}) {
+        start = std::min(start, lowerText.find(heading));
+    }
+    for (const std::string_view marker : {"wrote:", "writes:"}) {
+        for (std::size_t pos = lowerText.find(marker); pos != std::string_view::npos && pos < start;
+             pos = lowerText.find(marker, pos + 1)) {
+            std::size_t end = pos + marker.size();
+            while (end < lowerText.size() && (lowerText[end] == ' ' || lowerText[end] == '\r')) {
+                ++end;
+            }
+            if (end == lowerText.size() || lowerText[end] == '\n') {
+                start = std::min(start, lowerText.rfind('\n', pos) == std::string_view::npos
+                                            ? std::size_t{0}
+                                            : lowerText.rfind('\n', pos) + 1);
+                break;
+            }
+        }
+    }
+    return start;
+}
+
+// The words the sender wrote: the text before any quoted message, without lines quoted with '>'.
+std::string ownWords(std::string_view lowerText)
+{
+    const std::string_view own = lowerText.substr(0, std::min(lowerText.size(), quoteStart(lowerText)));
+    std::string kept;
+    kept.reserve(own.size());
+    std::size_t lineStart = 0;
+    while (lineStart < own.size()) {
+        const std::size_t lineEnd = std::min(own.find('\n', lineStart), own.size());
+        const std::string_view line = own.substr(lineStart, lineEnd - lineStart);
+        if (!startsWith(trimAscii(line), ">")) {
+            kept.append(line);
+            kept.push_back('\n');
+        }
+        lineStart = lineEnd + 1;
+    }
+    return kept;
+}
+
+// True when the text presents itself as the brand: "Dear PayPal customer", "your Apple ID" (with
+// pressing words), or a signature such as "The PayPal Team" near its end.
+bool speaksAsBrand(const Brand &brand, std::string_view ownText, bool pressing)
+{
+    const std::string_view tail =
+        ownText.substr(ownText.size() > kSignatureBytes ? ownText.size() - kSignatureBytes : 0);
+    for (const std::string &alias : brand.aliases) {
+        for (const std::string_view before : {"dear ", "尊敬的"}) {
+            if (containsWord(ownText, std::string(before) + alias)) {
+                return true;
+            }
+        }
+        if (pressing) {
+            for (const std::string_view before : {"your ", "您的", "你的"}) {
+                if (containsWord(ownText, std::string(before) + alias)) {
+                    return true;
+                }
+            }
+        }
+        for (const std::string_view after : {" team", " support", " security", " customer service",
+                                             " account services", "团队", "客服", "安全中心"}) {
+            if (containsWord(tail, alias + std::string(after))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// True when the subject speaks for the brand: "Your Amazon order", "支付宝账户通知", or
+// "PayPal: …" with pressing words. Replies and forwards talk about a message, not as its sender.
+bool subjectSpeaksAsBrand(const Brand &brand, std::string_view lowerSubject, bool pressing)
+{
+    if (isReplyOrForward(lowerSubject)) {
+        return false;
+    }
+    const std::string_view subject = trimAscii(lowerSubject);
+    for (const std::string &alias : brand.aliases) {
+        for (const std::string_view before : {"your ", "您的", "你的"}) {
+            if (containsWord(subject, std::string(before) + alias)) {
+                return true;
+            }
+        }
+        for (const std::string_view after : {"账户", "帐户", "账号", " account", " id "}) {
+            if (findPhrase(subject, alias + std::string(after)) != std::string_view::npos) {
+                return true;
+            }
+        }
+        if (pressing && containsWord(subject, alias) &&
+            (startsWith(subject.substr(alias.size()), ":") ||
+             startsWith(subject.substr(alias.size()), "：")) &&
+            startsWith(subject, alias)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct ScoredSignal
 {
     SignalKind kind;
@@ -155,6 +282,7 @@ private:
     void scanText();
     void checkSenderDomain();
     void checkBrand();
+    bool linkSpeaksAsBrand(const Brand &brand, bool pressing) const;
     void checkLinks();
     void checkAttachments();
     void checkReplyTo();
@@ -170,10 +298,16 @@ private:
     std::string m_verifiedCompany;
     bool m_trustedSender = false;
     std::optional<LookalikeMatch> m_lookalike;
-    std::string m_lowerHeaders; // display name and subject
-    std::string m_lowerText;    // subject and visible body text
+    std::string m_lowerName;
+    std::string m_lowerSubject;
+    std::string m_visible;   // visible body text
+    std::string m_lowerText; // subject and visible body text
+    std::string m_lowerBody; // the body as written, lower-cased
+    std::string m_ownText;   // the sender's own words (lower-cased), quoted messages left out
+    bool m_html = false;
+    std::vector<HtmlLink> m_links;
+    std::vector<HtmlLink> m_ownLinks; // the links before any quoted message
     std::size_t m_visibleLength = 0;
-    std::size_t m_linkCount = 0;
     std::vector<std::string_view> m_promotional;
     std::map<SignalKind, ScoredSignal> m_signals; // ordered by SignalKind
 };
@@ -211,25 +345,42 @@ void MessageAnalysis::scanText()
 {
     const std::string_view body = capped(m_input.body, kMaxBodyBytes);
     const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
-    const std::string visible = looksLikeHtml(body) ? visibleTextOfHtml(body) : std::string(body);
-    m_visibleLength = visible.size();
-    m_lowerHeaders =
-        asciiLower(std::string(capped(m_input.senderName, kMaxHeaderBytes)) + "\n" + std::string(subject));
-    m_lowerText = asciiLower(std::string(subject) + "\n" + visible);
+    m_html = looksLikeHtml(body);
+    m_visible = m_html ? visibleTextOfHtml(body) : std::string(body);
+    m_visibleLength = m_visible.size();
+    m_lowerName = asciiLower(capped(m_input.senderName, kMaxHeaderBytes));
+    m_lowerSubject = asciiLower(subject);
+    m_lowerText = asciiLower(std::string(subject) + "\n" + m_visible);
+    m_lowerBody = asciiLower(body);
+    m_links = extractLinks(body, kMaxLinks);
+    const std::size_t quoted = quoteStart(m_lowerBody);
+    m_ownLinks = quoted == std::string_view::npos ? m_links : extractLinks(body.substr(0, quoted), kMaxLinks);
+    // In a reply or forward the quoted message speaks, not the sender: pressing words and brand
+    // claims count only in the sender's own words there.
+    m_ownText = isReplyOrForward(m_lowerSubject) ? ownWords(m_lowerText) : m_lowerText;
 
-    const auto urgency = matchedPhrases(m_lowerText, PhraseCategory::Urgency);
+    const auto urgency = matchedPhrases(m_ownText, PhraseCategory::Urgency);
     if (!urgency.empty()) {
         fire(SignalKind::UrgencyWording, kUrgencyPoints + (urgency.size() > 1 ? kRepeatedUrgencyPoints : 0),
              m_writer.urgencyWording(urgency.front()));
     }
-    const auto credential = matchedPhrases(m_lowerText, PhraseCategory::Credential);
+    const auto credential = matchedPhrases(m_ownText, PhraseCategory::Credential);
     if (!credential.empty()) {
         fire(SignalKind::CredentialRequest, kCredentialPoints,
              m_writer.credentialRequest(credential.front()));
     }
-    const auto payment = matchedPhrases(m_lowerText, PhraseCategory::Payment);
+    const auto payment = matchedPhrases(m_ownText, PhraseCategory::Payment);
     if (!payment.empty()) {
         fire(SignalKind::PaymentRequest, kPaymentPoints, m_writer.paymentRequest(payment.front()));
+    }
+    std::vector<std::string_view> advanceFee;
+    for (const std::string_view phrase : phrasesOf(PhraseCategory::AdvanceFee)) {
+        if (findPhrase(m_ownText, phrase) != std::string_view::npos) {
+            advanceFee.push_back(phrase);
+        }
+    }
+    if (advanceFee.size() >= kAdvanceFeePhrases) {
+        fire(SignalKind::AdvanceFeeStory, kAdvanceFeePoints, m_writer.advanceFeeStory(advanceFee.front()));
     }
     m_promotional = matchedPhrases(m_lowerText, PhraseCategory::Promotional);
 }
@@ -266,7 +417,8 @@ void MessageAnalysis::checkBrand()
     const Brand *impersonated = m_lookalike ? &m_brands[m_lookalike->brandIndex] : nullptr;
     if (impersonated == nullptr && !onAnyBrandDomain) {
         for (const Brand &brand : m_brands) {
-            if (namesBrand(brand, m_lowerHeaders) || (pressing && namesBrand(brand, m_lowerText))) {
+            if (namesBrand(brand, m_lowerName) || subjectSpeaksAsBrand(brand, m_lowerSubject, pressing) ||
+                speaksAsBrand(brand, m_ownText, pressing) || linkSpeaksAsBrand(brand, pressing)) {
                 impersonated = &brand;
                 break;
             }
@@ -281,11 +433,29 @@ void MessageAnalysis::checkBrand()
          m_writer.brandImpersonation(impersonated->name, m_senderDomain, impersonated->domains.front()));
 }
 
+// A link that shows the brand's domain, or names the brand in a message pressing for action, but leads
+// elsewhere. Links inside a quoted message do not count.
+bool MessageAnalysis::linkSpeaksAsBrand(const Brand &brand, bool pressing) const
+{
+    for (const HtmlLink &link : m_ownLinks) {
+        const std::string target = hostOfUrl(link.href);
+        if (target.empty() || isBrandDomain(brand, target)) {
+            continue;
+        }
+        const std::string shown = shownDomainOf(link.visibleText);
+        if ((!shown.empty() && isBrandDomain(brand, shown)) ||
+            (pressing && namesBrand(brand, asciiLower(capped(link.visibleText, kMaxHeaderBytes))))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void MessageAnalysis::checkLinks()
 {
     const std::string_view body = capped(m_input.body, kMaxBodyBytes);
     std::string ipHost;
-    const std::vector<HtmlLink> links = extractLinks(body, kMaxLinks);
+    const std::vector<HtmlLink> &links = m_links;
     for (const HtmlLink &link : links) {
         const std::string target = hostOfUrl(link.href);
         if (target.empty()) {
@@ -303,7 +473,6 @@ void MessageAnalysis::checkLinks()
         }
     }
     const std::vector<std::string> hosts = urlHostsInText(body, kMaxUrls);
-    m_linkCount = std::max(links.size(), hosts.size());
     if (ipHost.empty()) {
         const auto ip = std::find_if(hosts.begin(), hosts.end(),
                                      [](const std::string &host) { return isIpAddressHost(host); });
@@ -391,16 +560,17 @@ AnalysisResult MessageAnalysis::run()
     if (!m_promotional.empty()) {
         fire(SignalKind::PromotionalWording, 0, m_writer.promotionalWording(m_promotional.front()));
     }
-    const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
-    const std::size_t letters =
-        static_cast<std::size_t>(std::count_if(subject.begin(), subject.end(), isAsciiAlpha));
-    const bool shouting = letters >= 8 && std::none_of(subject.begin(), subject.end(),
-                                                       [](char c) { return c >= 'a' && c <= 'z'; });
-    const long long spam = 15LL * static_cast<long long>(m_promotional.size()) +
-                           (m_signals.count(SignalKind::UrgencyWording) > 0 ? 10 : 0) + (shouting ? 10 : 0) +
-                           (subject.find("!!") != std::string_view::npos ? 5 : 0) +
-                           (m_linkCount >= 15 ? 10 : 0) + scam * 3 / 10;
-    m_result.spamScore = clampScore(spam);
+    SpamEvidence evidence;
+    evidence.subject = capped(m_input.subject, kMaxHeaderBytes);
+    evidence.senderEmail = capped(m_input.senderEmail, kMaxHeaderBytes);
+    evidence.senderName = capped(m_input.senderName, kMaxHeaderBytes);
+    evidence.recipient = capped(m_input.recipient, kMaxHeaderBytes);
+    evidence.body = capped(m_input.body, kMaxBodyBytes);
+    evidence.lowerBody = m_lowerBody;
+    evidence.visibleText = m_visible;
+    evidence.lowerVisible = m_lowerText;
+    evidence.html = m_html;
+    m_result.spamScore = clampScore(spamPointsOf(spamRuleHits(evidence)) + scam * 3 / 10);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
