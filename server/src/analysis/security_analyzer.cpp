@@ -355,9 +355,12 @@ void MessageAnalysis::scanText()
     m_links = extractLinks(body, kMaxLinks);
     const std::size_t quoted = quoteStart(m_lowerBody);
     m_ownLinks = quoted == std::string_view::npos ? m_links : extractLinks(body.substr(0, quoted), kMaxLinks);
-    // In a reply or forward the quoted message speaks, not the sender: pressing words and brand
-    // claims count only in the sender's own words there.
-    m_ownText = isReplyOrForward(m_lowerSubject) ? ownWords(m_lowerText) : m_lowerText;
+    // In a reply or forward the quoted message speaks, not the sender (nor the subject, which names the
+    // quoted message): pressing words and brand claims count only in the sender's own words there.
+    m_ownText =
+        isReplyOrForward(m_lowerSubject)
+            ? ownWords(std::string_view(m_lowerText).substr(std::min(m_lowerText.size(), subject.size() + 1)))
+            : m_lowerText;
 
     const auto urgency = matchedPhrases(m_ownText, PhraseCategory::Urgency);
     if (!urgency.empty()) {

@@ -53,7 +53,7 @@ namespace roruvidor::analysis {
 AnalysisResult analyzeMessage(const AnalysisInput &input);
 
 // Arriving mail (sync, import, local delivery) whose spam score reaches this goes to the Spam folder.
-constexpr int kSpamFolderThreshold = 60;
+constexpr int kSpamFolderThreshold = 70;
 
 bool isFiledAsSpam(const AnalysisResult &result);
 
