@@ -2,11 +2,12 @@
 // file is read with the server's own .eml import, analysed once, and the scores are summed up as the
 // figures a spam filter is judged by. Not a test: it prints numbers for people to compare.
 //
-//   roruvidor-corpus-eval DIR [--split all|odd|even] [--scores FILE]
+//   roruvidor-corpus-eval DIR [--split all|odd|even] [--scores FILE] [--rules]
 //
 // --split keeps every file, or only those at odd or even positions of each sorted folder (so rules can
 // be tuned on one half and checked on the other). --scores writes one line per message (file, label,
-// spam score, scam score, risk level, brand warning, signals) for a closer look.
+// spam score, scam score, risk level, brand warning, signals, spam rules) for a closer look; --rules
+// prints how often each spam rule fires in legitimate mail and in spam.
 #include "accounts/eml_import.h"
 #include "analysis/security_analyzer.h"
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,6 +44,7 @@ struct Options
     fs::path folder;
     std::string split = "all";
     std::optional<fs::path> scoresFile;
+    bool rules = false;
 };
 
 std::optional<Options> parseArguments(int argc, char **argv)
@@ -58,6 +61,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             } else {
                 return std::nullopt;
             }
+        } else if (argument == "--rules") {
+            options.rules = true;
         } else if (!argument.empty() && argument[0] != '-' && options.folder.empty()) {
             options.folder = argument;
         } else {
@@ -197,6 +202,29 @@ void printShares(const char *label, const std::vector<Sample> &samples, bool spa
         percent(filed, total), percent(mediumOrFiled, total));
 }
 
+// How often each spam rule fires in legitimate mail and in spam: the evidence behind its points.
+void printRuleRates(const std::vector<Sample> &samples)
+{
+    std::vector<std::string_view> names;
+    std::map<std::string_view, std::pair<std::size_t, std::size_t>> fired; // legitimate, spam
+    std::size_t hams = 0;
+    for (const Sample &sample : samples) {
+        hams += sample.spam ? 0 : 1;
+        for (const std::string_view rule : sample.result.spamRules) {
+            if (fired.count(rule) == 0) {
+                names.push_back(rule);
+            }
+            auto &[ham, spam] = fired[rule];
+            ++(sample.spam ? spam : ham);
+        }
+    }
+    std::printf("  spam rules (share of legitimate / of spam that fire them):\n");
+    for (const std::string_view name : names) {
+        std::printf("    %-28.*s %6.2f %% / %6.2f %%\n", static_cast<int>(name.size()), name.data(),
+                    percent(fired[name].first, hams), percent(fired[name].second, samples.size() - hams));
+    }
+}
+
 void writeScores(const fs::path &path, const std::vector<Sample> &samples)
 {
     std::ofstream out(path);
@@ -207,6 +235,10 @@ void writeScores(const fs::path &path, const std::vector<Sample> &samples)
             << (sample.result.brandWarning ? sample.result.impersonatedBrand : "-") << '\t';
         for (const auto kind : sample.result.signals) {
             out << static_cast<int>(kind) << ' ';
+        }
+        out << '\t';
+        for (const std::string_view rule : sample.result.spamRules) {
+            out << rule << ';';
         }
         out << '\n';
     }
@@ -247,7 +279,7 @@ int main(int argc, char **argv)
     const std::optional<Options> options = parseArguments(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s DIR [--split all|odd|even] [--scores FILE]\n"
+                     "usage: %s DIR [--split all|odd|even] [--scores FILE] [--rules]\n"
                      "  DIR holds ham/*.eml (legitimate) and spam/*.eml\n",
                      argv[0]);
         return 2;
@@ -288,6 +320,9 @@ int main(int argc, char **argv)
     const double large = secondsPerAnalysis(samples, 5 * 1024 * 1024);
     std::printf("  body size: 100 KB %.2f ms, 5 MB %.2f ms per analysis (ratio %.1f)\n", small * 1000,
                 large * 1000, small > 0 ? large / small : 0.0);
+    if (options->rules) {
+        printRuleRates(samples);
+    }
     if (options->scoresFile) {
         writeScores(*options->scoresFile, samples);
     }

@@ -573,7 +573,11 @@ AnalysisResult MessageAnalysis::run()
     evidence.visibleText = m_visible;
     evidence.lowerVisible = m_lowerText;
     evidence.html = m_html;
-    m_result.spamScore = clampScore(spamPointsOf(spamRuleHits(evidence)) + scam * 3 / 10);
+    const std::vector<SpamRuleHit> hits = spamRuleHits(evidence);
+    for (const SpamRuleHit &hit : hits) {
+        m_result.spamRules.push_back(hit.name);
+    }
+    m_result.spamScore = clampScore(spamPointsOf(hits) + scam * 3 / 10);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
