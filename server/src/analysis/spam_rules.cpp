@@ -55,7 +55,7 @@ constexpr auto kRules = std::to_array<SpamRule>({
     {"subject in capitals", 35, [](const Facts &f) { return f.subjectShouting; }},
     {"subject exclaims", 30, [](const Facts &f) { return f.subjectExclaims; }},
     {"subject money or free", 40, [](const Facts &f) { return f.subjectMoney; }},
-    {"subject with a gap", 15, [](const Facts &f) { return f.subjectGaps; }},
+    {"subject with a gap", 45, [](const Facts &f) { return f.subjectGaps; }},
     {"sender without a name", 25, [](const Facts &f) { return f.noSenderName; }},
     {"sender address numbered", 45, [](const Facts &f) { return f.senderNumbered; }},
     {"no visible recipient", 10, [](const Facts &f) { return f.noRecipient; }},
@@ -134,19 +134,20 @@ bool hasListTag(std::string_view lowerSubject)
     return startsWith(rest, "[") && rest.find(']') != std::string_view::npos;
 }
 
-// A word, a run of three or more blanks, then more text: bulk mailers pad subjects to defeat filters.
+// A word, a run of six or more spaces, then more text: bulk mailers pad subjects (often before a
+// tracking number) to defeat filters. Header folding leaves shorter runs, a tab or a line break.
 bool hasGap(std::string_view subject)
 {
     std::size_t run = 0;
     bool seenText = false;
     for (const char c : subject) {
-        if (isSpaceChar(c)) {
+        if (c == ' ') {
             ++run;
         } else {
-            if (seenText && run >= 3) {
+            if (seenText && run >= 6) {
                 return true;
             }
-            seenText = true;
+            seenText = !isSpaceChar(c);
             run = 0;
         }
     }
