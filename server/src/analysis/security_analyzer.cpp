@@ -577,7 +577,9 @@ AnalysisResult MessageAnalysis::run()
     for (const SpamRuleHit &hit : hits) {
         m_result.spamRules.push_back(hit.name);
     }
-    m_result.spamScore = clampScore(spamPointsOf(hits) + scam * 3 / 10);
+    // Bulk mail from a verified company or a trusted domain was asked for: its points count half.
+    const int rulePoints = spamPointsOf(hits);
+    m_result.spamScore = clampScore((knownSender ? rulePoints / 2 : rulePoints) + scam * 3 / 10);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));

@@ -22,8 +22,9 @@
 //
 // Spam score = the points of the weighted spam rules that fire (spam_rules.h: bulk
 // HTML, shouting, selling, money and removal wording count for; replies, quoted
-// text and mailing-list footers count against) + 30 % of the scam score, from 0
-// to 100. Arriving mail from kSpamFolderThreshold up is filed as spam.
+// text and mailing-list footers count against; halved, rounded down, for a
+// verified or trusted sender) + 30 % of the scam score, from 0 to 100. Arriving
+// mail from kSpamFolderThreshold up is filed as spam.
 //
 // Trust score = the lower of the two reputations, capped by what is known about
 // the sender (GOLD 100, BLUE 95, trusted domain 90, anyone else 80), minus 80 % of

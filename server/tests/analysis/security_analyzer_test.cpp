@@ -408,6 +408,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "</body></html>";
                     },
                     false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"verifiedCompanysHtmlNewsletter",
+                    [](AnalysisInput &in) {
+                        in.senderName = "Acme Bank";
+                        in.senderEmail = "offers@news.acmebank.example";
+                        in.subject = "Save 20% on your first year: our new savings account!";
+                        in.body = "<html><body><img src=\"https://news.acmebank.example/h.png\">"
+                                  "<font color=\"navy\">Free transfers, bonus interest and a guaranteed rate "
+                                  "for twelve months.</font> <a href=\"https://acmebank.example/save\">Click "
+                                  "here</a> to open one. <a href=\"https://acmebank.example/u\">Unsubscribe"
+                                  "</a></body></html>";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
         ArrivalCase{"listDiscussionOfABrand",
                     [](AnalysisInput &in) {
                         in.senderName = "Ravi Shah";
