@@ -243,8 +243,10 @@ bool subjectSpeaksAsBrand(const Brand &brand, std::string_view lowerSubject, boo
                 return true;
             }
         }
-        for (const std::string_view after : {"账户", "帐户", "账号", " account", " id "}) {
-            if (findPhrase(subject, alias + std::string(after)) != std::string_view::npos) {
+        // The brand naming the reader's account, order or bill: "PayPal account …", "Apple ID", "淘宝订单".
+        for (const std::string_view after : {" account", " id", " order", " invoice", " receipt", " billing",
+                                             "账户", "帐户", "账号", "订单", "账单"}) {
+            if (containsWord(subject, alias + std::string(after))) {
                 return true;
             }
         }

@@ -314,6 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrandCase{"brandInSubject", [](AnalysisInput &in) { in.subject = "Your Amazon order has shipped"; },
                   true, "Amazon"},
+        BrandCase{"brandsOrderInSubject",
+                  [](AnalysisInput &in) { in.subject = "Amazon order #114-20 on hold"; }, true, "Amazon"},
+        BrandCase{"brandDiscussedInSubject",
+                  [](AnalysisInput &in) { in.subject = "Google buys a search start-up"; }, false, ""},
+        BrandCase{"brandAccountInReplySubject",
+                  [](AnalysisInput &in) { in.subject = "Re: Your PayPal account"; }, false, ""},
         BrandCase{"chineseBrandInSubject", [](AnalysisInput &in) { in.subject = "支付宝账户通知"; }, true,
                   "Alipay"},
         BrandCase{"verifiedCompanyNameInDisplayName",
