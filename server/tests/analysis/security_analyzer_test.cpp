@@ -447,6 +447,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Verify your account and enter your password here.\nThe PayPal Team\n";
                     },
                     false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"replyQuotingAPhishingMessageWithAngleBrackets",
+                    [](AnalysisInput &in) {
+                        in.subject = "Re: Action required: verify your Apple ID";
+                        in.body = "Don't click it, it's phishing; I reported it.\n\n"
+                                  "> Dear Apple customer,\n> your Apple ID will be locked within 24 hours.\n"
+                                  "> Confirm your password now.\n> Apple Support\n";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
         ArrivalCase{"bulkSpamWithoutABrand",
                     [](AnalysisInput &in) {
                         in.senderName = "";
