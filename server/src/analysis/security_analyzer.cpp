@@ -2,11 +2,13 @@
 
 #include "attachment_risk.h"
 #include "brand_catalog.h"
+#include "brand_claims.h"
 #include "domain_names.h"
 #include "domain_similarity.h"
 #include "explanation_writer.h"
 #include "html_scanner.h"
 #include "keyword_lists.h"
+#include "quoted_text.h"
 #include "spam_rules.h"
 #include "text_utils.h"
 
@@ -24,7 +26,6 @@ constexpr std::size_t kMaxLinks = 500;
 constexpr std::size_t kMaxUrls = 1000;
 constexpr std::size_t kMaxAttachmentLines = 3;
 constexpr std::size_t kMaxPhrasesPerCategory = 3;
-constexpr std::size_t kSignatureBytes = 300;
 
 constexpr int kBrandPoints = 40;
 constexpr int kLookalikePoints = 35;
@@ -135,131 +136,6 @@ std::string shownDomainOf(std::string_view text)
     return {};
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool isReplyOrForward(std::string_view lowerSubject)
-{
-    std::string_view rest = trimAscii(lowerSubject);
-    if (startsWith(rest, "[") && rest.find(']') != std::string_view::npos) {
-        rest = trimAscii(rest.substr(rest.find(']') + 1));
-    }
-    for (const std::string_view prefix :
-         {"re:", "re :", "re[", "fw:", "fwd:", "aw:", "回复", "答复", "转发"}) {
-        if (startsWith(rest, prefix)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Where a reply or forward heading starts the quoted message, or npos.
-std::size_t quoteStart(std::string_view lowerText)
-{
-    std::size_t start = std::string_view::npos;
-    for (const std::string_view heading : {"-----original message", "-------- original message",
-                                           "---------- forwarded message", "<blockquote"}) {
-        start = std::min(start, lowerText.find(heading));
-    }
-    for (const std::string_view marker : {"wrote:", "writes:"}) {
-        for (std::size_t pos = lowerText.find(marker); pos != std::string_view::npos && pos < start;
-             pos = lowerText.find(marker, pos + 1)) {
-            std::size_t end = pos + marker.size();
-            while (end < lowerText.size() && (lowerText[end] == ' ' || lowerText[end] == '\r')) {
-                ++end;
-            }
-            if (end == lowerText.size() || lowerText[end] == '\n') {
-                start = std::min(start, lowerText.rfind('\n', pos) == std::string_view::npos
-                                            ? std::size_t{0}
-                                            : lowerText.rfind('\n', pos) + 1);
-                break;
-            }
-        }
-    }
-    return start;
-}
-
-// The words the sender wrote: the text before any quoted message, without lines quoted with '>'.
-std::string ownWords(std::string_view lowerText)
-{
-    const std::string_view own = lowerText.substr(0, std::min(lowerText.size(), quoteStart(lowerText)));
-    std::string kept;
-    kept.reserve(own.size());
-    std::size_t lineStart = 0;
-    while (lineStart < own.size()) {
-        const std::size_t lineEnd = std::min(own.find('\n', lineStart), own.size());
-        const std::string_view line = own.substr(lineStart, lineEnd - lineStart);
-        if (!startsWith(trimAscii(line), ">")) {
-            kept.append(line);
-            kept.push_back('\n');
-        }
-        lineStart = lineEnd + 1;
-    }
-    return kept;
-}
-
-// True when the text presents itself as the brand: "Dear PayPal customer", "your Apple ID" (with
-// pressing words), or a signature such as "The PayPal Team" near its end.
-bool speaksAsBrand(const Brand &brand, std::string_view ownText, bool pressing)
-{
-    const std::string_view tail =
-        ownText.substr(ownText.size() > kSignatureBytes ? ownText.size() - kSignatureBytes : 0);
-    for (const std::string &alias : brand.aliases) {
-        for (const std::string_view before : {"dear ", "尊敬的"}) {
-            if (containsWord(ownText, std::string(before) + alias)) {
-                return true;
-            }
-        }
-        if (pressing) {
-            for (const std::string_view before : {"your ", "您的", "你的"}) {
-                if (containsWord(ownText, std::string(before) + alias)) {
-                    return true;
-                }
-            }
-        }
-        for (const std::string_view after : {" team", " support", " security", " customer service",
-                                             " account services", "团队", "客服", "安全中心"}) {
-            if (containsWord(tail, alias + std::string(after))) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// True when the subject speaks for the brand: "Your Amazon order", "支付宝账户通知", or
-// "PayPal: …" with pressing words. Replies and forwards talk about a message, not as its sender.
-bool subjectSpeaksAsBrand(const Brand &brand, std::string_view lowerSubject, bool pressing)
-{
-    if (isReplyOrForward(lowerSubject)) {
-        return false;
-    }
-    const std::string_view subject = trimAscii(lowerSubject);
-    for (const std::string &alias : brand.aliases) {
-        for (const std::string_view before : {"your ", "您的", "你的"}) {
-            if (containsWord(subject, std::string(before) + alias)) {
-                return true;
-            }
-        }
-        // The brand naming the reader's account, order or bill: "PayPal account …", "Apple ID", "淘宝订单".
-        for (const std::string_view after : {" account", " id", " order", " invoice", " receipt", " billing",
-                                             "账户", "帐户", "账号", "订单", "账单"}) {
-            if (containsWord(subject, alias + std::string(after))) {
-                return true;
-            }
-        }
-        if (pressing && containsWord(subject, alias) &&
-            (startsWith(subject.substr(alias.size()), ":") ||
-             startsWith(subject.substr(alias.size()), "：")) &&
-            startsWith(subject, alias)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 struct ScoredSignal
 {
     SignalKind kind;
@@ -360,7 +236,7 @@ void MessageAnalysis::scanText()
     // In a reply or forward the quoted message speaks, not the sender (nor the subject, which names the
     // quoted message): pressing words and brand claims count only in the sender's own words there.
     m_ownText =
-        isReplyOrForward(m_lowerSubject)
+        isReplyOrForwardSubject(m_lowerSubject)
             ? ownWords(std::string_view(m_lowerText).substr(std::min(m_lowerText.size(), subject.size() + 1)))
             : m_lowerText;
 

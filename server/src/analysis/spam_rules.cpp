@@ -1,6 +1,7 @@
 #include "spam_rules.h"
 
 #include "keyword_lists.h"
+#include "quoted_text.h"
 #include "text_utils.h"
 
 #include <algorithm>
@@ -100,29 +101,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
 bool isSpaceChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view afterListTag(std::string_view lowerSubject)
-{
-    if (startsWith(lowerSubject, "[")) {
-        const std::size_t close = lowerSubject.find(']');
-        if (close != std::string_view::npos) {
-            return trimAscii(lowerSubject.substr(close + 1));
-        }
-    }
-    return lowerSubject;
-}
-
-bool isReplySubject(std::string_view lowerSubject)
-{
-    const std::string_view rest = afterListTag(lowerSubject);
-    for (const std::string_view prefix :
-         {"re:", "re :", "re[", "fw:", "fwd:", "aw:", "回复", "答复", "转发"}) {
-        if (startsWith(lowerSubject, prefix) || startsWith(rest, prefix)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool hasListTag(std::string_view lowerSubject)
@@ -283,7 +261,7 @@ Facts factsOf(const SpamEvidence &evidence)
     facts.subjectMoney = contains(lowerSubject, "$") || contains(lowerSubject, "%") ||
                          containsWord(lowerSubject, "free") || contains(lowerSubject, "免费");
     facts.subjectGaps = hasGap(trimAscii(evidence.subject));
-    facts.subjectReply = isReplySubject(lowerSubject);
+    facts.subjectReply = isReplyOrForwardSubject(lowerSubject);
     facts.subjectListTag = hasListTag(lowerSubject);
     facts.noSenderName = trimAscii(evidence.senderName).empty();
     facts.senderNumbered = localPartNumbered(evidence.senderEmail);
