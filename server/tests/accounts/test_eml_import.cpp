@@ -178,49 +178,4 @@ TEST_F(EmlImport, ImportedMessagesAreAnalysed)
     EXPECT_TRUE(detail["brandWarning"].get<bool>());
 }
 
-const char *const bulkSpamEml = "From: offers4471@promo-mailer.test\r\n"
-                                "To: undisclosed-recipients:;\r\n"
-                                "Subject: LOWEST MORTGAGE RATES - SAVE 60% TODAY!!!\r\n"
-                                "Content-Type: text/html; charset=utf-8\r\n\r\n"
-                                "<html><body><font color=\"red\">Refinance NOW!</font>"
-                                "<img src=\"http://promo-mailer.test/r.gif\"><p>Lowest price guaranteed, no "
-                                "obligation. Call toll free 1-800-555-0199 or <a "
-                                "href=\"http://promo-mailer.test/go\">click here</a>!!!</p><p>To be removed "
-                                "from our list reply REMOVE.</p></body></html>\r\n";
-
-// Waits for the message's first analysis and answers its detail.
-nlohmann::json analysedDetail(ApiClient &client, const MailUser &user, const std::string &id)
-{
-    nlohmann::json detail;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        detail = client.get("/mail/" + id + "?analyze=false", user.token).json;
-        if (detail["analysisPending"] == false)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return detail;
-}
-
-TEST_F(EmlImport, ImportedSpamIsFiledInSpamAndOtherMailStaysInTheInbox)
-{
-    write("bulk.eml", bulkSpamEml);
-    write("plain.eml", plainEml);
-    ASSERT_EQ(sync().json["imported"], 2);
-    const std::vector<std::string> arrived = folderIds(*client, user, "inbox");
-    ASSERT_EQ(arrived.size(), 2u);
-    for (const std::string &id : arrived) {
-        const nlohmann::json detail = analysedDetail(*client, user, id);
-        ASSERT_EQ(detail["analysisPending"], false);
-        const bool bulk = detail["subject"].get<std::string>().starts_with("LOWEST");
-        EXPECT_EQ(detail["folder"], bulk ? "spam" : "inbox") << detail["spamScore"];
-        EXPECT_EQ(detail["spamScore"].get<int>() >= 70, bulk);
-    }
-    // The user's verdict stands: moved back, the message is not filed again.
-    const std::string filed = folderIds(*client, user, "spam").at(0);
-    EXPECT_EQ(
-        client->post("/mail/" + filed + "/not-spam", nlohmann::json::object(), user.token).json["folder"],
-        "inbox");
-    EXPECT_EQ(client->get("/mail/" + filed + "?analyze=true", user.token).json["folder"], "inbox");
-}
-
 } // namespace

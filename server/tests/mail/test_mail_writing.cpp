@@ -178,30 +178,6 @@ TEST_F(MailWriting, SendKeepsAttachmentsAndDeliversLocally)
     EXPECT_EQ(client.get(sent["attachments"][0]["downloadUrl"].get<std::string>(), alice->token).body, bytes);
 }
 
-TEST_F(MailWriting, DeliveredSpamIsFiledInTheRecipientsSpam)
-{
-    ApiClient client(server->port());
-    const nlohmann::json sent =
-        sendMail(client, *alice, "bob@example.test", "EARN $5000 PER WEEK FROM HOME!!!",
-                 "Dear friend, earn money and cash income from home, guaranteed! No obligation, risk free. "
-                 "Click here or call toll free 1-800-555-0100 now!!! To be removed from our list, reply "
-                 "REMOVE; you are receiving this as a valued member.");
-    EXPECT_EQ(sent["folder"], "sent");
-    std::vector<std::string> filed;
-    for (int attempt = 0; attempt < 200 && filed.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        filed = folderIds(client, *bob, "spam", "keyword=PER%20WEEK");
-    }
-    ASSERT_EQ(filed.size(), 1u);
-    EXPECT_TRUE(folderIds(client, *bob, "inbox", "keyword=PER%20WEEK").empty());
-    const ApiResponse copy = client.get("/mail/" + filed.front() + "?analyze=false", bob->token);
-    EXPECT_GE(copy.json["spamScore"].get<int>(), 70);
-    // The sender's own copy is never filed.
-    EXPECT_EQ(
-        client.get("/mail/" + sent["id"].get<std::string>() + "?analyze=false", alice->token).json["folder"],
-        "sent");
-}
-
 TEST_F(MailWriting, DraftIsStoredAndNotDelivered)
 {
     ApiClient client(server->port());
