@@ -20,6 +20,9 @@ bool speaksAsBrand(const Brand &brand, std::string_view ownText, bool pressing)
     const std::string_view tail =
         ownText.substr(ownText.size() > kSignatureBytes ? ownText.size() - kSignatureBytes : 0);
     for (const std::string &alias : brand.aliases) {
+        if (!containsWord(ownText, alias)) {
+            continue; // every claim names the brand: one pass rules most brands out
+        }
         for (const std::string_view before : {"dear ", "尊敬的"}) {
             if (containsWord(ownText, std::string(before) + alias)) {
                 return true;
