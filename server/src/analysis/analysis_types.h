@@ -63,6 +63,7 @@ enum class SignalKind
     RiskyAttachment,
     CredentialRequest,
     PaymentRequest,
+    AdvanceFeeStory,
     ReplyToMismatch,
     CommunityReports,
     UrgencyWording,
@@ -80,9 +81,10 @@ struct AnalysisResult
     VerificationLevel verificationLevel = VerificationLevel::None;
     bool verified = false;
     bool brandWarning = false;
-    std::string impersonatedBrand;        // the brand behind brandWarning, empty otherwise
-    std::vector<SignalKind> signals;      // each fired signal once, in SignalKind order
-    std::vector<std::string> explanation; // valid UTF-8 lines; the last one is the summary
+    std::string impersonatedBrand;           // the brand behind brandWarning, empty otherwise
+    std::vector<SignalKind> signals;         // each fired signal once, in SignalKind order
+    std::vector<std::string_view> spamRules; // names of the spam rules that fired (static text)
+    std::vector<std::string> explanation;    // valid UTF-8 lines; the last one is the summary
 
     bool hasSignal(SignalKind kind) const;
 };

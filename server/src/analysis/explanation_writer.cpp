@@ -115,6 +115,13 @@ std::string ExplanationWriter::paymentRequest(std::string_view phrase) const
                 "付款请求：邮件要求付款或提供支付信息（" + quotedZh(phrase) + "）。");
 }
 
+std::string ExplanationWriter::advanceFeeStory(std::string_view phrase) const
+{
+    return pick("Advance-fee story: the message promises a share of a large sum for the reader's help (" +
+                    quoted(phrase) + "), a classic scam.",
+                "预付款骗局：邮件以协助转移巨款可获分成为诱饵（" + quotedZh(phrase) + "），这是典型骗局。");
+}
+
 std::string ExplanationWriter::replyToMismatch(std::string_view replyDomain,
                                                std::string_view senderDomain) const
 {

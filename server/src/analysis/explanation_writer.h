@@ -37,6 +37,7 @@ public:
     std::string riskyAttachment(std::string_view fileName, AttachmentRisk risk) const;
     std::string credentialRequest(std::string_view phrase) const;
     std::string paymentRequest(std::string_view phrase) const;
+    std::string advanceFeeStory(std::string_view phrase) const;
     std::string replyToMismatch(std::string_view replyDomain, std::string_view senderDomain) const;
     std::string communityReports(int count) const;
     std::string urgencyWording(std::string_view phrase) const;

@@ -41,6 +41,41 @@ constexpr auto kPromotional = std::to_array<std::string_view>(
      // Chinese
      "退订", "优惠", "免费", "中奖", "恭喜", "特价", "折扣", "限时", "促销", "大奖", "点击这里"});
 
+constexpr auto kBulk = std::to_array<std::string_view>(
+    {"to be removed", "remove you", "removed from", "removal", "opt-out", "opt out", "unsubscribe",
+     "you are receiving", "you received this", "sent in compliance", "this is not spam", "not spam",
+     "one time mail", "one-time mail", "bulk e", "your email address was", "this message is sent",
+     "no longer wish", "do not wish to receive", "wish to be removed", "to stop receiving",
+     // Chinese
+     "退订", "取消订阅", "不想再收到"});
+
+constexpr auto kMarketing = std::to_array<std::string_view>(
+    {"click here", "order now", "order today", "buy now", "free", "guarantee", "risk free", "risk-free",
+     "no obligation", "act now", "limited time", "special offer", "satisfaction", "amazing", "incredible",
+     "lowest price", "best price", "save up to", "100%", "call now", "call toll", "toll free", "toll-free",
+     "visit our web", "offer expires", "don't delay", "order online", "money back", "money-back", "winner",
+     "congratulations", "as seen on", "discount", "bonus",
+     // Chinese
+     "优惠", "免费", "特价", "折扣", "限时", "促销", "点击这里", "中奖", "恭喜"});
+
+constexpr auto kMoney = std::to_array<std::string_view>(
+    {"money", "cash", "income", "earn", "million", "dollars", "mortgage", "loan", "credit", "debt",
+     "investment", "profit", "per month", "per week", "a day", "financial", "rates", "refinance", "us$",
+     "usd", "$",
+     // Chinese
+     "赚钱", "收入", "投资", "贷款", "万元", "利润"});
+
+constexpr auto kAdvanceFee = std::to_array<std::string_view>(
+    {"next of kin", "next-of-kin", "beneficiary", "foreign partner", "foreign account", "barrister",
+     "late husband", "late father", "deceased", "inheritance", "trust and confidence",
+     "strictly confidential", "utmost confidential", "transfer the sum", "sum of us",
+     "million united states dollars", "million us dollars", "us$", "usd", "with due respect", "god fearing",
+     "bank draft", "diplomatic", "security company", "consignment", "your assistance", "over-invoiced",
+     "contract sum", "crude oil", "reply urgently", "private email", "modalities", "your bank account", "20%",
+     "25%", "30%", "35%",
+     // Chinese
+     "遗产", "受益人", "巨额资金", "转移资金"});
+
 } // namespace
 
 std::span<const std::string_view> phrasesOf(PhraseCategory category)
@@ -54,6 +89,14 @@ std::span<const std::string_view> phrasesOf(PhraseCategory category)
         return kPayment;
     case PhraseCategory::Promotional:
         return kPromotional;
+    case PhraseCategory::Bulk:
+        return kBulk;
+    case PhraseCategory::Marketing:
+        return kMarketing;
+    case PhraseCategory::Money:
+        return kMoney;
+    case PhraseCategory::AdvanceFee:
+        return kAdvanceFee;
     }
     return {};
 }

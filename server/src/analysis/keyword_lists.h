@@ -13,7 +13,11 @@ enum class PhraseCategory
     Urgency,
     Credential,
     Payment,
-    Promotional
+    Promotional,
+    Bulk,      // mailing to many: removal and opt-out notices
+    Marketing, // selling
+    Money,     // income, loans, sums
+    AdvanceFee // the story of a large sum to be moved with the reader's help
 };
 
 // Lower-case phrases; an English phrase must start a word to match.

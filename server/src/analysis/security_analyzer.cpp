@@ -2,11 +2,14 @@
 
 #include "attachment_risk.h"
 #include "brand_catalog.h"
+#include "brand_claims.h"
 #include "domain_names.h"
 #include "domain_similarity.h"
 #include "explanation_writer.h"
 #include "html_scanner.h"
 #include "keyword_lists.h"
+#include "quoted_text.h"
+#include "spam_rules.h"
 #include "text_utils.h"
 
 #include <algorithm>
@@ -31,6 +34,8 @@ constexpr int kPunycodePoints = 20;
 constexpr int kRawIpPoints = 20;
 constexpr int kCredentialPoints = 20;
 constexpr int kPaymentPoints = 15;
+constexpr int kAdvanceFeePoints = 25;
+constexpr int kAdvanceFeePhrases = 3;
 constexpr int kReplyToPoints = 15;
 constexpr int kUrgencyPoints = 10;
 constexpr int kRepeatedUrgencyPoints = 5;
@@ -155,6 +160,7 @@ private:
     void scanText();
     void checkSenderDomain();
     void checkBrand();
+    bool linkSpeaksAsBrand(const Brand &brand, bool pressing) const;
     void checkLinks();
     void checkAttachments();
     void checkReplyTo();
@@ -170,10 +176,16 @@ private:
     std::string m_verifiedCompany;
     bool m_trustedSender = false;
     std::optional<LookalikeMatch> m_lookalike;
-    std::string m_lowerHeaders; // display name and subject
-    std::string m_lowerText;    // subject and visible body text
+    std::string m_lowerName;
+    std::string m_lowerSubject;
+    std::string m_visible;   // visible body text
+    std::string m_lowerText; // subject and visible body text
+    std::string m_lowerBody; // the body as written, lower-cased
+    std::string m_ownText;   // the sender's own words (lower-cased), quoted messages left out
+    bool m_html = false;
+    std::vector<HtmlLink> m_links;
+    std::vector<HtmlLink> m_ownLinks; // the links before any quoted message
     std::size_t m_visibleLength = 0;
-    std::size_t m_linkCount = 0;
     std::vector<std::string_view> m_promotional;
     std::map<SignalKind, ScoredSignal> m_signals; // ordered by SignalKind
 };
@@ -211,25 +223,45 @@ void MessageAnalysis::scanText()
 {
     const std::string_view body = capped(m_input.body, kMaxBodyBytes);
     const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
-    const std::string visible = looksLikeHtml(body) ? visibleTextOfHtml(body) : std::string(body);
-    m_visibleLength = visible.size();
-    m_lowerHeaders =
-        asciiLower(std::string(capped(m_input.senderName, kMaxHeaderBytes)) + "\n" + std::string(subject));
-    m_lowerText = asciiLower(std::string(subject) + "\n" + visible);
+    m_html = looksLikeHtml(body);
+    m_visible = m_html ? visibleTextOfHtml(body) : std::string(body);
+    m_visibleLength = m_visible.size();
+    m_lowerName = asciiLower(capped(m_input.senderName, kMaxHeaderBytes));
+    m_lowerSubject = asciiLower(subject);
+    m_lowerText = asciiLower(std::string(subject) + "\n" + m_visible);
+    m_lowerBody = asciiLower(body);
+    m_links = extractLinks(body, kMaxLinks);
+    const std::size_t quoted = quoteStart(m_lowerBody);
+    m_ownLinks = quoted == std::string_view::npos ? m_links : extractLinks(body.substr(0, quoted), kMaxLinks);
+    // In a reply or forward the quoted message speaks, not the sender (nor the subject, which names the
+    // quoted message): pressing words and brand claims count only in the sender's own words there.
+    m_ownText =
+        isReplyOrForwardSubject(m_lowerSubject)
+            ? ownWords(std::string_view(m_lowerText).substr(std::min(m_lowerText.size(), subject.size() + 1)))
+            : m_lowerText;
 
-    const auto urgency = matchedPhrases(m_lowerText, PhraseCategory::Urgency);
+    const auto urgency = matchedPhrases(m_ownText, PhraseCategory::Urgency);
     if (!urgency.empty()) {
         fire(SignalKind::UrgencyWording, kUrgencyPoints + (urgency.size() > 1 ? kRepeatedUrgencyPoints : 0),
              m_writer.urgencyWording(urgency.front()));
     }
-    const auto credential = matchedPhrases(m_lowerText, PhraseCategory::Credential);
+    const auto credential = matchedPhrases(m_ownText, PhraseCategory::Credential);
     if (!credential.empty()) {
         fire(SignalKind::CredentialRequest, kCredentialPoints,
              m_writer.credentialRequest(credential.front()));
     }
-    const auto payment = matchedPhrases(m_lowerText, PhraseCategory::Payment);
+    const auto payment = matchedPhrases(m_ownText, PhraseCategory::Payment);
     if (!payment.empty()) {
         fire(SignalKind::PaymentRequest, kPaymentPoints, m_writer.paymentRequest(payment.front()));
+    }
+    std::vector<std::string_view> advanceFee;
+    for (const std::string_view phrase : phrasesOf(PhraseCategory::AdvanceFee)) {
+        if (findPhrase(m_ownText, phrase) != std::string_view::npos) {
+            advanceFee.push_back(phrase);
+        }
+    }
+    if (advanceFee.size() >= kAdvanceFeePhrases) {
+        fire(SignalKind::AdvanceFeeStory, kAdvanceFeePoints, m_writer.advanceFeeStory(advanceFee.front()));
     }
     m_promotional = matchedPhrases(m_lowerText, PhraseCategory::Promotional);
 }
@@ -266,7 +298,8 @@ void MessageAnalysis::checkBrand()
     const Brand *impersonated = m_lookalike ? &m_brands[m_lookalike->brandIndex] : nullptr;
     if (impersonated == nullptr && !onAnyBrandDomain) {
         for (const Brand &brand : m_brands) {
-            if (namesBrand(brand, m_lowerHeaders) || (pressing && namesBrand(brand, m_lowerText))) {
+            if (namesBrand(brand, m_lowerName) || subjectSpeaksAsBrand(brand, m_lowerSubject, pressing) ||
+                speaksAsBrand(brand, m_ownText, pressing) || linkSpeaksAsBrand(brand, pressing)) {
                 impersonated = &brand;
                 break;
             }
@@ -281,11 +314,29 @@ void MessageAnalysis::checkBrand()
          m_writer.brandImpersonation(impersonated->name, m_senderDomain, impersonated->domains.front()));
 }
 
+// A link that shows the brand's domain, or names the brand in a message pressing for action, but leads
+// elsewhere. Links inside a quoted message do not count.
+bool MessageAnalysis::linkSpeaksAsBrand(const Brand &brand, bool pressing) const
+{
+    for (const HtmlLink &link : m_ownLinks) {
+        const std::string target = hostOfUrl(link.href);
+        if (target.empty() || isBrandDomain(brand, target)) {
+            continue;
+        }
+        const std::string shown = shownDomainOf(link.visibleText);
+        if ((!shown.empty() && isBrandDomain(brand, shown)) ||
+            (pressing && namesBrand(brand, asciiLower(capped(link.visibleText, kMaxHeaderBytes))))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void MessageAnalysis::checkLinks()
 {
     const std::string_view body = capped(m_input.body, kMaxBodyBytes);
     std::string ipHost;
-    const std::vector<HtmlLink> links = extractLinks(body, kMaxLinks);
+    const std::vector<HtmlLink> &links = m_links;
     for (const HtmlLink &link : links) {
         const std::string target = hostOfUrl(link.href);
         if (target.empty()) {
@@ -303,7 +354,6 @@ void MessageAnalysis::checkLinks()
         }
     }
     const std::vector<std::string> hosts = urlHostsInText(body, kMaxUrls);
-    m_linkCount = std::max(links.size(), hosts.size());
     if (ipHost.empty()) {
         const auto ip = std::find_if(hosts.begin(), hosts.end(),
                                      [](const std::string &host) { return isIpAddressHost(host); });
@@ -391,16 +441,23 @@ AnalysisResult MessageAnalysis::run()
     if (!m_promotional.empty()) {
         fire(SignalKind::PromotionalWording, 0, m_writer.promotionalWording(m_promotional.front()));
     }
-    const std::string_view subject = capped(m_input.subject, kMaxHeaderBytes);
-    const std::size_t letters =
-        static_cast<std::size_t>(std::count_if(subject.begin(), subject.end(), isAsciiAlpha));
-    const bool shouting = letters >= 8 && std::none_of(subject.begin(), subject.end(),
-                                                       [](char c) { return c >= 'a' && c <= 'z'; });
-    const long long spam = 15LL * static_cast<long long>(m_promotional.size()) +
-                           (m_signals.count(SignalKind::UrgencyWording) > 0 ? 10 : 0) + (shouting ? 10 : 0) +
-                           (subject.find("!!") != std::string_view::npos ? 5 : 0) +
-                           (m_linkCount >= 15 ? 10 : 0) + scam * 3 / 10;
-    m_result.spamScore = clampScore(spam);
+    SpamEvidence evidence;
+    evidence.subject = capped(m_input.subject, kMaxHeaderBytes);
+    evidence.senderEmail = capped(m_input.senderEmail, kMaxHeaderBytes);
+    evidence.senderName = capped(m_input.senderName, kMaxHeaderBytes);
+    evidence.recipient = capped(m_input.recipient, kMaxHeaderBytes);
+    evidence.body = capped(m_input.body, kMaxBodyBytes);
+    evidence.lowerBody = m_lowerBody;
+    evidence.visibleText = m_visible;
+    evidence.lowerVisible = m_lowerText;
+    evidence.html = m_html;
+    const std::vector<SpamRuleHit> hits = spamRuleHits(evidence);
+    for (const SpamRuleHit &hit : hits) {
+        m_result.spamRules.push_back(hit.name);
+    }
+    // Bulk mail from a verified company or a trusted domain was asked for: its points count half.
+    const int rulePoints = spamPointsOf(hits);
+    m_result.spamScore = clampScore((knownSender ? rulePoints / 2 : rulePoints) + scam * 3 / 10);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
@@ -448,6 +505,11 @@ RiskLevel riskLevelFor(int scamScore, bool brandWarning)
         level = RiskLevel::High;
     }
     return level;
+}
+
+bool isFiledAsSpam(const AnalysisResult &result)
+{
+    return result.spamScore >= kSpamFolderThreshold;
 }
 
 AnalysisResult analyzeMessage(const AnalysisInput &input)

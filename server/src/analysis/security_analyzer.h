@@ -9,9 +9,10 @@
 // points, capped at 100. Content points per signal that fired:
 //   brand impersonation 40, lookalike domain 35, link text vs. target mismatch 25,
 //   punycode or non-ASCII sender domain 20, raw IP link 20, credential request 20,
-//   payment request 15, reply-to on another domain 15, urgency wording 10 (+5 for
-//   two or more different phrases), risky attachments: executable 35, macro
-//   document 25, archive 12 each, 40 at most together.
+//   payment request 15, advance-fee story (three or more of its phrases) 25,
+//   reply-to on another domain 15, urgency wording 10 (+5 for two or more
+//   different phrases), risky attachments: executable 35, macro document 25,
+//   archive 12 each, 40 at most together.
 // Community points: 12 per scam report, 36 at most. Reputation points (the lower
 // of the sender's and the domain's reputation): 20 below 25, 10 below 50.
 //
@@ -19,9 +20,11 @@
 // LOW below 35 (the client's green / amber / red steps are 35 and 60). A brand
 // warning raises the level to at least HIGH, as clients count it as risky anyway.
 //
-// Spam score = 15 per promotional phrase (45 at most) + 10 for urgency wording +
-// 10 for a subject in capitals + 5 for "!!" in the subject + 10 for 15 or more
-// links + 30 % of the scam score, capped at 100.
+// Spam score = the points of the weighted spam rules that fire (spam_rules.h: bulk
+// HTML, shouting, selling, money and removal wording count for; replies, quoted
+// text and mailing-list footers count against; halved, rounded down, for a
+// verified or trusted sender) + 30 % of the scam score, from 0 to 100. Arriving
+// mail from kSpamFolderThreshold up is filed as spam.
 //
 // Trust score = the lower of the two reputations, capped by what is known about
 // the sender (GOLD 100, BLUE 95, trusted domain 90, anyone else 80), minus 80 % of
@@ -36,9 +39,16 @@
 // reported it; NONE otherwise.
 //
 // Brand warning: the sender's domain imitates a brand's domain (see
-// findLookalike), or a brand is named in the display name or subject, or in the
-// body of a message that also presses for action, credentials or money, by a
-// sender that is not on one of that brand's domains. Verified and trusted senders
+// findLookalike), or the message presents itself as a brand while the sender is
+// not on one of that brand's domains: the display name names it, the subject
+// speaks for it ("Your Amazon order", "支付宝账户…", or "PayPal: …" with pressing
+// words), the text greets as it ("Dear PayPal customer"), signs as it near its
+// end ("The PayPal Team") or, pressing for action, credentials or money, says
+// "your Apple ID", or a link shows the brand's domain (or names the brand, when
+// pressing) but leads elsewhere. A message that only talks about a brand does
+// not impersonate it. In a reply or forward only the sender's own words count:
+// the subject and the quoted message (lines quoted with '>', text after a reply
+// or forward heading) are left out, also for the pressing wording. Verified and trusted senders
 // are not checked for lookalikes, and they and senders on any known brand's own
 // domain may name other brands freely.
 //
@@ -51,6 +61,11 @@
 namespace roruvidor::analysis {
 
 AnalysisResult analyzeMessage(const AnalysisInput &input);
+
+// Arriving mail (sync, import, local delivery) whose spam score reaches this goes to the Spam folder.
+constexpr int kSpamFolderThreshold = 70;
+
+bool isFiledAsSpam(const AnalysisResult &result);
 
 RiskLevel riskLevelFor(int scamScore, bool brandWarning);
 

@@ -77,14 +77,18 @@ bool analyzeStoredMessage(Database &database, std::int64_t messageId)
     const analysis::AnalysisResult chinese = analysis::analyzeMessage(input);
     database.write([&](Connection &writer) {
         writer
-            .query("UPDATE messages SET analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
+            // Mail that arrived (import, sync, local delivery) and reads as spam goes to Spam, once: only
+            // while it still waits in the inbox for its first analysis.
+            .query("UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = 'inbox' "
+                   "AND origin IN ('import', 'delivery') THEN 'spam' ELSE folder END, "
+                   "analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
                    "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, brand_warning = ?8, "
                    "analysis_en = ?9, analysis_zh = ?10, analyzed_at = ?11 WHERE id = ?12",
                    english.spamScore, english.scamScore, english.trustScore, english.confidenceScore,
                    std::string(analysis::riskLevelName(english.riskLevel)),
                    std::string(analysis::verificationLevelName(english.verificationLevel)), english.verified,
                    english.brandWarning, jsonText(english.explanation), jsonText(chinese.explanation), nowMillis(),
-                   messageId)
+                   messageId, analysis::isFiledAsSpam(english))
             .run();
     });
     return true;

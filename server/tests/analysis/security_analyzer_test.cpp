@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace roruvidor::analysis {
 namespace {
@@ -119,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Payment request: the message asks for money or payment details "
                    "(\"gift card\").",
                    "付款请求：邮件要求付款或提供支付信息（“gift card”）。"},
+        SignalCase{"advanceFeeStory",
+                   [](AnalysisInput &in) {
+                       in.body = "I am the barrister of the deceased; as next of kin you will receive 30% "
+                                 "of the sum.";
+                   },
+                   SignalKind::AdvanceFeeStory, "Advance-fee story: the message promises a share",
+                   "预付款骗局：邮件以协助转移巨款可获分成为诱饵"},
         SignalCase{"paymentChinese", [](AnalysisInput &in) { in.body = "请转账到以下账户"; },
                    SignalKind::PaymentRequest, "(\"转账\")", "（“转账”）"},
         SignalCase{"linkTextMismatch",
@@ -306,6 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BrandCase{"brandInSubject", [](AnalysisInput &in) { in.subject = "Your Amazon order has shipped"; },
                   true, "Amazon"},
+        BrandCase{"brandsOrderInSubject",
+                  [](AnalysisInput &in) { in.subject = "Amazon order #114-20 on hold"; }, true, "Amazon"},
+        BrandCase{"brandDiscussedInSubject",
+                  [](AnalysisInput &in) { in.subject = "Google buys a search start-up"; }, false, ""},
+        BrandCase{"brandAccountInReplySubject",
+                  [](AnalysisInput &in) { in.subject = "Re: Your PayPal account"; }, false, ""},
         BrandCase{"chineseBrandInSubject", [](AnalysisInput &in) { in.subject = "支付宝账户通知"; }, true,
                   "Alipay"},
         BrandCase{"verifiedCompanyNameInDisplayName",
@@ -351,6 +365,139 @@ INSTANTIATE_TEST_SUITE_P(
         BrandCase{"wordInsideAnotherWord", [](AnalysisInput &in) { in.subject = "Pineapple recipes"; }, false,
                   ""}),
     [](const testing::TestParamInfo<BrandCase> &info) { return std::string(info.param.name); });
+
+// Lessons from real mail, as small fixtures: talking about a brand, quoting a phishing message or
+// selling something is not impersonating a brand; bulk mail and advance-fee stories read as spam.
+struct ArrivalCase
+{
+    const char *name;
+    std::function<void(AnalysisInput &)> change;
+    bool brandWarning;
+    RiskLevel maxRisk;
+    bool filedAsSpam;
+    std::optional<SignalKind> signal;
+};
+
+class ArrivalTest : public testing::TestWithParam<ArrivalCase>
+{};
+
+TEST_P(ArrivalTest, WarnsAndFilesOnlyWhatDeservesIt)
+{
+    const ArrivalCase &c = GetParam();
+    AnalysisInput input = plainMessage();
+    c.change(input);
+    const AnalysisResult result = analyzeMessage(input);
+    EXPECT_EQ(result.brandWarning, c.brandWarning) << result.impersonatedBrand << "\n" << joined(result);
+    EXPECT_LE(result.riskLevel, c.maxRisk) << joined(result);
+    EXPECT_EQ(isFiledAsSpam(result), c.filedAsSpam) << "spam score " << result.spamScore;
+    if (c.signal) {
+        EXPECT_TRUE(result.hasSignal(*c.signal)) << joined(result);
+    }
+}
+
+const std::string kListFooter = "\n_______________________________________________\n"
+                                "Tools-talk mailing list\nhttps://lists.tools.example/listinfo/tools-talk\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArrivalTest,
+    testing::Values(
+        ArrivalCase{"newsletterMentionsBrandsFromItsOwnDomain",
+                    [](AnalysisInput &in) {
+                        in.senderName = "DevTools Weekly";
+                        in.senderEmail = "newsletter@devtools.example";
+                        in.subject = "This week: Microsoft ships a new compiler, Google updates Go";
+                        in.body = "<html><body><h1>DevTools Weekly</h1><p>Microsoft released a new compiler "
+                                  "preview, and Google published Go 1.30 with faster builds.</p>"
+                                  "<p><a href=\"https://devtools.example/issues/42\">Read the issue</a></p>"
+                                  "<p>You get this because you subscribed. <a "
+                                  "href=\"https://devtools.example/unsubscribe\">Unsubscribe</a></p>"
+                                  "</body></html>";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"verifiedCompanysHtmlNewsletter",
+                    [](AnalysisInput &in) {
+                        in.senderName = "Acme Bank";
+                        in.senderEmail = "offers@news.acmebank.example";
+                        in.subject = "Save 20% on your first year: our new savings account!";
+                        in.body = "<html><body><img src=\"https://news.acmebank.example/h.png\">"
+                                  "<font color=\"navy\">Free transfers, bonus interest and a guaranteed rate "
+                                  "for twelve months.</font> <a href=\"https://acmebank.example/save\">Click "
+                                  "here</a> to open one. <a href=\"https://acmebank.example/u\">Unsubscribe"
+                                  "</a></body></html>";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"listDiscussionOfABrand",
+                    [](AnalysisInput &in) {
+                        in.senderName = "Ravi Shah";
+                        in.senderEmail = "ravi@uni.example";
+                        in.recipient = "tools-talk@lists.tools.example";
+                        in.subject = "Re: [tools-talk] Apple's new developer licence";
+                        in.body = "Kim wrote:\n> Apple now wants your Apple ID for every download.\n\n"
+                                  "Which means you have to act immediately if you rely on their SDK. "
+                                  "I'd rather wait for the lawyers." +
+                                  kListFooter;
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"replyQuotingAPhishingMessage",
+                    [](AnalysisInput &in) {
+                        in.subject = "Fwd: Your PayPal account will be suspended";
+                        in.body = "Is this real? Looks like phishing to me.\n\n"
+                                  "---------- Forwarded message ----------\n"
+                                  "Dear PayPal customer, your account will be suspended within 24 hours.\n"
+                                  "Verify your account and enter your password here.\nThe PayPal Team\n";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"replyQuotingAPhishingMessageWithAngleBrackets",
+                    [](AnalysisInput &in) {
+                        in.subject = "Re: Action required: verify your Apple ID";
+                        in.body = "Don't click it, it's phishing; I reported it.\n\n"
+                                  "> Dear Apple customer,\n> your Apple ID will be locked within 24 hours.\n"
+                                  "> Confirm your password now.\n> Apple Support\n";
+                    },
+                    false, RiskLevel::Low, false, std::nullopt},
+        ArrivalCase{"bulkSpamWithoutABrand",
+                    [](AnalysisInput &in) {
+                        in.senderName = "";
+                        in.senderEmail = "offers4471@promo-mailer.example";
+                        in.recipient = "undisclosed-recipients:;";
+                        in.subject = "LOWEST MORTGAGE RATES - SAVE 60% TODAY!!!";
+                        in.body = "<html><body><font color=\"red\" size=\"5\">Refinance NOW!</font>"
+                                  "<img src=\"http://promo-mailer.example/r.gif\">"
+                                  "<p>Cut your monthly payment, lowest price guaranteed, no obligation. "
+                                  "Call toll free 1-800-555-0199 or <a href=\"http://promo-mailer.example/"
+                                  "go\">click here</a>!!!</p><p>To be removed from our list reply "
+                                  "REMOVE.</p></body></html>";
+                    },
+                    false, RiskLevel::Medium, true, std::nullopt},
+        ArrivalCase{"advanceFeeScam",
+                    [](AnalysisInput &in) {
+                        in.senderName = "Dr. James Okoro";
+                        in.senderEmail = "jokoro2291@freemail.example";
+                        in.replyTo = "okoro.private@other-mail.example";
+                        in.subject = "URGENT BUSINESS PROPOSAL";
+                        in.body = "Dear Friend,\nWith due respect I seek your assistance to transfer the sum "
+                                  "of US$25,500,000 (twenty-five million United States dollars) left by a "
+                                  "deceased foreign contractor without next of kin. You will receive 30% of "
+                                  "the sum. Treat this as strictly confidential and reply urgently with your "
+                                  "bank account details.\nBarrister James Okoro";
+                    },
+                    false, RiskLevel::Critical, true, SignalKind::AdvanceFeeStory},
+        ArrivalCase{"phishingSignedAsTheBrand",
+                    [](AnalysisInput &in) {
+                        in.senderName = "Account Services";
+                        in.senderEmail = "no-reply@secure-notice.example";
+                        in.subject = "Action required on your account";
+                        in.body = "We noticed unusual activity. Verify your account within 24 hours or it "
+                                  "will be suspended.\n\nThanks,\nThe PayPal Team";
+                    },
+                    true, RiskLevel::Critical, false, SignalKind::BrandImpersonation},
+        ArrivalCase{"linkShowingTheBrandsDomain",
+                    [](AnalysisInput &in) {
+                        in.subject = "Statement available";
+                        in.body = "<p>See <a href=\"https://statements.evil.example/x\">www.hsbc.com</a></p>";
+                    },
+                    true, RiskLevel::Critical, false, SignalKind::BrandImpersonation}),
+    [](const testing::TestParamInfo<ArrivalCase> &info) { return std::string(info.param.name); });
 
 struct VerificationCase
 {

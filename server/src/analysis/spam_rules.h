@@ -1,0 +1,45 @@
+// The weighted rules behind the spam score: signs of bulk mail that classic rule-based filters use
+// (HTML made of pictures and fonts, shouting subjects, selling, money and removal wording, anonymous
+// senders) and signs of a conversation (replies, quoted text, mailing-list footers) that lower it.
+//
+// Every rule is a yes/no question about the message; the spam score is the sum of the points of the
+// rules that fire (negative ones included), at least 0. The points were set from how often each rule
+// fires in legitimate mail and in spam of a public development collection of real messages, so that
+// 60 points are reached by about 1 in 100 legitimate messages and by most spam.
+#pragma once
+
+#include "analysis_types.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roruvidor::analysis {
+
+// What the rules read, prepared once per message. Views into text the caller keeps alive.
+struct SpamEvidence
+{
+    std::string_view subject;     // as written
+    std::string_view senderEmail; // bare address
+    std::string_view senderName;
+    std::string_view recipient;
+    std::string_view body;         // as written, plain text or HTML
+    std::string_view lowerBody;    // the same, ASCII lower-cased
+    std::string_view visibleText;  // what a reader sees (the body itself when plain text)
+    std::string_view lowerVisible; // the same, ASCII lower-cased
+    bool html = false;
+};
+
+struct SpamRuleHit
+{
+    std::string_view name;
+    int points;
+};
+
+// Every rule that fires, in the order of the rule table. Linear in the size of the texts.
+std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence);
+
+// The sum of the hits' points, from 0 to 100.
+int spamPointsOf(const std::vector<SpamRuleHit> &hits);
+
+} // namespace roruvidor::analysis
