@@ -1,6 +1,7 @@
 #include "app/roruvidor_server.h"
 
 #include "app/route_groups.h"
+#include "http/connection_guard.h"
 #include "seed/demo_seed.h"
 #include "storage/stored_files.h"
 #include "util/clock.h"

@@ -8,7 +8,6 @@
 #include "auth/token_service.h"
 #include "db/database.h"
 #include "http/api_dispatcher.h"
-#include "http/connection_guard.h"
 #include "http/rate_limiter.h"
 #include "http/router.h"
 #include "mail/analysis_queue.h"
@@ -18,6 +17,8 @@
 #include <memory>
 
 namespace roruvidor::server {
+
+class ConnectionGuard;
 
 class RoruvidorServer
 {

@@ -225,8 +225,10 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             throw HttpError(403, "Administrator access required.");
         context.setUser(std::move(user));
 
+        // Uploads and mail with attachments may take a while to arrive; the caller is known by now.
+        if (route.bodyMode == BodyMode::Stream || route.maxBodyBytes > defaultMaxBodyBytes)
+            ConnectionGuard::largeBodyFollows();
         if (route.bodyMode == BodyMode::Stream) {
-            ConnectionGuard::bodyIsStreamed();
             context.setContentReader(reader);
         } else if (route.bodyMode == BodyMode::Form) {
             httplib::Params form;

@@ -154,10 +154,10 @@ void ConnectionGuard::setDeadline(std::chrono::milliseconds fromNow, bool none)
     t_slot->deadline = Clock::now() + fromNow;
 }
 
-void ConnectionGuard::bodyIsStreamed()
+void ConnectionGuard::largeBodyFollows()
 {
     if (t_guard)
-        t_guard->setDeadline(t_guard->m_limits.streamedBodyDeadline);
+        t_guard->setDeadline(t_guard->m_limits.largeBodyDeadline);
 }
 
 void ConnectionGuard::handlerStarted()

@@ -29,8 +29,8 @@ public:
 
     struct Limits
     {
-        std::chrono::milliseconds requestDeadline{10'000};         // handshake or idle time + headers + body
-        std::chrono::milliseconds streamedBodyDeadline{3'600'000}; // uploads, read by their handler
+        std::chrono::milliseconds requestDeadline{10'000};      // handshake or idle time + headers + body
+        std::chrono::milliseconds largeBodyDeadline{3'600'000}; // uploads and mail with attachments
         int connectionsPerAddress = 32;
     };
 
@@ -46,9 +46,9 @@ public:
     httplib::TaskQueue *newTaskQueue(std::size_t threads);
 
     // Marks of the current worker's connection; nothing happens on a thread the guard does not watch.
-    static void bodyIsStreamed(); // the handler reads the body: the long deadline applies
-    static void handlerStarted(); // the request is read: no deadline while the server works
-    static void answerSent();     // the next request's deadline starts
+    static void largeBodyFollows(); // an upload or mail with attachments: the long deadline applies
+    static void handlerStarted();   // the request is read: no deadline while the server works
+    static void answerSent();       // the next request's deadline starts
 
     struct Slot;
 
