@@ -157,6 +157,7 @@ MailControllerState::startOAuthSignIn(OAuthProviderOption option)
         request.state = started.state;
         request.authorizationUrl = started.authorizationUrl;
         request.awaitCompletion = option.enabled;
+        request.userCode = started.userCode;
         co_return request;
     } catch (...) {
         failure = std::current_exception();

@@ -261,7 +261,13 @@ MailControllerState::startOAuthAccountConnect(OAuthProviderOption option)
         publish(state().copyWith({.loading = false}));
         if (started.authorizationUrl.isEmpty())
             co_return std::nullopt;
-        co_return OAuthLaunchRequest{started.state, started.authorizationUrl, option.enabled};
+        // Named first: GCC 12 destroys braced temporaries in co_await/co_return expressions twice.
+        OAuthLaunchRequest request;
+        request.state = started.state;
+        request.authorizationUrl = started.authorizationUrl;
+        request.awaitCompletion = option.enabled;
+        request.userCode = started.userCode;
+        co_return request;
     } catch (...) {
         failure = std::current_exception();
     }

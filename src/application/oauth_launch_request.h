@@ -11,12 +11,16 @@ struct OAuthLaunchRequest
     Q_PROPERTY(QString state MEMBER state)
     Q_PROPERTY(QString authorizationUrl MEMBER authorizationUrl)
     Q_PROPERTY(bool awaitCompletion MEMBER awaitCompletion)
+    Q_PROPERTY(QString userCode MEMBER userCode)
 
 public:
     // The backend's handle of the pending authorization, passed to completeOAuthSignIn.
     QString state;
     QString authorizationUrl;
     bool awaitCompletion = false;
+    // The short code the provider's page shows; the view shows it next to "Only approve a request you
+    // have just started yourself." Empty when the backend sends none.
+    QString userCode;
 
     bool operator==(const OAuthLaunchRequest &) const = default;
 };

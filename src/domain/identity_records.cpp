@@ -76,6 +76,8 @@ OAuthStartResult OAuthStartResult::fromJson(const QJsonObject &json)
     return {
         .state = reader.text(u"state"_s),
         .authorizationUrl = reader.text(u"authorizationUrl"_s),
+        .userCode = reader.text(u"userCode"_s),
+        .pollSecret = reader.text(u"pollSecret"_s),
     };
 }
 

@@ -84,16 +84,21 @@ public:
     static OAuthProviderOption fromJson(const QJsonObject &json);
 };
 
-// The answer to starting a provider sign-in: the handle to poll with and the page to open.
+// The answer to starting a provider sign-in: the handle to poll with and the page to open. The poll
+// secret proves that a poll comes from the client that started the request; it is kept out of QML.
 struct OAuthStartResult
 {
     Q_GADGET
     Q_PROPERTY(QString state MEMBER state)
     Q_PROPERTY(QString authorizationUrl MEMBER authorizationUrl)
+    Q_PROPERTY(QString userCode MEMBER userCode)
 
 public:
     QString state{};
     QString authorizationUrl{};
+    // The short code the provider's page shows too; empty when the backend sends none.
+    QString userCode{};
+    QString pollSecret{};
 
     bool operator==(const OAuthStartResult &) const = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -38,6 +39,8 @@ struct ApiRequest
     QString uploadFilePath;
     // Empty sends no Authorization header at all.
     QString bearerToken;
+    // Sent as they are; for secrets that must never travel in the address.
+    QList<std::pair<QByteArray, QByteArray>> headers;
     // Ignored: the body of a successful response is not decoded (downloads, acknowledgements).
     ResponseKind responseKind = ResponseKind::Json;
     // Replaces the transport's receive timeout for this call only.

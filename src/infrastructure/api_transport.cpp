@@ -74,6 +74,8 @@ QNetworkRequest ApiTransport::networkRequest(const QUrl &url, const ApiRequest &
     QNetworkRequest networkRequest(url);
     if (!request.bearerToken.isEmpty())
         networkRequest.setRawHeader("Authorization", "Bearer " + request.bearerToken.toUtf8());
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
     if (request.method == HttpMethod::Post && request.uploadFilePath.isEmpty())
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     networkRequest.setTransferTimeout(int(request.receiveTimeout.value_or(m_options.receiveTimeout).count()));

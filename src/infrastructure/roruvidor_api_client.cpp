@@ -164,14 +164,23 @@ QCoro::Task<OAuthStartResult> RoruvIdorApiClient::startOAuth(QString providerId,
 {
     const QJsonObject body{{u"language"_s, languageCode(locale)}, {u"linkAccount"_s, linkAccount}};
     ApiRequest call = request(HttpMethod::Post, {u"oauth"_s, providerId, u"start"_s}, body);
-    co_return OAuthStartResult::fromJson(co_await sendForObject(std::move(call)));
+    const OAuthStartResult started = OAuthStartResult::fromJson(co_await sendForObject(std::move(call)));
+    if (!started.pollSecret.isEmpty())
+        m_oauthPollSecrets.insert(started.state, started.pollSecret);
+    co_return started;
 }
 
 QCoro::Task<OAuthSessionResult> RoruvIdorApiClient::oauthSession(QString state)
 {
     ApiRequest poll = request(HttpMethod::Get, {u"oauth"_s, u"sessions"_s, state});
     poll.bearerToken.clear();
+    // In a header, never in the address: only the client that started the request can collect it.
+    const QString secret = m_oauthPollSecrets.value(state);
+    if (!secret.isEmpty())
+        poll.headers.append({QByteArrayLiteral("X-Poll-Secret"), secret.toUtf8()});
     const OAuthSessionResult result = OAuthSessionResult::fromJson(co_await sendForObject(std::move(poll)));
+    if (result.status != u"pending"_s)
+        m_oauthPollSecrets.remove(state);
     if (result.session)
         keep(*result.session);
     co_return result;

@@ -5,6 +5,7 @@
 #include "infrastructure/api_request.h"
 #include "infrastructure/api_transport.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <optional>
@@ -127,4 +128,6 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_refreshToken;
     std::optional<QCoro::Task<bool>> m_refresh;
+    // Poll secrets of the provider sign-ins started here, by state.
+    QHash<QString, QString> m_oauthPollSecrets;
 };

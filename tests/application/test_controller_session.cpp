@@ -30,6 +30,8 @@ OAuthStartResult started(const QString &url = u"https://accounts.example/authori
     OAuthStartResult result;
     result.state = u"state-1"_s;
     result.authorizationUrl = url;
+    result.userCode = u"KD7Q-M4XP"_s;
+    result.pollSecret = u"poll-secret"_s;
     return result;
 }
 
@@ -256,6 +258,7 @@ void TestControllerSession::startOAuthSignInBuildsLaunchRequest()
         QCOMPARE(request->state, u"state-1"_s);
         QCOMPARE(request->authorizationUrl, url);
         QCOMPARE(request->awaitCompletion, enabled);
+        QCOMPARE(request->userCode, u"KD7Q-M4XP"_s);
     }
     QVERIFY(!f.state().loading);
     QVERIFY(!f.state().error);

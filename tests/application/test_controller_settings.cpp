@@ -634,7 +634,7 @@ void TestControllerSettings::connectingAccountStartsLinkedSignIn()
     const auto outcome = watch(controller.startOAuthAccountConnect(option));
     QVERIFY(f.state().loading);
     QCOMPARE(f.gateway.pendingArguments(u"startOAuth"_s), QVariantList({u"google"_s, u"en"_s, true}));
-    f.gateway.resolve(u"startOAuth"_s, OAuthStartResult{u"state-7"_s, authorizationUrl});
+    f.gateway.resolve(u"startOAuth"_s, OAuthStartResult{u"state-7"_s, authorizationUrl, u"PW3R-9HZC"_s});
 
     QVERIFY(outcome->finished);
     QVERIFY(!f.state().loading);
@@ -644,6 +644,7 @@ void TestControllerSettings::connectingAccountStartsLinkedSignIn()
         QCOMPARE(request->state, u"state-7"_s);
         QCOMPARE(request->authorizationUrl, authorizationUrl);
         QCOMPARE(request->awaitCompletion, enabled);
+        QCOMPARE(request->userCode, u"PW3R-9HZC"_s);
     }
 }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void startOAuthBeforeSignInSendsNoHeaderAndNoLink();
     void startOAuthLinkingAnAccount();
     void oauthSessionWithSessionKeepsTokens();
+    void oauthPollSendsTheSecretOfItsStartInAHeader();
 
     void refreshThenRetry_data();
     void refreshThenRetry();
@@ -274,6 +275,36 @@ void TestApiClientSession::oauthSessionWithSessionKeepsTokens()
     QVERIFY(complete.value);
     QCOMPARE(m_client->accessToken(), u"oa"_s);
     QCOMPARE(m_client->refreshToken(), u"or"_s);
+}
+
+void TestApiClientSession::oauthPollSendsTheSecretOfItsStartInAHeader()
+{
+    server().setHandler([](const RecordedRequest &request) {
+        if (request.path.endsWith("/start"))
+            return CannedResponse::json(200,
+                                        QJsonObject{{u"state"_s, u"st-2"_s},
+                                                    {u"authorizationUrl"_s, u"https://provider.example/a"_s},
+                                                    {u"pollSecret"_s, u"poll-secret-2"_s},
+                                                    {u"userCode"_s, u"KD7Q-M4XP"_s},
+                                                    {u"expiresInSeconds"_s, 300}});
+        return CannedResponse::json(200, QJsonObject{{u"status"_s, u"pending"_s}});
+    });
+
+    const auto started = finishTask(m_client->startOAuth(u"demo"_s, QLocale(QLocale::English)));
+    QVERIFY(started.value);
+    QCOMPARE(started.value->userCode, u"KD7Q-M4XP"_s);
+    const auto other = finishTask(m_client->oauthSession(u"someone-elses-state"_s));
+    QVERIFY(other.value);
+    const auto polled = finishTask(m_client->oauthSession(u"st-2"_s));
+    QVERIFY(polled.value);
+
+    QCOMPARE(server().requests().size(), 3);
+    const RecordedRequest &foreign = server().requests().at(1);
+    QVERIFY(!foreign.hasHeader("X-Poll-Secret"));
+    const RecordedRequest &poll = server().requests().at(2);
+    QCOMPARE(poll.path, "/api/v1/oauth/sessions/st-2");
+    QCOMPARE(poll.header("X-Poll-Secret"), "poll-secret-2");
+    QVERIFY(!poll.query.contains("poll-secret-2"));
 }
 
 void TestApiClientSession::refreshThenRetry_data()

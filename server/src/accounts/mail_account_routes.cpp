@@ -16,12 +16,27 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace roruvidor::server {
 
 namespace {
 
 constexpr std::uintmax_t maxEmlBytes = 25u * 1024u * 1024u;
+// File times can lag the clock by a tick of the kernel's coarse clock (and some file systems keep whole
+// seconds): a file counts as arrived after the link when its change time is at most this much earlier.
+constexpr std::int64_t arrivalToleranceMillis = 1000;
+
+// When the file arrived in the folder: its status change time, which writing, renaming or linking it into
+// the folder sets and which, unlike the modification time, copying tools cannot carry over.
+std::optional<std::int64_t> arrivalMillis(const std::filesystem::path &file)
+{
+    struct stat status
+    {};
+    if (::lstat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000 + status.st_ctim.tv_nsec / 1'000'000;
+}
 
 void listAccounts(RequestContext &context)
 {
@@ -103,6 +118,8 @@ void syncAccount(RequestContext &context)
         [&](Connection &reader) { return findMailAccount(reader, id, context.user().id); });
     if (!account)
         throw HttpError::notFound("Mail account not found.");
+    if (account->ownership == Ownership::Pending)
+        throw HttpError::forbidden("This address waits for an administrator's approval.");
 
     // The folder name is the stored address, which holds exactly one "@" and no "/" (checked when linked);
     // the check below keeps any other name from leaving inbox-drop.
@@ -125,6 +142,12 @@ void syncAccount(RequestContext &context)
     std::int64_t imported = 0, skipped = 0, failed = 0;
     std::vector<std::int64_t> newMessages;
     for (const std::filesystem::path &file : files) {
+        // Mail that arrived before this account was linked belongs to whoever held the address then.
+        const std::optional<std::int64_t> arrived = arrivalMillis(file);
+        if (!arrived || *arrived + arrivalToleranceMillis < account->createdAt) {
+            ++skipped;
+            continue;
+        }
         const auto size = std::filesystem::file_size(file, error);
         if (error || size > maxEmlBytes) {
             ++failed;

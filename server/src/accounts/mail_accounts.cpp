@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "http/http_error.h"
+#include "http/json_fields.h"
 #include "util/clock.h"
 
 namespace roruvidor::server {
@@ -9,12 +10,28 @@ namespace roruvidor::server {
 namespace {
 
 const char *const accountColumns =
-    "id, user_id, email, display_name, username, provider, created_at, last_synced_at";
+    "id, user_id, email, display_name, username, provider, created_at, last_synced_at, ownership";
+
+Ownership ownershipFromName(const std::string &name)
+{
+    if (name == "proven")
+        return Ownership::Proven;
+    if (name == "pending")
+        return Ownership::Pending;
+    return Ownership::Unproven;
+}
 
 MailAccountRecord readAccount(const Statement &row)
 {
-    return {row.integer(0), row.integer(1), row.text(2),    row.text(3),
-            row.text(4),    row.text(5),    row.integer(6), row.optionalInteger(7)};
+    return {row.integer(0),
+            row.integer(1),
+            row.text(2),
+            row.text(3),
+            row.text(4),
+            row.text(5),
+            row.integer(6),
+            row.optionalInteger(7),
+            ownershipFromName(row.text(8))};
 }
 
 } // namespace
@@ -29,12 +46,60 @@ std::optional<MailAccountRecord> findMailAccount(Connection &connection, std::in
     return readAccount(row);
 }
 
+std::string ownershipName(Ownership ownership)
+{
+    switch (ownership) {
+    case Ownership::Proven:
+        return "proven";
+    case Ownership::Pending:
+        return "pending";
+    case Ownership::Unproven:
+        break;
+    }
+    return "unproven";
+}
+
+std::optional<MailAccountRecord> findMailAccountById(Connection &connection, std::int64_t id)
+{
+    Statement row =
+        connection.query(std::string("SELECT ") + accountColumns + " FROM mail_accounts WHERE id = ?1", id);
+    if (!row.step())
+        return std::nullopt;
+    return readAccount(row);
+}
+
+bool addressNeedsApproval(Connection &connection, const std::string &email)
+{
+    const std::string domain = asciiLower(domainOf(email));
+    if (domain.empty())
+        return false;
+    // The address's domain or any parent of it: a subdomain of a verified company is the company's too.
+    Statement row = connection.query(
+        "SELECT 1 FROM trusted_domains WHERE ?1 = lower(domain) OR "
+        "substr(?1, -length(domain) - 1) = '.' || lower(domain) "
+        "UNION ALL SELECT 1 FROM verified_companies WHERE verified = 1 AND (?1 = lower(domain) OR "
+        "substr(?1, -length(domain) - 1) = '.' || lower(domain)) LIMIT 1",
+        domain);
+    return row.step();
+}
+
+bool senderOwnershipProven(Connection &connection, const std::string &senderEmail)
+{
+    Statement row = connection.query("SELECT ownership FROM mail_accounts WHERE email = ?1",
+                                     asciiLower(trimmed(senderEmail)));
+    // An address no account here holds is mail from outside, judged by its domain as before.
+    return !row.step() || row.text(0) == "proven";
+}
+
 nlohmann::json mailAccountJson(const MailAccountRecord &account)
 {
-    nlohmann::json json{
-        {"id", std::to_string(account.id)},   {"email", account.email},
-        {"displayName", account.displayName}, {"username", account.username},
-        {"provider", account.provider},       {"createdAt", isoFromMillis(account.createdAt)}};
+    nlohmann::json json{{"id", std::to_string(account.id)},
+                        {"email", account.email},
+                        {"displayName", account.displayName},
+                        {"username", account.username},
+                        {"provider", account.provider},
+                        {"createdAt", isoFromMillis(account.createdAt)},
+                        {"ownership", ownershipName(account.ownership)}};
     if (account.lastSyncedAt)
         json["lastSyncedAt"] = isoFromMillis(*account.lastSyncedAt);
     return json;
@@ -42,7 +107,7 @@ nlohmann::json mailAccountJson(const MailAccountRecord &account)
 
 MailAccountRecord linkMailAccount(Connection &writer, std::int64_t userId, const std::string &email,
                                   const std::string &displayName, const std::string &username,
-                                  const std::string &provider)
+                                  const std::string &provider, bool ownershipProven)
 {
     {
         Statement owner =
@@ -59,13 +124,18 @@ MailAccountRecord linkMailAccount(Connection &writer, std::int64_t userId, const
         name = user.step() && user.text(1) == email ? user.text(0) : email.substr(0, email.find('@'));
     }
     const std::string login = username.empty() ? email : username;
+    const Ownership ownership = ownershipProven                       ? Ownership::Proven
+                                : addressNeedsApproval(writer, email) ? Ownership::Pending
+                                                                      : Ownership::Unproven;
+    // Linking again never lowers what is known; proof given now raises it.
     writer
         .query("INSERT INTO mail_accounts (user_id, email, display_name, username, provider, created_at, "
-               "updated_at) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6) ON CONFLICT (email) DO UPDATE SET "
+               "updated_at, ownership) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?9) ON CONFLICT (email) DO UPDATE SET "
                "display_name = CASE WHEN ?7 = '' THEN display_name ELSE ?3 END, "
-               "username = CASE WHEN ?8 = '' THEN username ELSE ?4 END, updated_at = ?6",
-               userId, email, name, login, provider, now, displayName, username)
+               "username = CASE WHEN ?8 = '' THEN username ELSE ?4 END, updated_at = ?6, "
+               "ownership = CASE WHEN ?9 = 'proven' THEN 'proven' ELSE ownership END",
+               userId, email, name, login, provider, now, displayName, username, ownershipName(ownership))
         .run();
     Statement row =
         writer.query(std::string("SELECT ") + accountColumns + " FROM mail_accounts WHERE email = ?1", email);

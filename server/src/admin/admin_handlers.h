@@ -18,4 +18,9 @@ void listAuditLogs(RequestContext &context);
 void listReportsForReview(RequestContext &context);
 void reviewReport(RequestContext &context);
 
+// mail_account_review.cpp
+void listMailAccountsForReview(RequestContext &context);
+void approveMailAccount(RequestContext &context);
+void rejectMailAccount(RequestContext &context);
+
 } // namespace roruvidor::server

@@ -6,6 +6,7 @@
 #include "http/http_error.h"
 #include "http/request_context.h"
 #include "reputation/report_json.h"
+#include "reputation/scam_report_penalty.h"
 #include "util/clock.h"
 
 namespace roruvidor::server {
@@ -64,7 +65,9 @@ void listReportsForReview(RequestContext &context)
     }));
 }
 
-// A report can be decided again (an administrator correcting a decision); the latest decision counts.
+// A report can be decided again (an administrator correcting a decision); the latest decision counts. A
+// dismissal gives back what the report took from the sender's and the domain's trust; confirming a
+// dismissed report again takes it anew.
 void reviewReport(RequestContext &context)
 {
     const std::int64_t id = context.idParam("id");
@@ -77,11 +80,20 @@ void reviewReport(RequestContext &context)
         throw HttpError::badRequest("\"note\" must have at most 2000 characters.");
     const std::int64_t reviewerId = context.user().id;
     const nlohmann::json report = context.server().database.write([&](Connection &writer) {
+        Statement previous = writer.query("SELECT status FROM scam_reports WHERE id = ?1", id);
+        if (!previous.step())
+            throw HttpError::notFound("Scam report not found.");
+        const bool wasDismissed = previous.text(0) == "DISMISSED";
+        const std::int64_t now = nowMillis();
+        if (status == "DISMISSED" && !wasDismissed)
+            withdrawScamReportPenalty(writer, id, now);
+        else if (status != "DISMISSED" && wasDismissed)
+            chargeScamReport(writer, id, now);
         writer
             .query("UPDATE scam_reports SET status = ?1, review_note = ?2, reviewed_by_user_id = ?3, "
                    "reviewed_at = ?4 WHERE id = ?5",
                    status, note.empty() ? std::optional<std::string>() : std::optional<std::string>(note),
-                   reviewerId, nowMillis(), id)
+                   reviewerId, now, id)
             .run();
         return reportById(writer, id);
     });

@@ -34,6 +34,9 @@ struct AnalysisInput
     int domainReputation = 100;   // 0..100, 100 when nothing is known against the domain
     std::vector<VerifiedCompany> verifiedCompanies;
     std::vector<std::string> trustedDomains;
+    // False when the sender holds the address without proof (a mailbox linked on the server by anyone):
+    // then neither a verified company nor a trusted domain vouches for it.
+    bool senderOwnershipProven = true;
     std::string language = "en"; // "zh" (or "zh-…") gives Chinese lines, anything else English
 };
 

@@ -197,7 +197,7 @@ void MessageAnalysis::fire(SignalKind kind, int points, std::string line)
 
 void MessageAnalysis::resolveVerification()
 {
-    if (m_senderDomain.empty()) {
+    if (m_senderDomain.empty() || !m_input.senderOwnershipProven) {
         return;
     }
     for (const VerifiedCompany &company : m_input.verifiedCompanies) {

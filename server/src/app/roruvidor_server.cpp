@@ -1,10 +1,13 @@
 #include "app/roruvidor_server.h"
 
 #include "app/route_groups.h"
+#include "http/connection_guard.h"
 #include "seed/demo_seed.h"
+#include "storage/stored_files.h"
 #include "util/clock.h"
 #include "util/secure_random.h"
 
+#include <openssl/ssl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -31,12 +34,18 @@ RoruvidorServer::RoruvidorServer(ServerOptions options,
     m_options.dataDir = std::filesystem::absolute(m_options.dataDir);
     prepareDataDir(m_options.dataDir);
     m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
+    // Before the seed, which stores files with share links.
+    secureStoredLinks(*m_database, m_options.dataDir);
     m_tokens =
         std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
     m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
+    m_signInThrottle = std::make_unique<SignInThrottle>();
+    m_hashingSlots = std::make_unique<HashingSlots>(
+        m_options.hashingSlots > 0 ? m_options.hashingSlots : HashingSlots::defaultSlots());
     m_context = std::make_unique<ServerContext>(
-        ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, *m_analysisQueue, nowMillis()});
+        ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, *m_analysisQueue, *m_signInThrottle,
+                      *m_hashingSlots, nowMillis()});
     if (m_options.seedDemo)
         seedDemoData(*m_context);
     m_analysisQueue->enqueuePendingMessages();
@@ -48,8 +57,23 @@ RoruvidorServer::RoruvidorServer(ServerOptions options,
     if (!m_http->is_valid())
         throw std::runtime_error("cannot load the certificate " + m_options.certFile.string() + " and key " +
                                  m_options.keyFile.string());
+    // TLS 1.2 at least; for 1.2 only forward-secret AEAD suites (1.3 has nothing else).
+    SSL_CTX *tls = m_http->ssl_context();
+    if (SSL_CTX_set_min_proto_version(tls, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_cipher_list(tls, "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+                                     "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+                                     "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305") != 1)
+        throw std::runtime_error("cannot restrict the TLS versions and ciphers");
+    SSL_CTX_set_options(tls, SSL_OP_CIPHER_SERVER_PREFERENCE);
+    m_connectionGuard = std::make_unique<ConnectionGuard>(ConnectionGuard::Limits{
+        m_options.requestDeadline, std::chrono::hours(1), m_options.connectionsPerAddress});
+    m_connectionGuard->watch(tls);
     const int threads = m_options.threads;
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    m_http->new_task_queue = [this, threads] {
+        return m_connectionGuard->newTaskQueue(static_cast<std::size_t>(threads));
+    };
+    m_http->set_logger(
+        [](const httplib::Request &, const httplib::Response &) { ConnectionGuard::answerSent(); });
     // Uploads stream up to 1 GiB; every other route enforces its own, far smaller, limit.
     m_http->set_payload_max_length(std::size_t{2} * 1024 * 1024 * 1024);
     m_http->set_keep_alive_max_count(1000);

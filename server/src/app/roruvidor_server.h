@@ -3,6 +3,8 @@
 
 #include "app/server_context.h"
 #include "app/server_options.h"
+#include "auth/hashing_slots.h"
+#include "auth/sign_in_throttle.h"
 #include "auth/token_service.h"
 #include "db/database.h"
 #include "http/api_dispatcher.h"
@@ -15,6 +17,8 @@
 #include <memory>
 
 namespace roruvidor::server {
+
+class ConnectionGuard;
 
 class RoruvidorServer
 {
@@ -43,9 +47,13 @@ private:
     std::unique_ptr<TokenService> m_tokens;
     std::unique_ptr<RateLimiter> m_rateLimiter;
     std::unique_ptr<AnalysisQueue> m_analysisQueue;
+    std::unique_ptr<SignInThrottle> m_signInThrottle;
+    std::unique_ptr<HashingSlots> m_hashingSlots;
     std::unique_ptr<ServerContext> m_context;
     Router m_router;
     std::unique_ptr<ApiDispatcher> m_dispatcher;
+    // Before m_http: the server's workers report to it until they stop.
+    std::unique_ptr<ConnectionGuard> m_connectionGuard;
     std::unique_ptr<httplib::SSLServer> m_http;
     int m_port = 0;
 };

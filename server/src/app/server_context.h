@@ -11,7 +11,9 @@ namespace roruvidor::server {
 
 class AnalysisQueue;
 class Database;
+class HashingSlots;
 class RateLimiter;
+class SignInThrottle;
 class TokenService;
 
 struct ServerContext
@@ -21,6 +23,8 @@ struct ServerContext
     TokenService &tokens;
     RateLimiter &rateLimiter;
     AnalysisQueue &analysisQueue;
+    SignInThrottle &signInThrottle;
+    HashingSlots &hashingSlots;
     std::int64_t startedAtMillis = 0;
 
     const std::filesystem::path &dataDir() const { return options.dataDir; }

@@ -22,6 +22,14 @@ struct ServerOptions
     // cpp-httplib keeps one worker on each open keep-alive connection: this bounds the connections served
     // at once (the others wait for a free worker).
     int threads = 64;
+    // From the end of an answer (or the start of the TLS handshake) to the end of the next request's
+    // headers and body; a connection still sending then is closed. Uploads get an hour for their body.
+    std::chrono::milliseconds requestDeadline{10'000};
+    // Connections one client address may hold at once (each holds a worker while open). Room above the
+    // 32 a busy client keeps open: a connection that a client replaces is counted until its worker ends.
+    int connectionsPerAddress = 48;
+    // Password hashes running at once (each takes 64 MiB and a core); 0 picks HashingSlots::defaultSlots().
+    int hashingSlots = 0;
     // How long after it is queued a message's analysis completes.
     std::chrono::milliseconds analysisDelay{1000};
 };

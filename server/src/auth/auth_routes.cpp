@@ -1,7 +1,9 @@
 #include "auth/auth_routes.h"
 
 #include "app/server_context.h"
+#include "auth/hashing_slots.h"
 #include "auth/password_hasher.h"
+#include "auth/sign_in_throttle.h"
 #include "auth/token_service.h"
 #include "auth/user_accounts.h"
 #include "auth/user_json.h"
@@ -15,11 +17,31 @@ namespace {
 
 constexpr const char *badCredentials = "Invalid email or password.";
 
+// Refuses the attempt with 429 and Retry-After while the account or the caller's network must wait.
+void refuseWhileThrottled(RequestContext &context, const std::string &email)
+{
+    const std::chrono::seconds wait =
+        context.server().signInThrottle.retryAfter(email, context.request().remote_addr);
+    if (wait.count() <= 0)
+        return;
+    context.response().set_header("Retry-After", std::to_string(wait.count()));
+    throw HttpError(429,
+                    "Too many failed sign-ins. Try again in " + std::to_string(wait.count()) + " seconds.");
+}
+
+[[noreturn]] void failSignIn(RequestContext &context, const std::string &email)
+{
+    context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
+    throw HttpError(401, badCredentials);
+}
+
 // Sign-in rule:
 // - known address: the password must match; "name" is ignored; a given "language" is remembered;
 // - unknown address with a non-empty "name": registers it (password of at least 8 characters);
 // - unknown address without a name, or a wrong password: 401 with the same message, so the answer does
 //   not tell which addresses exist.
+// Failed checks make later attempts for the account and from the caller's network wait (SignInThrottle);
+// the password hash itself waits for one of the few hashing slots.
 void login(RequestContext &context)
 {
     const JsonFields fields = context.fields();
@@ -32,40 +54,53 @@ void login(RequestContext &context)
     const std::optional<std::string> language = fields.optionalText("language");
 
     ServerContext &server = context.server();
+    refuseWhileThrottled(context, email);
+    // The register mode's password rule comes before anything that depends on the address, so its answer
+    // is the same for a known and an unknown address.
+    if (!name.empty() && password->size() < minimumPasswordLength)
+        throw HttpError::badRequest("Choose a password of at least 8 characters.");
     const auto existing =
         server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
-    // An address someone already linked as a mailbox is theirs; it cannot be registered by another.
-    const bool linkedElsewhere = !existing && server.database.read([&](Connection &reader) {
-        return reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1", email).step();
-    });
-    if (!existing && (name.empty() || linkedElsewhere)) {
-        burnPasswordCheckTime(*password);
-        throw HttpError(401, badCredentials);
+    if (!existing && name.empty()) {
+        server.hashingSlots.run([&] { burnPasswordCheckTime(*password); });
+        failSignIn(context, email);
     }
-    if (existing && !verifyPassword(existing->passwordHash, *password))
-        throw HttpError(401, badCredentials);
-    if (!existing && password->size() < minimumPasswordLength)
-        throw HttpError::badRequest("Choose a password of at least 8 characters.");
+    if (existing &&
+        !server.hashingSlots.run([&] { return verifyPassword(existing->passwordHash, *password); }))
+        failSignIn(context, email);
 
-    const std::string newHash = existing ? std::string() : hashPassword(*password);
-    const TokenPair pair = server.database.write([&](Connection &writer) {
-        std::int64_t userId = 0;
-        if (existing) {
-            userId = existing->id;
-            if (language)
-                writer
-                    .query("UPDATE users SET language = ?1 WHERE id = ?2", normalizedLanguage(*language),
-                           userId)
-                    .run();
-        } else {
-            userId =
-                insertUser(writer, email, name, newHash, normalizedLanguage(language.value_or("en")), false);
-        }
-        return server.tokens.startSession(writer, userId);
-    });
-    context.setAuditUser(pair.userId, email);
+    const std::string newHash =
+        existing ? std::string() : server.hashingSlots.run([&] { return hashPassword(*password); });
+    const std::optional<TokenPair> pair =
+        server.database.write([&](Connection &writer) -> std::optional<TokenPair> {
+            std::int64_t userId = 0;
+            if (!existing) {
+                // Checked where the user is written: an address registered or linked meanwhile (a mailbox
+                // someone linked is theirs) cannot be registered by another.
+                if (findUserByEmail(writer, email) ||
+                    writer.query("SELECT 1 FROM mail_accounts WHERE email = ?1", email).step())
+                    return std::nullopt;
+            }
+            if (existing) {
+                userId = existing->id;
+                if (language)
+                    writer
+                        .query("UPDATE users SET language = ?1 WHERE id = ?2", normalizedLanguage(*language),
+                               userId)
+                        .run();
+            } else {
+                userId = insertUser(writer, email, name, newHash, normalizedLanguage(language.value_or("en")),
+                                    false);
+            }
+            return server.tokens.startSession(writer, userId);
+        });
+    if (!pair)
+        failSignIn(context, email);
+    if (existing)
+        server.signInThrottle.recordSuccess(email);
+    context.setAuditUser(pair->userId, email);
     context.addAuditDetail("registered", !existing);
-    context.replyJson(sessionJson(pair, server.tokens.accessTtlSeconds()));
+    context.replyJson(sessionJson(*pair, server.tokens.accessTtlSeconds()));
 }
 
 void refresh(RequestContext &context)

@@ -234,6 +234,28 @@ CREATE INDEX audit_log_by_time ON audit_log(created_at DESC);
 CREATE INDEX audit_log_by_action ON audit_log(action, created_at DESC);
 CREATE INDEX audit_log_by_user_email ON audit_log(user_email, created_at DESC);
 )sql",
+    R"sql(
+-- What the server knows of a linked address: 'proven' (the seed, an administrator's approval), 'pending'
+-- (under a trusted or verified domain, waiting for an administrator), 'unproven' (anything else).
+ALTER TABLE mail_accounts ADD COLUMN ownership TEXT NOT NULL DEFAULT 'unproven'
+    CHECK (ownership IN ('unproven', 'pending', 'proven'));
+
+-- Whether a report counts against its sender and its domain (one reporter counts once for each), and the
+-- trust it took, which a dismissal gives back.
+ALTER TABLE scam_reports ADD COLUMN counts_sender INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE scam_reports ADD COLUMN counts_domain INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE scam_reports ADD COLUMN sender_penalty INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE scam_reports ADD COLUMN domain_penalty INTEGER NOT NULL DEFAULT 0;
+
+-- Only the client that started a provider sign-in can collect it: the digest of its poll secret. The
+-- short code is shown on the consent page and by the client.
+ALTER TABLE oauth_states ADD COLUMN poll_secret_digest TEXT NOT NULL DEFAULT '';
+ALTER TABLE oauth_states ADD COLUMN user_code TEXT NOT NULL DEFAULT '';
+
+-- public_token now holds the digest of the share link's token; the link works until public_expires_at.
+-- Rows from before get both at start-up (secureStoredLinks).
+ALTER TABLE storage_files ADD COLUMN public_expires_at INTEGER;
+)sql",
 };
 
 } // namespace

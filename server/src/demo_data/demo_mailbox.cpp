@@ -85,7 +85,13 @@ void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t admi
             reviewed ? std::optional<std::int64_t>(now) : std::nullopt,
             reviewed ? std::optional<std::string>(report.reviewNote) : std::nullopt)
         .run();
-    applyScamReportPenalty(writer, sender, domain, now);
+    if (reviewed && std::string_view(report.status) == "DISMISSED") {
+        // The demo's story of a verified sender turned BLUE: this dismissed report keeps its penalty, which
+        // the review endpoint would give back.
+        applyScamReportPenalty(writer, sender, domain, now);
+    } else {
+        chargeScamReport(writer, writer.lastInsertId(), now);
+    }
     createNotification(writer, reporterId, scamReportReceivedNotification());
 }
 

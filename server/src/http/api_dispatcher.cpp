@@ -5,6 +5,7 @@
 #include "auth/token_service.h"
 #include "db/database.h"
 #include "db/database_error.h"
+#include "http/connection_guard.h"
 #include "http/http_error.h"
 #include "http/rate_limiter.h"
 #include "http/request_context.h"
@@ -20,6 +21,15 @@ namespace {
 bool isChanging(HttpMethod method)
 {
     return method != HttpMethod::Get;
+}
+
+// True when the request announces a body (a length above 0, or chunks).
+bool announcesBody(const httplib::Request &request)
+{
+    if (request.has_header("Transfer-Encoding"))
+        return true;
+    const std::string length = request.get_header_value("Content-Length");
+    return !length.empty() && length != "0";
 }
 
 std::string defaultMessage(int status)
@@ -113,6 +123,16 @@ void ApiDispatcher::install(httplib::Server &server)
     using httplib::ContentReader;
     using httplib::Request;
     using httplib::Response;
+    // Reads take no body; cpp-httplib would otherwise buffer one whole before any route sees it.
+    server.set_pre_routing_handler([](const Request &request, Response &response) {
+        if (request.method != "GET" && request.method != "HEAD" && request.method != "OPTIONS")
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (!announcesBody(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.set_header("Connection", "close");
+        replyError(response, 400, "This request takes no body.");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.Get(".*", [this](const Request &q, Response &r) { dispatch(HttpMethod::Get, q, r, nullptr); });
     server.Post(".*", [this](const Request &q, Response &r) { dispatch(HttpMethod::Post, q, r, nullptr); });
     server.Post(".*", [this](const Request &q, Response &r, const ContentReader &c) {
@@ -149,10 +169,14 @@ void ApiDispatcher::dispatch(HttpMethod method, const httplib::Request &request,
     const std::string_view prefix = apiPrefix;
     if (path.substr(0, prefix.size()) != prefix ||
         (path.size() > prefix.size() && path[prefix.size()] != '/')) {
+        if (reader && announcesBody(request))
+            response.set_header("Connection", "close");
         replyError(response, 404, defaultMessage(404));
         return;
     }
     RouteMatch match = m_router.match(method, path.substr(prefix.size()));
+    if (match.outcome != RouteMatch::Outcome::Found && reader && announcesBody(request))
+        response.set_header("Connection", "close");
     if (match.outcome == RouteMatch::Outcome::NotFound) {
         replyError(response, 404, defaultMessage(404));
         return;
@@ -170,6 +194,13 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
 {
     RequestContext context(request, response, route, std::move(params), m_server);
     bool handlerStarted = false;
+    // A body left unread on the connection would be parsed as the next request: whenever an answer goes
+    // out before the body was read to its end, the connection is closed after it.
+    bool bodyRead = reader == nullptr || !announcesBody(request);
+    const auto closeUnlessRead = [&] {
+        if (!bodyRead)
+            response.set_header("Connection", "close");
+    };
     try {
         std::optional<AuthenticatedUser> user;
         bool tokenRefused = false;
@@ -194,14 +225,19 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             throw HttpError(403, "Administrator access required.");
         context.setUser(std::move(user));
 
+        // Uploads and mail with attachments may take a while to arrive; the caller is known by now.
+        if (route.bodyMode == BodyMode::Stream || route.maxBodyBytes > defaultMaxBodyBytes)
+            ConnectionGuard::largeBodyFollows();
         if (route.bodyMode == BodyMode::Stream) {
             context.setContentReader(reader);
         } else if (route.bodyMode == BodyMode::Form) {
             httplib::Params form;
             httplib::detail::parse_query_text(readBody(request, reader, route.maxBodyBytes), form);
+            bodyRead = true;
             context.setForm(std::move(form));
         } else if (isChanging(method)) {
             const std::string body = readBody(request, reader, route.maxBodyBytes);
+            bodyRead = true;
             if (!body.empty()) {
                 nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
                 if (parsed.is_discarded())
@@ -212,14 +248,20 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             }
         }
         handlerStarted = true;
+        if (route.bodyMode != BodyMode::Stream)
+            ConnectionGuard::handlerStarted();
         route.handler(context);
+        // A streaming handler reads its body to the end when it succeeds.
+        bodyRead = bodyRead || (route.bodyMode == BodyMode::Stream && response.status < 300);
+        closeUnlessRead();
         if (response.status == -1)
             response.status = 200;
         if (isChanging(method))
             audit(context, response.status, {});
     } catch (const HttpError &error) {
         if (error.status() == 413)
-            response.set_header("Connection", "close");
+            bodyRead = false;
+        closeUnlessRead();
         replyError(response, error.status(), error.what());
         if (handlerStarted && isChanging(method))
             audit(context, error.status(), error.what());
@@ -228,6 +270,7 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
         const std::string message = error.constraintViolation()
                                         ? "The request conflicts with data that already exists."
                                         : defaultMessage(500);
+        closeUnlessRead();
         if (status == 500)
             std::fprintf(stderr, "roruvidor-server: database failure on %s %s: %s\n", request.method.c_str(),
                          route.pattern.c_str(), error.what());
@@ -235,6 +278,7 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
         if (handlerStarted && isChanging(method))
             audit(context, status, message);
     } catch (const std::exception &error) {
+        closeUnlessRead();
         std::fprintf(stderr, "roruvidor-server: failure on %s %s: %s\n", request.method.c_str(),
                      route.pattern.c_str(), error.what());
         replyError(response, 500, defaultMessage(500));

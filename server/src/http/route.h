@@ -36,7 +36,10 @@ enum class BodyMode
 
 using RouteHandler = std::function<void(RequestContext &)>;
 
-inline constexpr std::size_t defaultMaxBodyBytes = 32u * 1024u * 1024u;
+// Most bodies are a few fields; routes that carry attachments or documents say what they need.
+inline constexpr std::size_t defaultMaxBodyBytes = 64u * 1024u;
+// Mail with its attachments in Base64.
+inline constexpr std::size_t mailBodyBytes = 32u * 1024u * 1024u;
 
 struct Route
 {

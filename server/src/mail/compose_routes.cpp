@@ -9,6 +9,7 @@
 #include "mail/attachment_files.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
+#include "storage/storage_usage.h"
 #include "util/clock.h"
 
 #include <charconv>
@@ -18,6 +19,17 @@ namespace roruvidor::server {
 namespace {
 
 constexpr std::size_t maxAttachments = 50;
+// Field caps: far above real mail, low enough that one request cannot make the server copy megabytes of
+// text through every list and analysis.
+constexpr std::size_t maxRecipientText = 10'000;
+constexpr std::size_t maxSubject = 1'000;
+constexpr std::size_t maxBodyText = 2u * 1024u * 1024u;
+
+void checkTextSizes(const std::string &to, const std::string &subject, const std::string &body)
+{
+    if (to.size() > maxRecipientText || subject.size() > maxSubject || body.size() > maxBodyText)
+        throw HttpError::badRequest("The recipients, the subject or the text is too long.");
+}
 
 struct SendingAccount
 {
@@ -29,10 +41,13 @@ struct SendingAccount
 SendingAccount accountOf(Connection &connection, std::int64_t accountId, std::int64_t userId)
 {
     Statement row =
-        connection.query("SELECT id, email, display_name FROM mail_accounts WHERE id = ?1 AND user_id = ?2",
+        connection.query("SELECT id, email, display_name, ownership FROM mail_accounts WHERE id = ?1 AND "
+                         "user_id = ?2",
                          accountId, userId);
     if (!row.step())
         throw HttpError::notFound("Mail account not found.");
+    if (row.text(3) == "pending")
+        throw HttpError::forbidden("This address waits for an administrator's approval.");
     return {row.integer(0), row.text(1), row.text(2)};
 }
 
@@ -102,6 +117,14 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
     ServerContext &server = context.server();
     std::vector<std::int64_t> analyse;
     const std::int64_t id = server.database.write([&](Connection &writer) {
+        // The sender's copy of the attachments counts against the sender's storage, checked where it is
+        // written so that requests side by side cannot pass it together.
+        std::int64_t attached = 0;
+        for (const StoredFile &file : outgoing.message.attachments)
+            attached += file.size;
+        if (attached > 0 && attached > storageUsageOf(writer, outgoing.message.userId).remainingBytes())
+            throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
+                                 "upgrade your plan.");
         const std::int64_t stored = insertMessage(writer, outgoing.message);
         analyse = deliverLocally(writer, server, outgoing.message, outgoing.deliverTo, pending);
         return stored;
@@ -128,6 +151,7 @@ void compose(RequestContext &context, bool send)
     const std::string to = fields.text("to");
     const std::string subject = fields.text("subject");
     const std::string body = fields.text("body");
+    checkTextSizes(to, subject, body);
     std::vector<std::string> recipients;
     if (send) {
         recipients = parseRecipients(to);
@@ -183,6 +207,7 @@ void respond(RequestContext &context, bool forward, bool replyAll)
     ServerContext &server = context.server();
     const std::int64_t originalId = context.idParam("id");
     const std::string note = forward ? fields.text("body") : fields.requiredText("body");
+    checkTextSizes(fields.text("to"), {}, note);
     std::vector<std::string> recipients;
     if (forward)
         recipients = parseRecipients(fields.requiredText("to"));
@@ -244,15 +269,18 @@ void respond(RequestContext &context, bool forward, bool replyAll)
 void registerComposeRoutes(Router &router, ServerContext &)
 {
     router.add({HttpMethod::Post, "/mail/send", Access::User, "MAIL_SEND",
-                [](RequestContext &context) { compose(context, true); }});
+                [](RequestContext &context) { compose(context, true); }, BodyMode::Json, mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/drafts", Access::User, "MAIL_SAVE_DRAFT",
-                [](RequestContext &context) { compose(context, false); }});
+                [](RequestContext &context) { compose(context, false); }, BodyMode::Json, mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/{id}/reply", Access::User, "MAIL_REPLY",
-                [](RequestContext &context) { respond(context, false, false); }});
+                [](RequestContext &context) { respond(context, false, false); }, BodyMode::Json,
+                mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/{id}/reply-all", Access::User, "MAIL_REPLY_ALL",
-                [](RequestContext &context) { respond(context, false, true); }});
+                [](RequestContext &context) { respond(context, false, true); }, BodyMode::Json,
+                mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/{id}/forward", Access::User, "MAIL_FORWARD",
-                [](RequestContext &context) { respond(context, true, false); }});
+                [](RequestContext &context) { respond(context, true, false); }, BodyMode::Json,
+                mailBodyBytes});
 }
 
 } // namespace roruvidor::server

@@ -1,5 +1,6 @@
 #include "mail/message_analysis.h"
 
+#include "accounts/mail_accounts.h"
 #include "analysis/security_analyzer.h"
 #include "db/database.h"
 #include "http/json_fields.h"
@@ -12,6 +13,8 @@ namespace roruvidor::server {
 void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
 {
     const std::string sender = asciiLower(trimmed(input.senderEmail));
+    // A linked address whose ownership is not proven gets no verification from its domain.
+    input.senderOwnershipProven = senderOwnershipProven(connection, sender);
     {
         Statement row = connection.query(
             "SELECT trust_score, report_count FROM sender_reputation WHERE sender_email = ?1", sender);

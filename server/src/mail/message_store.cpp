@@ -77,7 +77,9 @@ std::vector<std::int64_t> deliverLocally(Connection &writer, ServerContext &serv
 {
     std::vector<std::int64_t> delivered;
     for (const std::string &address : addresses) {
-        Statement account = writer.query("SELECT id, user_id FROM mail_accounts WHERE email = ?1", address);
+        // An address waiting for an administrator's approval receives nothing yet.
+        Statement account = writer.query(
+            "SELECT id, user_id FROM mail_accounts WHERE email = ?1 AND ownership <> 'pending'", address);
         if (!account.step())
             continue;
         NewMessage copy = sent;

@@ -19,6 +19,10 @@ std::string consentText(const std::string &language, const std::string &key)
         {"password", {"Password", "密码"}},
         {"mailbox", {"Mailbox address to link", "要绑定的邮箱地址"}},
         {"ownPassword", {"Your RoruvIdor password", "你的 RoruvIdor 密码"}},
+        {"codeLabel", {"Code of this request: ", "此请求的代码："}},
+        {"codeHint",
+         {"Only approve a request you have just started yourself. RoruvIdor shows you the same code.",
+          "只同意你自己刚刚发起的请求。RoruvIdor 会向你显示相同的代码。"}},
         {"approve", {"Approve", "同意"}},
         {"deny", {"Deny", "拒绝"}},
         {"invalidTitle", {"Sign-in request not valid", "登录请求无效"}},
@@ -34,6 +38,8 @@ std::string consentText(const std::string &language, const std::string &key)
           "RoruvIdor 未获得授权。你可以关闭此窗口。"}},
         {"badCredentials", {"Invalid email or password.", "邮箱或密码错误。"}},
         {"badPassword", {"The password is not correct.", "密码不正确。"}},
+        {"tooMany",
+         {"Too many failed attempts. Wait a minute and try again.", "失败次数过多。请稍等一分钟再试。"}},
         {"badAddress", {"Enter a valid email address.", "请输入有效的邮箱地址。"}},
         {"addressTaken",
          {"This address belongs to another RoruvIdor user.", "此地址属于另一位 RoruvIdor 用户。"}},
@@ -65,6 +71,7 @@ std::string page(const std::string &language, const std::string &title, const st
            ".actions{display:flex;gap:12px;margin-top:24px}"
            "button{flex:1;padding:12px;border-radius:12px;border:0;font-size:15px;cursor:pointer}"
            ".approve{background:#5b45e8;color:#fff}.deny{background:#eceaf6;color:#1d1b2c}"
+           ".code{font-family:monospace;font-size:20px;letter-spacing:2px}"
            ".error{background:#fdecec;color:#b42318;padding:10px;border-radius:10px;margin-top:12px}"
            "</style></head><body><main><h1>" +
            escapeHtml(title) + "</h1>" + content + "</main></body></html>\n";
@@ -81,6 +88,10 @@ std::string consentPage(const ConsentForm &form)
                                       escapeHtml(form.linkForEmail) + "</strong>"
                                 : escapeHtml(consentText(language, "signInIntro"))) +
                           "</p>";
+    if (!form.userCode.empty())
+        content += "<p>" + escapeHtml(consentText(language, "codeLabel")) + "<strong class=\"code\">" +
+                   escapeHtml(form.userCode) + "</strong></p><p>" +
+                   escapeHtml(consentText(language, "codeHint")) + "</p>";
     if (!form.error.empty())
         content += "<div class=\"error\" role=\"alert\">" + escapeHtml(form.error) + "</div>";
     content +=

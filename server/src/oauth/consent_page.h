@@ -13,6 +13,7 @@ struct ConsentForm
     std::string linkForEmail; // the signed-in user a mailbox is linked to; empty for a sign-in
     std::string enteredEmail; // kept after a failed attempt
     std::string error;        // shown above the form
+    std::string userCode;     // the short code the starting client shows too
 };
 
 std::string consentPage(const ConsentForm &form);

@@ -3,7 +3,9 @@
 #include "accounts/mail_accounts.h"
 #include "app/server_context.h"
 #include "audit/audit_log.h"
+#include "auth/hashing_slots.h"
 #include "auth/password_hasher.h"
+#include "auth/sign_in_throttle.h"
 #include "auth/token_service.h"
 #include "auth/user_accounts.h"
 #include "auth/user_json.h"
@@ -14,11 +16,30 @@
 #include "util/clock.h"
 #include "util/secure_random.h"
 
+#include <sodium.h>
+
 namespace roruvidor::server {
 
 namespace {
 
 constexpr const char *demoProvider = "demo";
+// The poll of a provider sign-in carries the secret its start answered, in this header (never in the
+// address, where logs and browser histories keep it).
+constexpr const char *pollSecretHeader = "X-Poll-Secret";
+
+// "KD7Q-M4XP": eight characters without look-alikes (no 0/O, 1/I/L), easy to compare by eye.
+std::string newUserCode()
+{
+    static constexpr std::string_view alphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+    ensureSodium();
+    std::string code;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4)
+            code += '-';
+        code += alphabet[randombytes_uniform(static_cast<std::uint32_t>(alphabet.size()))];
+    }
+    return code;
+}
 
 struct ProviderInfo
 {
@@ -48,18 +69,27 @@ struct StateRow
     std::optional<std::int64_t> userId;
     std::string message;
     std::int64_t expiresAt = 0;
+    std::string pollSecretDigest;
+    std::string userCode;
 };
 
 std::optional<StateRow> findState(Connection &connection, const std::string &digest)
 {
     Statement row =
-        connection.query("SELECT provider, language, link_user_id, status, user_id, message, expires_at "
-                         "FROM oauth_states WHERE state_digest = ?1",
+        connection.query("SELECT provider, language, link_user_id, status, user_id, message, expires_at, "
+                         "poll_secret_digest, user_code FROM oauth_states WHERE state_digest = ?1",
                          digest);
     if (!row.step())
         return std::nullopt;
-    return StateRow{row.text(0), row.text(1),   row.optionalInteger(2), row.text(3), row.optionalInteger(4),
-                    row.text(5), row.integer(6)};
+    return StateRow{row.text(0),
+                    row.text(1),
+                    row.optionalInteger(2),
+                    row.text(3),
+                    row.optionalInteger(4),
+                    row.text(5),
+                    row.integer(6),
+                    row.text(7),
+                    row.text(8)};
 }
 
 void listProviders(RequestContext &context)
@@ -98,16 +128,19 @@ void startSignIn(RequestContext &context)
         throw HttpError(401, "Sign in before linking another mailbox.");
 
     const std::string state = randomToken();
+    // The state travels in the consent page's address and can leak; the poll secret stays with the client.
+    const std::string pollSecret = randomToken();
+    const std::string userCode = newUserCode();
     const std::int64_t now = nowMillis();
     context.server().database.write([&](Connection &writer) {
         writer.query("DELETE FROM oauth_states WHERE expires_at < ?1", now - 24 * 3600 * 1000LL).run();
         writer
             .query("INSERT INTO oauth_states (state_digest, provider, language, link_user_id, status, "
-                   "created_at, "
-                   "expires_at) VALUES (?1, ?2, ?3, ?4, 'pending', ?5, ?6)",
+                   "created_at, expires_at, poll_secret_digest, user_code) "
+                   "VALUES (?1, ?2, ?3, ?4, 'pending', ?5, ?6, ?7, ?8)",
                    tokenDigest(state), providerId, language,
                    linkAccount ? std::optional<std::int64_t>(context.optionalUser()->id) : std::nullopt, now,
-                   now + oauthStateLifetimeMillis)
+                   now + oauthStateLifetimeMillis, tokenDigest(pollSecret), userCode)
             .run();
     });
     context.addAuditDetail("provider", providerId);
@@ -115,7 +148,9 @@ void startSignIn(RequestContext &context)
     context.replyJson(
         {{"state", state},
          {"authorizationUrl", context.publicBaseUrl() + "/api/v1/oauth/demo/authorize?state=" + state},
-         {"expiresInSeconds", oauthStateLifetimeMillis / 1000}});
+         {"expiresInSeconds", oauthStateLifetimeMillis / 1000},
+         {"pollSecret", pollSecret},
+         {"userCode", userCode}});
 }
 
 bool isOpen(const StateRow &row)
@@ -153,7 +188,8 @@ void consentForm(RequestContext &context)
         return;
     }
     context.response().set_header("Cache-Control", "no-store");
-    context.replyHtml(consentPage({state, found->first.language, found->second, {}, {}}));
+    context.replyHtml(
+        consentPage({state, found->first.language, found->second, {}, {}, found->first.userCode}));
 }
 
 // Moves an open state to its decision; false when it was decided, used or expired meanwhile, so a form
@@ -206,7 +242,7 @@ void consentDecision(RequestContext &context)
 
     const std::string entered = trimmed(context.formValue("email").value_or(""));
     const std::string password = context.formValue("password").value_or("");
-    ConsentForm retry{state, language, found->second, entered, {}};
+    ConsentForm retry{state, language, found->second, entered, {}, row.userCode};
     const auto refuse = [&](const char *key, int status) {
         retry.error = consentText(language, key);
         context.replyHtml(consentPage(retry), status);
@@ -218,6 +254,23 @@ void consentDecision(RequestContext &context)
         return refuse("badAddress", 400);
     }
 
+    // The consent form checks passwords too: it waits and counts like the sign-in endpoint.
+    const std::string checkedAccount = row.linkUserId ? found->second : address;
+    const std::string &remote = context.request().remote_addr;
+    const std::chrono::seconds wait = server.signInThrottle.retryAfter(checkedAccount, remote);
+    if (wait.count() > 0) {
+        context.response().set_header("Retry-After", std::to_string(wait.count()));
+        return refuse("tooMany", 429);
+    }
+    const auto checkPassword = [&](const std::string &hash) {
+        const bool matches = server.hashingSlots.run([&] { return verifyPassword(hash, password); });
+        if (matches)
+            server.signInThrottle.recordSuccess(checkedAccount);
+        else
+            server.signInThrottle.recordFailure(checkedAccount, remote);
+        return matches;
+    };
+
     std::int64_t approvedUser = 0;
     if (row.linkUserId) {
         // Linking: the person at the browser proves to be the signed-in user with that user's password.
@@ -225,7 +278,7 @@ void consentDecision(RequestContext &context)
             Statement user = reader.query("SELECT password_hash FROM users WHERE id = ?1", *row.linkUserId);
             return user.step() ? user.text(0) : std::string();
         });
-        if (owner.empty() || !verifyPassword(owner, password))
+        if (owner.empty() || !checkPassword(owner))
             return refuse("badPassword", 401);
         approvedUser = *row.linkUserId;
         try {
@@ -247,10 +300,11 @@ void consentDecision(RequestContext &context)
         const auto user =
             server.database.read([&](Connection &reader) { return findUserByEmail(reader, address); });
         if (!user) {
-            burnPasswordCheckTime(password);
+            server.hashingSlots.run([&] { burnPasswordCheckTime(password); });
+            server.signInThrottle.recordFailure(checkedAccount, remote);
             return refuse("badCredentials", 401);
         }
-        if (!verifyPassword(user->passwordHash, password))
+        if (!checkPassword(user->passwordHash))
             return refuse("badCredentials", 401);
         approvedUser = user->id;
         const bool decided = server.database.write(
@@ -268,7 +322,11 @@ void pollSession(RequestContext &context)
     const std::string digest = tokenDigest(context.param("state"));
     ServerContext &server = context.server();
     const auto row = server.database.read([&](Connection &reader) { return findState(reader, digest); });
-    if (!row)
+    // Knowing the state (it is in the consent page's address) is not enough: only the client that started
+    // the request holds the poll secret. A wrong secret answers like an unknown state.
+    const std::string secret = context.request().get_header_value(pollSecretHeader);
+    if (!row || row->pollSecretDigest.empty() || secret.empty() ||
+        !constantTimeEquals(tokenDigest(secret), row->pollSecretDigest))
         throw HttpError::notFound("Unknown sign-in request.");
     const std::int64_t now = nowMillis();
     if ((row->status == "pending" || row->status == "approved") && row->expiresAt <= now) {

@@ -52,6 +52,18 @@ void domainReputation(RequestContext &context)
     context.replyJson(answer);
 }
 
+// Received mail only: what the user sent or drafted, and mail from one of the user's own addresses, is not
+// evidence against anyone.
+bool isReceivedFromOthers(Connection &connection, std::int64_t messageId, std::int64_t userId)
+{
+    Statement row = connection.query(
+        "SELECT 1 FROM messages m WHERE m.id = ?1 AND m.user_id = ?2 AND m.origin <> 'compose' "
+        "AND m.folder NOT IN ('sent', 'drafts') AND NOT EXISTS (SELECT 1 FROM mail_accounts a "
+        "WHERE a.user_id = ?2 AND a.email = m.sender_email)",
+        messageId, userId);
+    return row.step();
+}
+
 void reportScam(RequestContext &context)
 {
     const JsonFields fields = context.fields();
@@ -66,6 +78,8 @@ void reportScam(RequestContext &context)
         const auto message = findMessage(writer, messageId, user.id);
         if (!message)
             throw HttpError::notFound("Message not found.");
+        if (!isReceivedFromOthers(writer, messageId, user.id))
+            throw HttpError::badRequest("Only mail you received from someone else can be reported.");
         const std::string sender = asciiLower(message->senderEmail);
         const std::string domain = domainOf(sender);
         const std::int64_t now = nowMillis();
@@ -94,7 +108,8 @@ void reportScam(RequestContext &context)
                        messageId, user.id, sender, domain, message->subject, reason, evidence, now)
                 .run();
             reportId = writer.lastInsertId();
-            applyScamReportPenalty(writer, sender, domain, now);
+            // One reporter lowers a sender and a domain once, however many of their messages it reports.
+            chargeScamReport(writer, reportId, now);
             createNotification(writer, user.id, scamReportReceivedNotification());
         }
         Statement count =

@@ -20,7 +20,7 @@ DemoMailbox linkedMailbox(Database &database, std::int64_t userId, const std::st
         Statement user = writer.query("SELECT display_name FROM users WHERE id = ?1", userId);
         user.step();
         const std::string name = user.text(0);
-        const MailAccountRecord account = linkMailAccount(writer, userId, address, "", "", "password");
+        const MailAccountRecord account = linkMailAccount(writer, userId, address, "", "", "password", true);
         return DemoMailbox{userId, account.id, address, name};
     });
 }

@@ -7,6 +7,8 @@
 #include "storage/storage_upload.h"
 #include "storage/storage_usage.h"
 #include "storage/stored_files.h"
+#include "util/clock.h"
+#include "util/secure_random.h"
 
 namespace roruvidor::server {
 
@@ -33,7 +35,7 @@ void listFiles(RequestContext &context)
                                          "ORDER BY created_at DESC, id DESC LIMIT ?2",
                                      userId, listLimit);
         while (row.step())
-            list.push_back(storedFileJson(storedFileFrom(row), baseUrl));
+            list.push_back(storedFileJson(storedFileFrom(row), baseUrl, context.server().dataDir()));
         return list;
     }));
 }
@@ -87,10 +89,12 @@ void publicDownload(RequestContext &context)
                                                       "0123456789-_") == std::string::npos;
     if (!wellFormed)
         throw HttpError::notFound("This download link is not valid.");
+    // Only digests of link tokens are stored; an expired link finds nothing.
     const StoredFile file = context.server().database.read([&](Connection &reader) {
-        Statement row = reader.query(std::string("SELECT ") + storedFileColumns +
-                                         " FROM storage_files WHERE public_token = ?1",
-                                     token);
+        Statement row =
+            reader.query(std::string("SELECT ") + storedFileColumns +
+                             " FROM storage_files WHERE public_token = ?1 AND public_expires_at > ?2",
+                         tokenDigest(token), nowMillis());
         if (!row.step())
             throw HttpError::notFound("This download link is not valid.");
         return storedFileFrom(row);

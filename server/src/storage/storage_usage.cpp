@@ -8,8 +8,11 @@ namespace roruvidor::server {
 StorageUsage storageUsageOf(Connection &connection, std::int64_t userId)
 {
     StorageUsage usage;
+    // Stored files and mail attachments (sent, received and imported copies alike) share the quota.
     Statement row =
-        connection.query("SELECT COALESCE(SUM(size), 0) FROM storage_files WHERE user_id = ?1", userId);
+        connection.query("SELECT (SELECT COALESCE(SUM(size), 0) FROM storage_files WHERE user_id = ?1) "
+                         "+ (SELECT COALESCE(SUM(size), 0) FROM attachments WHERE user_id = ?1)",
+                         userId);
     row.step();
     usage.usedBytes = row.integer(0);
     usage.quotaBytes = subscriptionOf(connection, userId).plan.storageQuotaBytes;

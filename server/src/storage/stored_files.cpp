@@ -7,10 +7,74 @@
 #include "util/clock.h"
 #include "util/secure_random.h"
 
+#include <fcntl.h>
+#include <fstream>
+#include <sodium.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace roruvidor::server {
+
+namespace {
+
+constexpr std::size_t linkKeyBytes = crypto_generichash_KEYBYTES;
+
+std::filesystem::path linkKeyPath(const std::filesystem::path &dataDir)
+{
+    return dataDir / "link.key";
+}
+
+std::string readLinkKey(const std::filesystem::path &dataDir)
+{
+    std::ifstream input(linkKeyPath(dataDir), std::ios::binary);
+    std::string key(linkKeyBytes, '\0');
+    if (!input.read(key.data(), static_cast<std::streamsize>(key.size())))
+        throw std::runtime_error("the link key DATA_DIR/link.key is missing or short");
+    return key;
+}
+
+void ensureLinkKey(const std::filesystem::path &dataDir)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(linkKeyPath(dataDir), error) == linkKeyBytes && !error)
+        return;
+    ensureSodium();
+    unsigned char key[linkKeyBytes];
+    randombytes_buf(key, sizeof key);
+    const std::filesystem::path temporary = linkKeyPath(dataDir).string() + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written =
+        fd >= 0 && ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    sodium_memzero(key, sizeof key);
+    if (!written)
+        throw std::runtime_error("cannot write DATA_DIR/link.key");
+    std::filesystem::rename(temporary, linkKeyPath(dataDir));
+}
+
+std::string keyedToken(const std::string &key, const std::string &message)
+{
+    ensureSodium();
+    unsigned char hash[32];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(message.data()),
+                       message.size(), reinterpret_cast<const unsigned char *>(key.data()), key.size());
+    const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+    std::string text(sodium_base64_ENCODED_LEN(sizeof hash, variant), '\0');
+    sodium_bin2base64(text.data(), text.size(), hash, sizeof hash, variant);
+    text.resize(text.find('\0'));
+    return text;
+}
+
+std::string linkToken(const std::filesystem::path &dataDir, const std::string &storageName,
+                      std::int64_t expiresAt)
+{
+    return keyedToken(readLinkKey(dataDir),
+                      "storage-link\n" + storageName + "\n" + std::to_string(expiresAt));
+}
+
+} // namespace
 
 std::filesystem::path storageDir(const std::filesystem::path &dataDir)
 {
@@ -33,35 +97,65 @@ void removeStoredFile(const std::filesystem::path &dataDir, const std::string &s
 
 StoredFile storedFileFrom(const Statement &row)
 {
-    return {row.integer(0), row.text(1), row.text(2),   row.integer(3),
-            row.text(4),    row.text(5), row.integer(6)};
+    return {row.integer(0), row.text(1), row.text(2),    row.integer(3),
+            row.text(4),    row.text(5), row.integer(6), row.optionalInteger(7).value_or(0)};
 }
 
-StoredFile insertStoredFile(Connection &writer, std::int64_t userId, const std::string &fileName,
-                            const std::string &contentType, std::int64_t size, const std::string &storageName)
+StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dataDir, std::int64_t userId,
+                            const std::string &fileName, const std::string &contentType, std::int64_t size,
+                            const std::string &storageName)
 {
     const std::int64_t now = nowMillis();
-    // 32 random bytes: the link is the only key to a public download, so it must not be guessable.
-    const std::string token = randomToken(32);
+    const std::int64_t expiresAt = now + publicLinkLifetimeMillis;
+    // 32 bytes of keyed hash: the link is the only key to a public download, so it must not be guessable.
+    const std::string digest = tokenDigest(linkToken(dataDir, storageName, expiresAt));
     writer
         .query(
             "INSERT INTO storage_files (user_id, file_name, content_type, size, storage_name, public_token, "
-            "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-            userId, fileName, contentType, size, storageName, token, now)
+            "created_at, public_expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            userId, fileName, contentType, size, storageName, digest, now, expiresAt)
         .run();
     const std::int64_t id = writer.lastInsertId();
     createNotification(writer, userId, largeAttachmentReadyNotification(fileName));
-    return {id, fileName, contentType, size, storageName, token, now};
+    return {id, fileName, contentType, size, storageName, digest, now, expiresAt};
 }
 
-nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl)
+std::string publicLinkToken(const std::filesystem::path &dataDir, const StoredFile &file)
+{
+    return linkToken(dataDir, file.storageName, file.publicExpiresAt);
+}
+
+void secureStoredLinks(Database &database, const std::filesystem::path &dataDir)
+{
+    ensureLinkKey(dataDir);
+    database.write([&](Connection &writer) {
+        std::vector<std::pair<std::int64_t, std::string>> legacy;
+        {
+            Statement row =
+                writer.query("SELECT id, storage_name FROM storage_files WHERE public_expires_at IS NULL");
+            while (row.step())
+                legacy.emplace_back(row.integer(0), row.text(1));
+        }
+        const std::int64_t expiresAt = nowMillis() + publicLinkLifetimeMillis;
+        for (const auto &[id, storageName] : legacy) {
+            writer
+                .query("UPDATE storage_files SET public_token = ?1, public_expires_at = ?2 WHERE id = ?3",
+                       tokenDigest(linkToken(dataDir, storageName, expiresAt)), expiresAt, id)
+                .run();
+        }
+    });
+}
+
+nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl,
+                              const std::filesystem::path &dataDir)
 {
     return {{"id", std::to_string(file.id)},
             {"fileName", file.fileName},
             {"fileSize", file.size},
             {"contentType", file.contentType},
             {"downloadUrl", "/api/v1/storage/download/" + std::to_string(file.id)},
-            {"publicDownloadUrl", publicBaseUrl + "/api/v1/storage/public/" + file.publicToken},
+            {"publicDownloadUrl", publicBaseUrl + "/api/v1/storage/public/" + publicLinkToken(dataDir, file)},
+            {"publicDownloadExpiresAt", isoFromMillis(file.publicExpiresAt)},
             {"createdAt", isoFromMillis(file.createdAt)}};
 }
 
@@ -86,7 +180,7 @@ std::int64_t storeFileForUser(Database &database, const std::filesystem::path &d
     const std::string storageName = file.commit();
     try {
         return database.write([&](Connection &writer) {
-            return insertStoredFile(writer, userId, fileName, normalizedContentType(contentType),
+            return insertStoredFile(writer, dataDir, userId, fileName, normalizedContentType(contentType),
                                     static_cast<std::int64_t>(bytes.size()), storageName)
                 .id;
         });

@@ -21,9 +21,13 @@ struct StoredFile
     std::string contentType;
     std::int64_t size = 0;
     std::string storageName;
-    std::string publicToken;
+    std::string publicTokenDigest; // only the digest of the share link's token is stored
     std::int64_t createdAt = 0;
+    std::int64_t publicExpiresAt = 0;
 };
+
+// How long a share link works after the upload.
+inline constexpr std::int64_t publicLinkLifetimeMillis = 30LL * 24 * 3600 * 1000;
 
 std::filesystem::path storageDir(const std::filesystem::path &dataDir);
 std::filesystem::path storedFilePath(const std::filesystem::path &dataDir, const std::string &storageName);
@@ -31,17 +35,27 @@ void removeStoredFile(const std::filesystem::path &dataDir, const std::string &s
 
 // Columns for storedFileFrom, in its order.
 inline constexpr const char *storedFileColumns =
-    "id, file_name, content_type, size, storage_name, public_token, created_at";
+    "id, file_name, content_type, size, storage_name, public_token, created_at, public_expires_at";
 StoredFile storedFileFrom(const Statement &row);
 
 // Records a file already renamed into the storage dir and tells its owner that its link is ready;
 // inside the caller's write transaction. Returns the new row.
-StoredFile insertStoredFile(Connection &writer, std::int64_t userId, const std::string &fileName,
-                            const std::string &contentType, std::int64_t size,
+StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dataDir, std::int64_t userId,
+                            const std::string &fileName, const std::string &contentType, std::int64_t size,
                             const std::string &storageName);
 
+// The token of a file's share link: a keyed hash of its storage name and the link's expiry under the
+// server's link key (DATA_DIR/link.key), so the list can show the link again while the database keeps
+// only its digest.
+std::string publicLinkToken(const std::filesystem::path &dataDir, const StoredFile &file);
+
+// Makes the link key once, and gives files stored before links were kept as digests a digest and an
+// expiry (their old links stop working). Runs at start-up.
+void secureStoredLinks(Database &database, const std::filesystem::path &dataDir);
+
 // The StorageFileItem form; publicBaseUrl is "https://host:port" as the caller reached the server.
-nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl);
+nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl,
+                              const std::filesystem::path &dataDir);
 
 // A media type as sent in a part header, lower-cased without parameters; application/octet-stream when
 // it is missing or malformed.

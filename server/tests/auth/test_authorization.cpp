@@ -1,10 +1,13 @@
 // Every registered route that needs a user answers 401 without a valid token, and every administrator
-// route answers 403 to a signed-in non-administrator, before it looks at anything else.
+// route answers 403 to a signed-in non-administrator, before it looks at anything else. The routes open
+// without a token are pinned here by hand, so a route registered as public by mistake fails the test
+// instead of being skipped by it.
 #include "api_client.h"
 #include "test_server.h"
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -43,6 +46,39 @@ protected:
 };
 
 TestServer *Authorization::server = nullptr;
+
+TEST_F(Authorization, OnlyThePinnedRoutesAreOpenWithoutAToken)
+{
+    const std::set<std::string> pinned{
+        "GET /app/version",
+        "POST /auth/login",
+        "POST /auth/refresh",
+        "GET /oauth/providers",
+        "POST /oauth/{provider}/start",
+        "GET /oauth/demo/authorize",
+        "POST /oauth/demo/authorize",
+        "GET /oauth/sessions/{state}",
+        "GET /storage/public/{token}",
+    };
+    std::set<std::string> open;
+    for (const Route &route : server->router().routes()) {
+        if (route.access == Access::Public || route.access == Access::OptionalUser)
+            open.insert(std::string(methodName(route.method)) + " " + route.pattern);
+    }
+    EXPECT_EQ(open, pinned);
+}
+
+TEST_F(Authorization, EveryAdministrationRouteIsForAdministratorsOnly)
+{
+    int admin = 0;
+    for (const Route &route : server->router().routes()) {
+        if (route.pattern.rfind("/admin/", 0) != 0)
+            continue;
+        EXPECT_EQ(route.access, Access::Admin) << methodName(route.method) << " " << route.pattern;
+        ++admin;
+    }
+    EXPECT_GT(admin, 0);
+}
 
 TEST_F(Authorization, ProtectedRoutesRefuseMissingAndUnknownTokens)
 {

@@ -98,11 +98,107 @@ TEST_F(Reputation, ReportsLowerReputationOncePerReporterAndMessage)
     EXPECT_EQ(notices[0].second, "RoruvIdor recorded your report and refreshed sender reputation.");
 }
 
+struct OwnMailCase
+{
+    const char *name;
+    const char *folder;
+};
+
+class ReportOnOwnMail : public Reputation, public ::testing::WithParamInterface<OwnMailCase>
+{};
+
+// Mail the user wrote (sent, drafted, or sent to themselves) is no evidence against its sender's domain.
+TEST_P(ReportOnOwnMail, IsRefusedAndLowersNothing)
+{
+    ApiClient client(server->port());
+    const std::string folder = GetParam().folder;
+    const MailUser user = makeMailUser(client, "own." + folder + "@victim-" + folder + ".test");
+    sendMail(client, user, user.email, "Note to self", "text");
+    ASSERT_EQ(client
+                  .post("/mail/drafts",
+                        {{"accountId", user.accountId}, {"to", ""}, {"subject", "d"}, {"body", "b"}},
+                        user.token)
+                  .status,
+              200);
+    const std::string id = folderIds(client, user, folder).at(0);
+    const ApiResponse report =
+        client.post("/reports/emails/" + id + "/scam", {{"reason", "Scam"}}, user.token);
+    EXPECT_EQ(report.status, 400) << report.body;
+    EXPECT_EQ(client.get("/reputation/domains/victim-" + folder + ".test", user.token).json["trustScore"],
+              100);
+    EXPECT_TRUE(client.get("/reports/scam", user.token).json["content"].empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportOnOwnMail,
+                         ::testing::Values(OwnMailCase{"sent", "sent"}, OwnMailCase{"drafts", "drafts"},
+                                           OwnMailCase{"inbox", "inbox"}),
+                         [](const ::testing::TestParamInfo<OwnMailCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// One reporter moves a sender and a domain by one report, however many messages they report.
+TEST_F(Reputation, OneReporterCountsOncePerSenderAndPerDomain)
+{
+    ApiClient client(server->port());
+    const MailUser first = makeMailUser(client, "alpha@bulk.test");
+    const MailUser second = makeMailUser(client, "beta@bulk.test");
+    const MailUser reporter = makeMailUser(client, "zealous@example.test");
+    for (int i = 0; i < 3; ++i)
+        sendMail(client, first, reporter.email, "Offer " + std::to_string(i), "text");
+    sendMail(client, second, reporter.email, "Offer from beta", "text");
+    for (const std::string &id : folderIds(client, reporter, "inbox"))
+        ASSERT_EQ(client.post("/reports/emails/" + id + "/scam", {{"reason", "Spam"}}, reporter.token).status,
+                  200);
+
+    const ApiResponse alpha = client.get("/reputation/senders/alpha%40bulk.test", reporter.token);
+    EXPECT_EQ(alpha.json["reportCount"], 1);
+    EXPECT_EQ(alpha.json["trustScore"], 85);
+    const ApiResponse beta = client.get("/reputation/senders/beta%40bulk.test", reporter.token);
+    EXPECT_EQ(beta.json["reportCount"], 1);
+    EXPECT_EQ(beta.json["trustScore"], 85);
+    const ApiResponse domain = client.get("/reputation/domains/bulk.test", reporter.token);
+    EXPECT_EQ(domain.json["reportCount"], 1);
+    EXPECT_EQ(domain.json["trustScore"], 90);
+    EXPECT_EQ(client.get("/reports/scam", reporter.token).json["content"].size(), 4u);
+}
+
+// An administrator's dismissal gives back what the report took; confirming it again takes it anew.
+TEST_F(Reputation, DismissalTakesThePenaltyBack)
+{
+    ApiClient client(server->port());
+    const MailUser sender = makeMailUser(client, "news@wronged.test");
+    const MailUser reporter = makeMailUser(client, "hasty@example.test");
+    const MailUser admin = makeMailUser(client, "reviewer@example.test");
+    server->promoteToAdmin(admin.email);
+    sendMail(client, sender, reporter.email, "Newsletter", "text");
+    const std::string id = folderIds(client, reporter, "inbox").at(0);
+    const ApiResponse report =
+        client.post("/reports/emails/" + id + "/scam", {{"reason", "Scam"}}, reporter.token);
+    ASSERT_EQ(report.status, 200);
+    const std::string reportId = report.json["id"];
+    const auto standing = [&] {
+        const ApiResponse s = client.get("/reputation/senders/news%40wronged.test", reporter.token);
+        const ApiResponse d = client.get("/reputation/domains/wronged.test", reporter.token);
+        return std::vector<int>{s.json["trustScore"].get<int>(), s.json["reportCount"].get<int>(),
+                                d.json["trustScore"].get<int>(), d.json["reportCount"].get<int>()};
+    };
+    EXPECT_EQ(standing(), (std::vector<int>{85, 1, 90, 1}));
+
+    const std::string review = "/admin/reports/scam/" + reportId + "/review";
+    ASSERT_EQ(client.post(review, {{"status", "DISMISSED"}}, admin.token).status, 200);
+    EXPECT_EQ(standing(), (std::vector<int>{100, 0, 100, 0}));
+    ASSERT_EQ(client.post(review, {{"status", "DISMISSED"}}, admin.token).status, 200);
+    EXPECT_EQ(standing(), (std::vector<int>{100, 0, 100, 0}));
+    ASSERT_EQ(client.post(review, {{"status", "CONFIRMED"}}, admin.token).status, 200);
+    EXPECT_EQ(standing(), (std::vector<int>{85, 1, 90, 1}));
+}
+
 TEST_F(Reputation, ReportNeedsAReason)
 {
     ApiClient client(server->port());
     const MailUser user = makeMailUser(client, "reasonless@example.test");
-    sendMail(client, user, user.email, "Self", "note");
+    const MailUser sender = makeMailUser(client, "sender.of.reasonless@example.test");
+    sendMail(client, sender, user.email, "Hello", "note");
     const std::string id = folderIds(client, user, "inbox").at(0);
     EXPECT_EQ(client.post("/reports/emails/" + id + "/scam", nlohmann::json::object(), user.token).status,
               400);

@@ -7,6 +7,8 @@
 #include "util/secure_random.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <regex>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -33,6 +35,8 @@ protected:
         EXPECT_EQ(started.json.value("authorizationUrl", ""),
                   "https://localhost:" + std::to_string(server->port()) +
                       "/api/v1/oauth/demo/authorize?state=" + state);
+        pollSecrets[state] = started.json.value("pollSecret", "");
+        userCodes[state] = started.json.value("userCode", "");
         return state;
     }
 
@@ -44,15 +48,28 @@ protected:
             {{"state", state}, {"decision", decision}, {"email", email}, {"password", password}});
     }
 
+    // Polls as the starting client does: with the start's poll secret in a header.
     static ApiResponse poll(ApiClient &client, const std::string &state)
     {
-        return client.get("/oauth/sessions/" + state);
+        return pollWith(client, state, pollSecrets[state]);
+    }
+
+    static ApiResponse pollWith(ApiClient &client, const std::string &state, const std::string &secret)
+    {
+        httplib::Headers headers;
+        if (!secret.empty())
+            headers.emplace("X-Poll-Secret", secret);
+        return toResponse(client.raw().Get("/api/v1/oauth/sessions/" + state, headers));
     }
 
     static TestServer *server;
+    static std::map<std::string, std::string> pollSecrets;
+    static std::map<std::string, std::string> userCodes;
 };
 
 TestServer *OAuth::server = nullptr;
+std::map<std::string, std::string> OAuth::pollSecrets;
+std::map<std::string, std::string> OAuth::userCodes;
 
 TEST_F(OAuth, ListsTheDemoProviderFirstAndTheOthersDisabled)
 {
@@ -177,6 +194,33 @@ TEST_F(OAuth, ApprovedButUncollectedStateExpires)
     EXPECT_EQ(poll(client, state).json["status"], "expired");
 }
 
+// Whoever learns the state (it is in the consent page's address) cannot collect the session: only the
+// starting client holds the poll secret, and the page shows the code that client shows.
+TEST_F(OAuth, OnlyTheStartingClientCollectsTheSession)
+{
+    ApiClient client(server->port());
+    const std::string state = start(client);
+    const std::string secret = pollSecrets[state];
+    ASSERT_GE(secret.size(), 43u);
+    EXPECT_EQ(secret.find(state), std::string::npos);
+    const std::string code = userCodes[state];
+    EXPECT_TRUE(std::regex_match(code, std::regex("[2-9A-HJKMNP-Z]{4}-[2-9A-HJKMNP-Z]{4}"))) << code;
+
+    const ApiResponse page = client.get("/oauth/demo/authorize?state=" + state);
+    EXPECT_NE(page.body.find(code), std::string::npos);
+    EXPECT_NE(page.body.find("Only approve a request you have just started yourself."), std::string::npos);
+    EXPECT_EQ(page.body.find(secret), std::string::npos);
+
+    ASSERT_EQ(decide(client, state, "approve", "person@example.test", "correct horse").status, 200);
+    EXPECT_EQ(pollWith(client, state, "").status, 404);
+    EXPECT_EQ(pollWith(client, state, "not-the-secret").status, 404);
+    EXPECT_EQ(pollWith(client, state, pollSecrets[start(client)]).status, 404);
+    const ApiResponse collected = poll(client, state);
+    ASSERT_EQ(collected.status, 200);
+    EXPECT_EQ(collected.json["status"], "complete");
+    EXPECT_TRUE(collected.json["session"].is_object());
+}
+
 TEST_F(OAuth, LinkingAddsAMailboxToTheSignedInUser)
 {
     ApiClient client(server->port());
@@ -202,6 +246,8 @@ TEST_F(OAuth, LinkingAddsAMailboxToTheSignedInUser)
     const ApiResponse accounts = client.get("/mail-accounts", user.token);
     ASSERT_EQ(accounts.json.size(), 2u);
     EXPECT_EQ(accounts.json[1]["email"], "second.box@example.test");
+    // The demo provider vouches for the signed-in user, not for the mailbox named in the form.
+    EXPECT_EQ(accounts.json[1]["ownership"], "unproven");
     EXPECT_EQ(client.get("/mail-accounts", other.token).json.size(), 1u);
 }
 

@@ -4,7 +4,11 @@
 #include "db/database.h"
 #include "storage_uploads.h"
 #include "test_server.h"
+#include "util/clock.h"
+#include "util/secure_random.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -162,6 +166,55 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotaCase{"LargeBodyChunked", 10'000, 40'000'000, true, 413}),
     [](const ::testing::TestParamInfo<QuotaCase> &info) { return info.param.name; });
 
+// Two uploads at once that fit only one at a time: the quota holds where the file is recorded.
+TEST_F(StorageTest, UploadsSideBySideCannotPassTheQuotaTogether)
+{
+    setFreeQuota(100'000);
+    std::array<int, 2> statuses{};
+    std::vector<std::thread> uploads;
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        uploads.emplace_back([&, i] {
+            ApiClient own(server.port());
+            statuses[i] = uploadFile(own, owner, "half" + std::to_string(i) + ".bin",
+                                     patternedBytes(60'000, static_cast<std::uint32_t>(i)))
+                              .status;
+        });
+    }
+    for (std::thread &upload : uploads)
+        upload.join();
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (std::array<int, 2>{201, 413}));
+    EXPECT_EQ(storedNames().size(), 1u);
+    EXPECT_EQ(usedBytes(owner), 60'000);
+}
+
+// Attachments of the mail a user keeps share the quota with the stored files.
+TEST_F(StorageTest, MailAttachmentsCountAgainstTheQuota)
+{
+    const ApiResponse account = client.post("/mail-accounts", {{"email", "owner@example.test"}}, owner);
+    ASSERT_EQ(account.status, 200);
+    std::string encoded;
+    for (int i = 0; i < 10'000; ++i)
+        encoded += "QUFB"; // "AAA"
+    const auto send = [&] {
+        return client.post(
+            "/mail/send",
+            {{"accountId", account.json["id"]},
+             {"to", "someone@elsewhere.test"},
+             {"subject", "Files"},
+             {"body", "attached"},
+             {"attachments", nlohmann::json::array({{{"fileName", "a.bin"}, {"base64Content", encoded}}})}},
+            owner);
+    };
+    ASSERT_EQ(send().status, 200);
+    EXPECT_EQ(usedBytes(owner), 30'000);
+    setFreeQuota(50'000);
+    const ApiResponse refused = send();
+    EXPECT_EQ(refused.status, 413) << refused.body;
+    EXPECT_EQ(usedBytes(owner), 30'000);
+    EXPECT_EQ(uploadFile(client, owner, "big.bin", patternedBytes(25'000, 3)).status, 413);
+}
+
 TEST_F(StorageTest, UpgradeMakesRoomForARefusedFile)
 {
     setFreeQuota(1000);
@@ -198,6 +251,33 @@ TEST_F(StorageTest, DroppedUploadLeavesNoFileAndChargesNothing)
     EXPECT_TRUE(storedNames().empty());
     EXPECT_EQ(usedBytes(owner), 0);
     EXPECT_TRUE(client.get("/storage/files", owner).json.empty());
+}
+
+// The database keeps only a digest of a share link's token, and the link stops working at its expiry.
+TEST_F(StorageTest, PublicLinkIsKeptAsADigestAndExpires)
+{
+    const ApiResponse upload = uploadFile(client, owner, "shared.txt", "shared bytes");
+    ASSERT_EQ(upload.status, 201);
+    const std::string url = upload.json["publicDownloadUrl"];
+    const std::string token = url.substr(url.rfind('/') + 1);
+    const std::string id = upload.json["id"];
+    const std::string stored = server.context().database.read([&](Connection &reader) {
+        Statement row = reader.query("SELECT public_token FROM storage_files WHERE id = ?1", std::stoll(id));
+        row.step();
+        return row.text(0);
+    });
+    EXPECT_NE(stored, token);
+    EXPECT_EQ(stored, tokenDigest(token));
+    EXPECT_EQ(client.get("/storage/files", owner).json.at(0)["publicDownloadUrl"], url);
+    EXPECT_EQ(client.raw().Get(pathOf(url))->status, 200);
+
+    server.context().database.write([&](Connection &writer) {
+        writer
+            .query("UPDATE storage_files SET public_expires_at = ?1 WHERE id = ?2", nowMillis() - 1,
+                   std::stoll(id))
+            .run();
+    });
+    EXPECT_EQ(client.raw().Get(pathOf(url))->status, 404);
 }
 
 TEST_F(StorageTest, AnotherUsersFileIsNotFound)

@@ -1,0 +1,205 @@
+// Password guessing: failures per account and per client network make later attempts wait, growing to a
+// ceiling, and password hashes run a few at a time. The throttle runs on a clock the tests move.
+#include "api_client.h"
+#include "auth/hashing_slots.h"
+#include "auth/sign_in_throttle.h"
+#include "test_server.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+using namespace roruvidor::server;
+using namespace roruvidor::server::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct FakeClock
+{
+    SignInThrottle::Clock::time_point now{std::chrono::hours(1)};
+    std::function<SignInThrottle::Clock::time_point()> function()
+    {
+        return [this] { return now; };
+    }
+};
+
+constexpr const char *here = "192.0.2.10";
+
+TEST(SignInThrottle, AccountWaitsDoubleAfterFiveFailuresUpToAMinute)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    std::vector<std::int64_t> waits;
+    for (int failure = 1; failure <= 12; ++failure) {
+        // Each attempt from another network, so only the account's count decides.
+        ASSERT_EQ(throttle.retryAfter("owner@example.test", "198.51.100." + std::to_string(failure)), 0s)
+            << failure;
+        throttle.recordFailure("owner@example.test", "198.51.100." + std::to_string(failure));
+        const auto wait = throttle.retryAfter("owner@example.test", "203.0.113.1");
+        waits.push_back(wait.count());
+        clock.now += wait;
+    }
+    EXPECT_EQ(waits, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 60}));
+}
+
+TEST(SignInThrottle, OwnerWaitsAtMostTheCeilingOnceAnAttackStops)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    int attempts = 0;
+    const auto end = clock.now + 1h;
+    while (clock.now < end) {
+        const auto wait = throttle.retryAfter("owner@example.test", "198.51.100.7");
+        if (wait > 0s) {
+            clock.now += wait;
+            continue;
+        }
+        throttle.recordFailure("owner@example.test", "198.51.100.7");
+        ++attempts;
+    }
+    // An hour of guessing from one address: eleven in the first minute, then fewer and fewer, down to one
+    // per two minutes once the network's wait reaches its ceiling (49 in all).
+    EXPECT_LE(attempts, 50);
+    EXPECT_LE(throttle.retryAfter("owner@example.test", "203.0.113.9"),
+              SignInThrottle::accountPolicy.maxDelay);
+    clock.now += SignInThrottle::accountPolicy.maxDelay;
+    EXPECT_EQ(throttle.retryAfter("owner@example.test", "203.0.113.9"), 0s);
+}
+
+TEST(SignInThrottle, OneNetworkIsCountedOverAllAccounts)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    for (int i = 1; i <= SignInThrottle::networkPolicy.freeFailures + 1; ++i)
+        throttle.recordFailure("user" + std::to_string(i) + "@example.test",
+                               "2001:db8:1:2::" + std::to_string(i));
+    EXPECT_EQ(throttle.retryAfter("fresh@example.test", "2001:db8:1:2:ffff::9"), 1s);
+    EXPECT_EQ(throttle.retryAfter("fresh@example.test", "2001:db8:1:3::1"), 0s);
+    EXPECT_EQ(throttle.retryAfter("fresh@example.test", here), 0s);
+}
+
+TEST(SignInThrottle, SuccessClearsTheAccountButNotTheNetwork)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    for (int i = 0; i < 30; ++i)
+        throttle.recordFailure(i < 6 ? "owner@example.test" : "other@example.test", here);
+    throttle.recordSuccess("owner@example.test");
+    EXPECT_EQ(throttle.retryAfter("owner@example.test", "203.0.113.1"), 0s);
+    EXPECT_GT(throttle.retryAfter("owner@example.test", here), 0s);
+}
+
+TEST(SignInThrottle, FailuresAreForgottenAfterAQuietQuarterHour)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    for (int i = 0; i < 8; ++i)
+        throttle.recordFailure("owner@example.test", here);
+    clock.now += SignInThrottle::memory + 1s;
+    throttle.recordFailure("owner@example.test", here);
+    EXPECT_EQ(throttle.retryAfter("owner@example.test", here), 0s);
+}
+
+struct NetworkCase
+{
+    const char *address;
+    const char *network;
+};
+
+class NetworkOf : public ::testing::TestWithParam<NetworkCase>
+{};
+
+TEST_P(NetworkOf, GroupsIpv6By64)
+{
+    EXPECT_EQ(SignInThrottle::networkOf(GetParam().address), GetParam().network);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NetworkOf,
+                         ::testing::Values(NetworkCase{"192.0.2.7", "192.0.2.7"},
+                                           NetworkCase{"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+                                           NetworkCase{"2001:DB8:1:2::ffff", "2001:db8:1:2::/64"},
+                                           NetworkCase{"::ffff:192.0.2.7", "192.0.2.7"},
+                                           NetworkCase{"::1", "::/64"},
+                                           NetworkCase{"not an address", "not an address"}));
+
+TEST(HashingSlots, RunsAtMostItsSlotsAtOnce)
+{
+    HashingSlots slots(2);
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&] {
+            slots.run([&] {
+                const int now = ++running;
+                int seen = most.load();
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(5ms);
+                --running;
+            });
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(most.load(), 2);
+    EXPECT_EQ(slots.run([] { return 42; }), 42);
+}
+
+class SignInLimits : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new TestServer();
+        ApiClient(server->port()).signIn("owner@example.test", "owner password", "Owner");
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    static TestServer *server;
+};
+
+TestServer *SignInLimits::server = nullptr;
+
+TEST_F(SignInLimits, WrongPasswordsMakeTheNextAttemptWait)
+{
+    ApiClient client(server->port());
+    for (int i = 0; i < SignInThrottle::accountPolicy.freeFailures + 1; ++i)
+        ASSERT_EQ(client
+                      .post("/auth/login",
+                            {{"email", "owner@example.test"}, {"password", "guess " + std::to_string(i)}})
+                      .status,
+                  401);
+    for (const char *password : {"guess again", "owner password"}) {
+        const ApiResponse refused =
+            client.post("/auth/login", {{"email", "owner@example.test"}, {"password", password}});
+        EXPECT_EQ(refused.status, 429) << password;
+        const auto retry = refused.headers.find("Retry-After");
+        ASSERT_NE(retry, refused.headers.end());
+        EXPECT_EQ(retry->second, "1");
+    }
+    std::this_thread::sleep_for(1100ms);
+    EXPECT_EQ(
+        client.post("/auth/login", {{"email", "owner@example.test"}, {"password", "owner password"}}).status,
+        200);
+}
+
+// The register mode's short password is refused alike for a known and an unknown address.
+TEST_F(SignInLimits, ShortRegisterPasswordDoesNotTellKnownAddresses)
+{
+    ApiClient client(server->port());
+    const ApiResponse known = client.post(
+        "/auth/login", {{"email", "owner@example.test"}, {"password", "short"}, {"name", "Someone"}});
+    const ApiResponse unknown = client.post(
+        "/auth/login", {{"email", "nobody@example.test"}, {"password", "short"}, {"name", "Someone"}});
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(known.status, unknown.status);
+    EXPECT_EQ(known.json, unknown.json);
+}
+
+} // namespace
