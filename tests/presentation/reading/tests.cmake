@@ -1,0 +1,4 @@
+# Reading a message: the body formatter and segmenter against their pattern form, and the rules of the
+# detail view, the security panels, attachments, links and downloads.
+roruvidor_add_test(test_message_body SOURCES presentation/reading/test_message_body.cpp
+    presentation/reading/body_pattern_reference.h LIBS roruvidor_presentation)
