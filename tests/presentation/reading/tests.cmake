@@ -2,3 +2,5 @@
 # detail view, the security panels, attachments, links and downloads.
 roruvidor_add_test(test_message_body SOURCES presentation/reading/test_message_body.cpp
     presentation/reading/body_pattern_reference.h LIBS roruvidor_presentation)
+roruvidor_add_test(test_reading_rules SOURCES presentation/reading/test_reading_rules.cpp
+    LIBS roruvidor_presentation)
