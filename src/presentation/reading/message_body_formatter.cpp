@@ -9,6 +9,35 @@ char16_t asciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+// Output of a step that never makes the text longer: written straight into a buffer of the input's
+// size, which is cut to length at the end.
+class ShrinkingWriter
+{
+public:
+    explicit ShrinkingWriter(qsizetype capacity)
+        : m_text(capacity, Qt::Uninitialized)
+        , m_cursor(reinterpret_cast<char16_t *>(m_text.data()))
+    {}
+
+    void append(QChar c) { *m_cursor++ = c.unicode(); }
+    void append(QStringView part)
+    {
+        std::copy(part.utf16(), part.utf16() + part.size(), m_cursor);
+        m_cursor += part.size();
+    }
+    qsizetype size() const { return m_cursor - reinterpret_cast<const char16_t *>(m_text.constData()); }
+
+    QString finish()
+    {
+        m_text.truncate(size());
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text;
+    char16_t *m_cursor;
+};
+
 // Position of the first '>' at or after a position. Positions asked for never decrease, so the
 // search as a whole passes over the text once.
 class NextClosingBracket
@@ -42,6 +71,24 @@ private:
 // Only a prefix is needed: the pattern has no word boundary after the name.
 qsizetype blockNameLength(QStringView text, qsizetype at)
 {
+    if (at >= text.size())
+        return 0;
+    switch (asciiLower(text[at].unicode())) {
+    case u'a':
+    case u'b':
+    case u'd':
+    case u'f':
+    case u'h':
+    case u'l':
+    case u'o':
+    case u'p':
+    case u's':
+    case u't':
+    case u'u':
+        break;
+    default:
+        return 0;
+    }
     static constexpr std::array<std::u16string_view, 15> names{
         u"p",  u"div", u"section", u"article", u"header", u"footer",     u"table", u"tr",
         u"td", u"th",  u"ul",      u"ol",      u"li",     u"blockquote", u"pre"};
@@ -101,8 +148,7 @@ QStringView MessageBodyFormatter::trimmed(QStringView text)
 
 QString MessageBodyFormatter::unifyLineEnds(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
@@ -113,13 +159,12 @@ QString MessageBodyFormatter::unifyLineEnds(QStringView text)
             out.append(c);
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::replaceLineBreakTags(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] == u'<' && i + 2 < text.size() && asciiLower(text[i + 1].unicode()) == u'b' &&
@@ -138,13 +183,12 @@ QString MessageBodyFormatter::replaceLineBreakTags(QStringView text)
         out.append(text[i]);
         ++i;
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::replaceBlockTags(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     NextClosingBracket closing(text);
     qsizetype i = 0;
     while (i < text.size()) {
@@ -158,7 +202,7 @@ QString MessageBodyFormatter::replaceBlockTags(QStringView text)
                 if (end == NextClosingBracket::None) {
                     // No '>' anywhere further on: no tag can match from here to the end.
                     out.append(text.sliced(i));
-                    return out;
+                    return out.finish();
                 }
                 out.append(u'\n');
                 i = end + 1;
@@ -168,13 +212,12 @@ QString MessageBodyFormatter::replaceBlockTags(QStringView text)
         out.append(text[i]);
         ++i;
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::replaceOtherTags(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     NextClosingBracket closing(text);
     qsizetype i = 0;
     while (i < text.size()) {
@@ -182,7 +225,7 @@ QString MessageBodyFormatter::replaceOtherTags(QStringView text)
             const qsizetype end = closing.from(i + 1);
             if (end == NextClosingBracket::None) {
                 out.append(text.sliced(i));
-                return out;
+                return out.finish();
             }
             out.append(u' ');
             i = end + 1;
@@ -191,41 +234,52 @@ QString MessageBodyFormatter::replaceOtherTags(QStringView text)
         out.append(text[i]);
         ++i;
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::decodeEntities(const QString &text)
 {
     // Each entity is its own pass, in this order, so that "&amp;lt;" becomes "<".
-    static const std::array<std::pair<QString, QString>, 7> entities{{
-        {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
-        {QStringLiteral("&#160;"), QStringLiteral(" ")},
-        {QStringLiteral("&amp;"), QStringLiteral("&")},
-        {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},
-        {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&#39;"), QStringLiteral("'")},
+    static constexpr std::array<std::pair<std::u16string_view, char16_t>, 7> entities{{
+        {u"&nbsp;", u' '},
+        {u"&#160;", u' '},
+        {u"&amp;", u'&'},
+        {u"&lt;", u'<'},
+        {u"&gt;", u'>'},
+        {u"&quot;", u'"'},
+        {u"&#39;", u'\''},
     }};
     QString out = text;
     for (const auto &[entity, replacement] : entities) {
-        if (!out.contains(u'&'))
-            break;
-        out.replace(entity, replacement);
+        const QStringView view(out);
+        const QStringView name(entity.data(), qsizetype(entity.size()));
+        qsizetype found = view.indexOf(name);
+        if (found < 0)
+            continue;
+        ShrinkingWriter next(view.size());
+        qsizetype from = 0;
+        while (found >= 0) {
+            next.append(view.sliced(from, found - from));
+            next.append(QChar(replacement));
+            from = found + name.size();
+            found = view.indexOf(name, from);
+        }
+        next.append(view.sliced(from));
+        out = next.finish();
     }
     return out;
 }
 
 QString MessageBodyFormatter::replaceSpecialSpaces(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     for (const QChar c : text) {
         if (c == QChar(0x00A0))
             out.append(u' ');
         else if (c != QChar(0x200B))
             out.append(c);
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::collapseSpaces(QStringView text)
@@ -233,8 +287,7 @@ QString MessageBodyFormatter::collapseSpaces(QStringView text)
     const auto isRunCharacter = [](QChar c) {
         return c == u' ' || c == u'\t' || c == u'\f' || c == QChar(0x0B);
     };
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         if (isRunCharacter(text[i])) {
@@ -246,13 +299,12 @@ QString MessageBodyFormatter::collapseSpaces(QStringView text)
             ++i;
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::tidyLineEdges(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         qsizetype j = i;
@@ -272,13 +324,12 @@ QString MessageBodyFormatter::tidyLineEdges(QStringView text)
             ++i;
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::limitBlankLines(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] == u'\n') {
@@ -293,13 +344,12 @@ QString MessageBodyFormatter::limitBlankLines(QStringView text)
             ++i;
         }
     }
-    return out;
+    return out.finish();
 }
 
 QString MessageBodyFormatter::trimLines(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    ShrinkingWriter out(text.size());
     qsizetype start = 0;
     while (true) {
         const qsizetype end = text.indexOf(u'\n', start);
@@ -310,9 +360,10 @@ QString MessageBodyFormatter::trimLines(QStringView text)
         out.append(u'\n');
         start = end + 1;
     }
-    const QStringView whole = trimmed(out);
-    if (whole.size() == out.size())
-        return out;
+    const QString lines = out.finish();
+    const QStringView whole = trimmed(lines);
+    if (whole.size() == lines.size())
+        return lines;
     return whole.toString();
 }
 

@@ -3,6 +3,7 @@
 #include "message_body_formatter.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -78,6 +79,12 @@ bool MessageBodySegment::isImageUrl(const QString &address)
     static const std::array<QString, 5> suffixes{QStringLiteral(".png"), QStringLiteral(".jpg"),
                                                  QStringLiteral(".jpeg"), QStringLiteral(".gif"),
                                                  QStringLiteral(".webp")};
+    // The path is part of the address: without a suffix or an escape anywhere, it cannot end in one.
+    const QString lower = address.toLower();
+    const bool anySuffix = std::any_of(suffixes.begin(), suffixes.end(),
+                                       [&](const QString &suffix) { return lower.contains(suffix); });
+    if (!anySuffix && !lower.contains(u'%'))
+        return false;
     const QUrl url(address, QUrl::TolerantMode);
     const QString path = (url.isValid() ? url.path(QUrl::FullyEncoded) : address).toLower();
     for (const QString &suffix : suffixes) {
