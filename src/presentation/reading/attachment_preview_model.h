@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace AttachmentPreviewKinds {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(AttachmentKind)
 // What kind of file an attachment is, decided from its content type and name alone.
 enum class Kind
 {

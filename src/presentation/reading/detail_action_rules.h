@@ -3,9 +3,11 @@
 #include "domain/mail_enums.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace DetailActions {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(DetailAction)
 // The controller operation behind a spam or delete control of the detail view.
 enum class Action
 {

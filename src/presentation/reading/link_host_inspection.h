@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 // Where a link really goes, told before it is opened: the host as a reader sees it, its ASCII form
@@ -7,6 +8,13 @@
 // (the usual way to imitate another site).
 struct LinkHostInspection
 {
+    Q_GADGET
+    Q_PROPERTY(QString displayHost MEMBER displayHost)
+    Q_PROPERTY(QString asciiHost MEMBER asciiHost)
+    Q_PROPERTY(bool internationalized MEMBER internationalized)
+    Q_PROPERTY(bool mixedScripts MEMBER mixedScripts)
+
+public:
     QString displayHost{};
     QString asciiHost{};
     bool internationalized = false;

@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringView>
+#include <QtQml/qqmlregistration.h>
 
 namespace MessageBodySegmentKinds {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(SegmentKind)
 // What one row of a shown body is: plain text, a web address, or the address of a picture.
 enum class Kind
 {

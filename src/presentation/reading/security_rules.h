@@ -4,11 +4,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 struct MailMessage;
 
 namespace SenderVerificationStates {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(VerificationState)
 // What the sender verification panel says, decided in this order: the first that holds wins.
 enum class State
 {
@@ -24,6 +26,7 @@ using SenderVerificationState = SenderVerificationStates::State;
 
 namespace TrustValueKinds {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(TrustValue)
 // What the trust score card shows as its value.
 enum class Kind
 {

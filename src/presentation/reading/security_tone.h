@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace SecurityTones {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(Tone)
 // The meaning a colour carries on every screen.
 enum class Tone
 {

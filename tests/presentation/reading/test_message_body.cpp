@@ -1,8 +1,11 @@
 #include "body_pattern_reference.h"
 #include "message_body_formatter.h"
+#include "message_body_model.h"
 #include "message_body_segment.h"
 
+#include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <array>
 
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void matchesThePatternsOnRandomBodies();
     void matchesThePatternsOnHostileBodies_data();
     void matchesThePatternsOnHostileBodies();
+    void modelListsTheSegmentsWithKeys();
 };
 
 void TestMessageBody::normalizes_data()
@@ -271,6 +275,33 @@ void TestMessageBody::matchesThePatternsOnHostileBodies()
     const QString normalized = MessageBodyFormatter::normalize(body);
     QCOMPARE(normalized, BodyPatternReference::normalize(body));
     QCOMPARE(MessageBodySegment::parse(normalized), BodyPatternReference::parse(normalized));
+}
+
+void TestMessageBody::modelListsTheSegmentsWithKeys()
+{
+    MessageBodyModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0).data(MessageBodyModel::TextRole).toString(), QString());
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setBody(u"<p>See https://a.example/x.</p><p>https://a.example/p.png</p>"_s);
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(model.rowCount(), 5);
+    const auto row = [&](int index, int role) { return model.index(index).data(role); };
+    QCOMPARE(row(1, MessageBodyModel::KindRole).toInt(), int(Kind::Link));
+    QCOMPARE(row(1, MessageBodyModel::KeyRole).toString(), u"external-link-https://a.example/x"_s);
+    QCOMPARE(row(2, MessageBodyModel::TextRole).toString(), u"."_s);
+    QCOMPARE(row(2, MessageBodyModel::KeyRole).toString(), QString());
+    QCOMPARE(row(4, MessageBodyModel::KindRole).toInt(), int(Kind::Image));
+    QCOMPARE(row(4, MessageBodyModel::KeyRole).toString(), u"remote-image-https://a.example/p.png"_s);
+
+    // The same body again (a publication that changed something else) keeps the rows.
+    model.setBody(model.body());
+    QCOMPARE(resets.size(), 1);
+    model.setBody(u"   "_s);
+    QCOMPARE(resets.size(), 2);
+    QCOMPARE(model.rowCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMessageBody)

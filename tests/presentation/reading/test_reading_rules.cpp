@@ -2,6 +2,8 @@
 #include "detail_action_rules.h"
 #include "download_file_name.h"
 #include "link_host_inspection.h"
+#include "reading_rules.h"
+#include "remote_image_rules.h"
 #include "security_rules.h"
 
 #include <QFile>
@@ -43,6 +45,12 @@ private Q_SLOTS:
     void safetyReasons();
     void imagesHeldBackForRisk_data();
     void imagesHeldBackForRisk();
+
+    void imageState_data();
+    void imageState();
+    void loadPermission();
+    void senderInitial_data();
+    void senderInitial();
 
     void linkHost_data();
     void linkHost();
@@ -365,6 +373,65 @@ void TestReadingRules::imagesHeldBackForRisk()
     QFETCH(MailFolder, folder);
     QFETCH(bool, heldBack);
     QCOMPARE(DetailActionRules::imagesHeldBackForRisk(scamScore, brandWarning, folder), heldBack);
+}
+
+void TestReadingRules::imageState_data()
+{
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<bool>("heldBack");
+    QTest::addColumn<bool>("loadAllowed");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<RemoteImageState>("state");
+    QTest::addColumn<bool>("failedOffersLoad");
+    using S = RemoteImageState;
+    QTest::newRow("blocked") << true << false << false << false << S::Blocked << true;
+    QTest::newRow("blocked, allowed") << true << false << true << false << S::Shown << true;
+    QTest::newRow("blocked, allowed, failed") << true << false << true << true << S::Failed << true;
+    QTest::newRow("not blocked") << false << false << false << false << S::Shown << false;
+    QTest::newRow("not blocked, failed") << false << false << false << true << S::Failed << false;
+    QTest::newRow("risky, not blocked") << false << true << false << false << S::Blocked << true;
+    QTest::newRow("risky, allowed") << false << true << true << false << S::Shown << true;
+    QTest::newRow("risky, allowed, failed") << false << true << true << true << S::Failed << true;
+}
+
+void TestReadingRules::imageState()
+{
+    QFETCH(bool, block);
+    QFETCH(bool, heldBack);
+    QFETCH(bool, loadAllowed);
+    QFETCH(bool, failed);
+    QFETCH(RemoteImageState, state);
+    QFETCH(bool, failedOffersLoad);
+    QCOMPARE(RemoteImageRules::state(block, heldBack, loadAllowed, failed), state);
+    QCOMPARE(RemoteImageRules::failedOffersLoad(block, heldBack), failedOffersLoad);
+}
+
+void TestReadingRules::loadPermission()
+{
+    QVERIFY(RemoteImageRules::loadAllowedAfter(true, false, false));
+    QVERIFY(!RemoteImageRules::loadAllowedAfter(true, true, false));
+    QVERIFY(!RemoteImageRules::loadAllowedAfter(true, false, true));
+    QVERIFY(!RemoteImageRules::loadAllowedAfter(false, false, false));
+}
+
+void TestReadingRules::senderInitial_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("latin") << u"ana"_s << u"A"_s;
+    QTest::newRow("leading space") << u"  bob"_s << u"B"_s;
+    QTest::newRow("chinese") << u"\u5F20\u4E09"_s << u"\u5F20"_s;
+    QTest::newRow("combining accent") << u"e\u0301mile"_s << u"E\u0301"_s;
+    QTest::newRow("emoji outside the basic plane") << u"\U0001F600 Team"_s << u"\U0001F600"_s;
+    QTest::newRow("empty") << QString() << u"?"_s;
+}
+
+void TestReadingRules::senderInitial()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    const ReadingRules rules;
+    QCOMPARE(rules.senderInitial(name), initial);
 }
 
 void TestReadingRules::linkHost_data()
