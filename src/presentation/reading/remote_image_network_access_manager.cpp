@@ -70,6 +70,12 @@ void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply) const
         if (length.isValid() && length.toLongLong() > limit)
             reply->abort();
     });
+    // Progress signals are throttled; the image loader reads the reply only when it has finished, so
+    // what waits in the reply is what has been received.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit] {
+        if (reply->bytesAvailable() > limit)
+            reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
         if (received > limit)
             reply->abort();

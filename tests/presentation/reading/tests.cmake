@@ -4,3 +4,5 @@ roruvidor_add_test(test_message_body SOURCES presentation/reading/test_message_b
     presentation/reading/body_pattern_reference.h LIBS roruvidor_presentation)
 roruvidor_add_test(test_reading_rules SOURCES presentation/reading/test_reading_rules.cpp
     LIBS roruvidor_presentation)
+roruvidor_add_test(test_remote_image_network SOURCES presentation/reading/test_remote_image_network.cpp
+    LIBS roruvidor_presentation)
