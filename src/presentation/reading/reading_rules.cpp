@@ -2,27 +2,8 @@
 
 #include "detail_action_rules.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QTextBoundaryFinder>
 #include <QUrl>
-
-ReadingRules::ReadingRules(QObject *parent)
-    : QObject(parent)
-{
-    // Installing or removing a translator sends the application a LanguageChange event.
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(this);
-}
-
-bool ReadingRules::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
-        ++m_languageRevision;
-        Q_EMIT languageChanged();
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 SecurityTone ReadingRules::riskLevelTone(const QString &riskLevel) const
 {
@@ -68,11 +49,6 @@ SecurityTone ReadingRules::bannerTone(bool brandWarning) const
 QString ReadingRules::mailDomainFromEmail(const QString &address) const
 {
     return SecurityRules::mailDomainFromEmail(address);
-}
-
-QString ReadingRules::riskAccessibleText(const QString &riskLevel, qint64 scamScore) const
-{
-    return SecurityRules::riskAccessibleText(riskLevel, scamScore);
 }
 
 QString ReadingRules::senderInitial(const QString &name) const

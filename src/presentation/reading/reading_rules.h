@@ -11,19 +11,15 @@
 
 // What the reading pane asks of the rules in C++: colours by meaning, verification and trust values,
 // attachment kinds and sizes, breakpoints, the AI summary's line limits, picture load states and where a
-// link goes. Texts built here are translated; read `languageRevision` in a binding that shows one so that
-// it follows a change of language.
+// link goes. Stateless: QML builds the one instance itself.
 class ReadingRules : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int languageRevision READ languageRevision NOTIFY languageChanged)
 
 public:
-    explicit ReadingRules(QObject *parent = nullptr);
-
-    int languageRevision() const { return m_languageRevision; }
+    using QObject::QObject;
 
     Q_INVOKABLE QColor toneColor(SecurityTone tone) const { return securityToneColor(tone); }
     Q_INVOKABLE SecurityTone riskLevelTone(const QString &riskLevel) const;
@@ -36,7 +32,6 @@ public:
     Q_INVOKABLE SecurityTone trustCardTone(bool verified, const QString &verificationLevel) const;
     Q_INVOKABLE SecurityTone bannerTone(bool brandWarning) const;
     Q_INVOKABLE QString mailDomainFromEmail(const QString &address) const;
-    Q_INVOKABLE QString riskAccessibleText(const QString &riskLevel, qint64 scamScore) const;
     // The first user-perceived character of a name, upper-cased; "?" for an empty name.
     Q_INVOKABLE QString senderInitial(const QString &name) const;
 
@@ -63,13 +58,4 @@ public:
     Q_INVOKABLE LinkHostInspection inspectLink(const QString &address) const;
     // True when the address parses as a URI in the tolerant way; a link that does not is never opened.
     Q_INVOKABLE bool canOpen(const QString &address) const;
-
-Q_SIGNALS:
-    void languageChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    int m_languageRevision = 0;
 };

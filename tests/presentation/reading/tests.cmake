@@ -6,3 +6,5 @@ roruvidor_add_test(test_reading_rules SOURCES presentation/reading/test_reading_
     LIBS roruvidor_presentation)
 roruvidor_add_test(test_remote_image_network SOURCES presentation/reading/test_remote_image_network.cpp
     LIBS roruvidor_presentation)
+roruvidor_add_test(test_mail_detail_view SOURCES presentation/reading/test_mail_detail_view.cpp
+    LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
