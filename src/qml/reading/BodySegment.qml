@@ -47,7 +47,7 @@ Loader {
             ExternalLinkButton {
                 id: link
                 y: 4
-                width: Math.min(implicitWidth, parent.width)
+                maximumWidth: parent.width
                 objectName: segment.key
                 url: segment.text
                 confirmExternalLinks: segment.confirmExternalLinks

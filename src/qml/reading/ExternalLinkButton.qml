@@ -9,6 +9,8 @@ Button {
 
     property string url
     property bool confirmExternalLinks: true
+    // The widest the button may be; a long address is cut with an ellipsis.
+    property real maximumWidth: 600
 
     flat: true
     leftPadding: 4
@@ -27,7 +29,7 @@ Button {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, button.availableWidth - 24)
+            width: Math.min(implicitWidth, button.maximumWidth - button.leftPadding - button.rightPadding - 24)
             text: button.url
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -10,6 +10,7 @@ GridLayout {
 
     readonly property var message: ReaderBackend.message
     readonly property bool narrow: ReadingRules.senderHeaderNarrow(width)
+    readonly property var locale: Qt.locale(SessionBackend.languageCode)
 
     signal replyRequested
     signal forwardRequested
@@ -96,8 +97,8 @@ GridLayout {
         Layout.fillWidth: header.narrow
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
-        text: header.message ? Qt.formatDate(header.message.receivedAt, Qt.locale().dateFormat(Locale.ShortFormat)) + " · "
-                               + Qt.formatTime(header.message.receivedAt, Qt.locale().timeFormat(Locale.ShortFormat)) : ""
+        text: header.message ? header.message.receivedAt.toLocaleDateString(header.locale, Locale.ShortFormat) + " · "
+                               + header.message.receivedAt.toLocaleTimeString(header.locale, Locale.ShortFormat) : ""
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: RoruvIdorTheme.appMuted

@@ -1,23 +1,9 @@
 // The reading pane on its own, offscreen, over the fake-backed object graph: what it shows for a message,
 // which controller call each control makes in each folder and form, the dialogs, pictures and links.
 
-#include "app_services.h"
-#include "application/mail_controller_state.h"
-#include "controller_fixture.h"
-#include "fake_mail_api_gateway.h"
-#include "fake_platform_services.h"
-#include "infrastructure/in_memory_app_preferences_store.h"
-#include "infrastructure/system_browser_app_link_launcher.h"
-#include "language_switcher.h"
-#include "qml_bootstrap.h"
-#include "quick_items.h"
+#include "detail_view_fixture.h"
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
 
@@ -25,108 +11,7 @@ using namespace Qt::StringLiterals;
 using QuickItems::click;
 using QuickItems::findVisible;
 
-namespace {
-
-MailMessage phishingMessage()
-{
-    MailMessage message = Sample::message(u"m1"_s, u"alerts@secure-bank.example"_s);
-    message.sender = u"Bank Security"_s;
-    message.recipient = u"me@example.com"_s;
-    message.subject = u"Verify your account"_s;
-    message.body = u"<p>Dear customer,</p><p>Sign in at https://xn--pple-43d.com/login. Thanks</p>"
-                   u"<p>https://cdn.example.com/logo.png</p>"_s;
-    message.scamScore = 82;
-    message.riskLevel = u"HIGH"_s;
-    message.brandWarning = true;
-    message.analysis = {u"Lookalike domain"_s, u"Urgent language"_s, u"Credential request"_s, u"Fourth"_s};
-    MailAttachment attachment;
-    attachment.id = u"att-1"_s;
-    attachment.fileName = u"../../invoice.pdf"_s;
-    attachment.contentType = u"application/pdf"_s;
-    attachment.fileSize = 5500000;
-    message.attachments = {attachment};
-    return message;
-}
-
-struct DetailFixture
-{
-    FakeMailApiGateway gateway;
-    InMemoryAppPreferencesStore store;
-    QList<QUrl> opened;
-    SystemBrowserAppLinkLauncher links{[this](const QUrl &url) {
-        opened.append(url);
-        return true;
-    }};
-    FakeFilePicker picker;
-    std::unique_ptr<AppServices> services;
-    QQmlApplicationEngine engine;
-    QQuickWindow *window = nullptr;
-
-    DetailFixture()
-    {
-        gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
-        services = std::make_unique<AppServices>(
-            AppDependencies{gateway, store, links, picker, gateway.sleepFunction()});
-        QmlBootstrap::prepareEngine(engine);
-        services->attach(engine);
-    }
-
-    ~DetailFixture() { services->languageSwitcher().apply(QLocale(QLocale::English)); }
-
-    MailControllerState &controller() { return services->controller(); }
-
-    void signIn(const QList<MailMessage> &inbox)
-    {
-        QCoro::Task<> signIn = controller().signIn(Sample::form());
-        gateway.resolve(u"login"_s, Sample::session(u"access-1"_s, u"refresh-1"_s));
-        gateway.resolve(u"currentUser"_s, Sample::user());
-        gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
-        gateway.resolve(u"mailboxPage"_s, Sample::page(inbox));
-        QVERIFY(signIn.isReady());
-        gateway.clearCalls();
-    }
-
-    // Shows `folder` holding the message and selects it (its detail stays pending).
-    void open(const MailMessage &message, MailFolder folder = MailFolder::inbox)
-    {
-        signIn({message});
-        if (folder != MailFolder::inbox) {
-            QCoro::Task<> select = controller().selectFolder(folder);
-            gateway.resolve(u"mailboxPage"_s, Sample::page({message}));
-            QVERIFY(select.isReady());
-        }
-        controller().selectMessage(controller().state().messages.constFirst());
-        gateway.clearCalls();
-    }
-
-    void load(bool compact, int width = 1000, int height = 1400)
-    {
-        const QByteArray qml = "import QtQuick\nimport QtQuick.Controls\nimport RoruvIdor\n"
-                               "ApplicationWindow { width: " +
-                               QByteArray::number(width) + "; height: " + QByteArray::number(height) +
-                               "; visible: true\n MailDetail { objectName: \"detail\"; anchors.fill: parent; "
-                               "compact: " +
-                               (compact ? "true" : "false") + " } }";
-        engine.loadData(qml);
-        QVERIFY(!engine.rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
-    QQuickItem *root() { return window->contentItem(); }
-    QQuickItem *item(const QString &name) { return findVisible(window->contentItem(), name); }
-    // Popups live in the window's overlay, beside the content item: search from the top.
-    QQuickItem *overlayItem(const QString &name)
-    {
-        QQuickItem *top = window->contentItem();
-        while (top->parentItem())
-            top = top->parentItem();
-        return findVisible(top, name);
-    }
-};
-
-} // namespace
+using namespace DetailViewFixture;
 
 class TestMailDetailView : public QObject
 {

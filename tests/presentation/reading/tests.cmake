@@ -8,3 +8,9 @@ roruvidor_add_test(test_remote_image_network SOURCES presentation/reading/test_r
     LIBS roruvidor_presentation)
 roruvidor_add_test(test_mail_detail_view SOURCES presentation/reading/test_mail_detail_view.cpp
     LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
+# Pictures of the reading pane to look at (not a test): reading_screenshots <output folder>.
+add_executable(reading_screenshots presentation/reading/reading_screenshots.cpp
+    presentation/reading/detail_view_fixture.h)
+target_link_libraries(reading_screenshots PRIVATE roruvidor_quick_test_support roruvidor_presentationplugin)
+target_include_directories(reading_screenshots PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
+roruvidor_target_defaults(reading_screenshots)
