@@ -99,12 +99,12 @@ Rectangle {
             padding: 0
             leftPadding: 0
             text: summary.expanded ? qsTr("Hide details") : qsTr("Show details")
-            icon.name: summary.expanded ? "expand_less" : "expand_more"
             Accessible.name: text
             contentItem: Row {
                 spacing: 4
 
                 AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
                     name: summary.expanded ? "expand_less" : "expand_more"
                     size: 19
                     color: RoruvIdorTheme.primary

@@ -46,8 +46,7 @@ GridLayout {
 
             BodyText {
                 objectName: "mail-header-sender"
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
+                Layout.maximumWidth: parent.width - 22
                 text: header.message ? header.message.sender : ""
                 maximumLineCount: 1
                 elide: Text.ElideRight

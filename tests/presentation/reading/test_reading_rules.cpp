@@ -1,6 +1,6 @@
 #include "attachment_preview_model.h"
 #include "detail_action_rules.h"
-#include "download_file_name.h"
+#include "infrastructure/download_file_name.h"
 #include "link_host_inspection.h"
 #include "reading_rules.h"
 #include "remote_image_rules.h"

@@ -1,4 +1,4 @@
-#include "download_file_name.h"
+#include "infrastructure/download_file_name.h"
 
 #include <QDir>
 #include <QFileInfo>
