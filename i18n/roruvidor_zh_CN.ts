@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AiSafetySummary</name>
+    <message>
+        <source>AI Safety Summary</source>
+        <translation>AI 安全摘要</translation>
+    </message>
+    <message>
+        <source>Hide details</source>
+        <translation>收起详情</translation>
+    </message>
+    <message>
+        <source>Show details</source>
+        <translation>展开详情</translation>
+    </message>
+</context>
+<context>
     <name>AppLocalizations</name>
     <message>
         <source>Connected to RoruvIdor backend</source>
@@ -238,10 +253,172 @@
     </message>
 </context>
 <context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source>Attachments</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>%1 attachments</source>
+        <translation>%1 个附件</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPreviewCard</name>
+    <message>
+        <source>Attachment preview</source>
+        <translation>附件预览</translation>
+    </message>
+    <message>
+        <source>PDF safe preview</source>
+        <translation>PDF 安全预览</translation>
+    </message>
+    <message>
+        <source>Image preview</source>
+        <translation>图片预览</translation>
+    </message>
+    <message>
+        <source>Text preview</source>
+        <translation>文本预览</translation>
+    </message>
+    <message>
+        <source>Document preview</source>
+        <translation>文档预览</translation>
+    </message>
+    <message>
+        <source>Archive inspection</source>
+        <translation>压缩包检查</translation>
+    </message>
+    <message>
+        <source>Download required</source>
+        <translation>需要下载</translation>
+    </message>
+    <message>
+        <source>Open a sandboxed preview before downloading. External links and scripts stay disabled.</source>
+        <translation>下载前可先打开沙箱预览，外部链接和脚本会保持禁用。</translation>
+    </message>
+    <message>
+        <source>Image files can be previewed inline after secure download metadata is checked.</source>
+        <translation>图片文件会在检查安全下载元数据后以内联方式预览。</translation>
+    </message>
+    <message>
+        <source>Plain text, CSV, and logs can be previewed as readable text without launching another app.</source>
+        <translation>纯文本、CSV 和日志可直接以可读文本预览，无需启动其他应用。</translation>
+    </message>
+    <message>
+        <source>Office files are treated as potentially active content. Preview metadata first and download only if trusted.</source>
+        <translation>Office 文件可能包含活动内容。请先预览元数据，确认可信后再下载。</translation>
+    </message>
+    <message>
+        <source>Archive contents should be inspected before extraction. Avoid opening executable files from unknown senders.</source>
+        <translation>解压前应先检查压缩包内容，避免打开未知发件人的可执行文件。</translation>
+    </message>
+    <message>
+        <source>This file type does not have an inline preview yet. Download only if you trust the sender.</source>
+        <translation>这种文件类型暂不支持内联预览。仅在信任发件人时下载。</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentTile</name>
+    <message>
+        <source>Preview available</source>
+        <translation>可预览</translation>
+    </message>
+    <message>
+        <source>Preview not available</source>
+        <translation>暂不支持预览</translation>
+    </message>
+    <message>
+        <source>Close preview</source>
+        <translation>关闭预览</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+</context>
+<context>
+    <name>BlockedPlaceholder</name>
+    <message>
+        <source>Remote image blocked</source>
+        <translation>已阻止远程图片</translation>
+    </message>
+    <message>
+        <source>Remote image unavailable</source>
+        <translation>远程图片暂不可用</translation>
+    </message>
+    <message>
+        <source>RoruvIdor stopped this image from loading automatically: </source>
+        <translation>RoruvIdor 已阻止这张图片自动加载：</translation>
+    </message>
+    <message>
+        <source>RoruvIdor could not load this image safely: </source>
+        <translation>RoruvIdor 无法安全加载这张图片：</translation>
+    </message>
+    <message>
+        <source>Pictures of risky messages stay blocked until you load them.</source>
+        <translation>高风险邮件中的图片会一直保持阻止，直到你手动加载。</translation>
+    </message>
+    <message>
+        <source>Load image</source>
+        <translation>加载图片</translation>
+    </message>
+</context>
+<context>
+    <name>ForwardDialog</name>
+    <message>
+        <source>Forward</source>
+        <translation>转发</translation>
+    </message>
+    <message>
+        <source>Please inspect this suspicious message.</source>
+        <translation>请帮忙检查这封可疑邮件。</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>收件人</translation>
+    </message>
+    <message>
+        <source>Message body</source>
+        <translation>邮件正文</translation>
+    </message>
+</context>
+<context>
     <name>LanguageToggle</name>
     <message>
         <source>English</source>
         <translation>英文</translation>
+    </message>
+</context>
+<context>
+    <name>LinkConfirmDialog</name>
+    <message>
+        <source>Open external link?</source>
+        <translation>打开外部链接？</translation>
+    </message>
+    <message>
+        <source>This link opens outside RoruvIdor: </source>
+        <translation>这个链接会离开 RoruvIdor 打开：</translation>
+    </message>
+    <message>
+        <source>Goes to: %1</source>
+        <translation>实际前往：%1</translation>
+    </message>
+    <message>
+        <source>This address uses international characters. Such addresses can imitate other sites.</source>
+        <translation>该地址使用了国际化字符，这类地址可能冒充其他网站。</translation>
+    </message>
+    <message>
+        <source>Its name mixes letters of different alphabets, a common trick of lookalike sites.</source>
+        <translation>该域名混用了不同字母表的字符，这是仿冒网站的常见手法。</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>打开链接</translation>
     </message>
 </context>
 <context>
@@ -302,10 +479,91 @@
     </message>
 </context>
 <context>
+    <name>MailActions</name>
+    <message>
+        <source>Reply</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>Reply all</source>
+        <translation>回复全部</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>转发</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>归档</translation>
+    </message>
+    <message>
+        <source>Inbox</source>
+        <translation>收件箱</translation>
+    </message>
+    <message>
+        <source>Spam</source>
+        <translation>垃圾邮件</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Report Scam</source>
+        <translation>举报诈骗</translation>
+    </message>
+</context>
+<context>
+    <name>MailBodyDialog</name>
+    <message>
+        <source>Message body</source>
+        <translation>邮件正文</translation>
+    </message>
+</context>
+<context>
     <name>MailDetail</name>
     <message>
-        <source>Select a message to read it.</source>
-        <translation>选择一封邮件来阅读。</translation>
+        <source>Reply all</source>
+        <translation>回复全部</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>Looping everyone in securely from RoruvIdor.</source>
+        <translation>我会把大家同步进来，并通过 RoruvIdor 安全处理。</translation>
+    </message>
+    <message>
+        <source>Thanks, I will verify this safely in RoruvIdor.</source>
+        <translation>谢谢，我会通过 RoruvIdor 安全核验这封邮件。</translation>
+    </message>
+</context>
+<context>
+    <name>MailToolbar</name>
+    <message>
+        <source>Inbox</source>
+        <translation>收件箱</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>归档</translation>
+    </message>
+    <message>
+        <source>Spam</source>
+        <translation>垃圾邮件</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Unread</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>已读</translation>
     </message>
 </context>
 <context>
@@ -313,6 +571,17 @@
     <message>
         <source>Sign out</source>
         <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>NoSelectedMessageState</name>
+    <message>
+        <source>Select a message</source>
+        <translation>选择一封邮件</translation>
+    </message>
+    <message>
+        <source>Choose a message from the list to read it here.</source>
+        <translation>从列表中选择邮件后，会在这里阅读。</translation>
     </message>
 </context>
 <context>
@@ -369,6 +638,17 @@
     </message>
 </context>
 <context>
+    <name>ProtectedContentBanner</name>
+    <message>
+        <source>Potential Brand Impersonation</source>
+        <translation>疑似品牌仿冒</translation>
+    </message>
+    <message>
+        <source>Secure mailbox</source>
+        <translation>安全邮箱</translation>
+    </message>
+</context>
+<context>
     <name>ProviderSignInFields</name>
     <message>
         <source>Choose provider</source>
@@ -376,10 +656,196 @@
     </message>
 </context>
 <context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QShortcut</name>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+</context>
+<context>
+    <name>ReputationPill</name>
+    <message>
+        <source>%1 reports</source>
+        <translation>%1 次举报</translation>
+    </message>
+</context>
+<context>
+    <name>SafetyReasons</name>
+    <message>
+        <source>AI Analysis</source>
+        <translation>AI 分析</translation>
+    </message>
+    <message>
+        <source>AI analysis is running in the background. Results will update automatically.</source>
+        <translation>AI 正在后台分析，完成后会自动更新结果。</translation>
+    </message>
+</context>
+<context>
+    <name>SafetyScore</name>
+    <message>
+        <source>Scam score</source>
+        <translation>诈骗评分</translation>
+    </message>
+</context>
+<context>
+    <name>ScamReportDialog</name>
+    <message>
+        <source>Report Scam</source>
+        <translation>举报诈骗</translation>
+    </message>
+    <message>
+        <source>Suspicious sender, urgency language, or risky links</source>
+        <translation>可疑发件人、紧急话术或高风险链接</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>举报原因</translation>
+    </message>
+    <message>
+        <source>Evidence</source>
+        <translation>举报证据</translation>
+    </message>
+    <message>
+        <source>Paste headers, links, or notes that help reviewers.</source>
+        <translation>粘贴邮件头、链接或帮助审核的备注。</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityRules</name>
+    <message>
+        <source>Low risk</source>
+        <translation>低风险</translation>
+    </message>
+    <message>
+        <source>Critical risk</source>
+        <translation>严重风险</translation>
+    </message>
+    <message>
+        <source>High risk</source>
+        <translation>高风险</translation>
+    </message>
+    <message>
+        <source>Medium risk</source>
+        <translation>中风险</translation>
+    </message>
+    <message>
+        <source>%1, scam score %2 of 100</source>
+        <extracomment>Read out for the risk badge; %1 is the risk level in words, %2 the scam score.</extracomment>
+        <translation>%1，诈骗评分 %2（满分 100）</translation>
+    </message>
+</context>
+<context>
+    <name>SenderHeader</name>
+    <message>
+        <source>To</source>
+        <translation>收件人</translation>
+    </message>
+    <message>
+        <source>Unread</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>已读</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>转发</translation>
+    </message>
+</context>
+<context>
+    <name>SenderVerificationPanel</name>
+    <message>
+        <source>Potential Brand Impersonation</source>
+        <translation>疑似品牌仿冒</translation>
+    </message>
+    <message>
+        <source>Gold verified sender</source>
+        <translation>金标认证发件人</translation>
+    </message>
+    <message>
+        <source>Verified by RoruvIdor</source>
+        <translation>RoruvIdor 已认证</translation>
+    </message>
+    <message>
+        <source>Security mode</source>
+        <translation>安全模式</translation>
+    </message>
+    <message>
+        <source>This message resembles a known brand but uses an untrusted or lookalike domain.</source>
+        <translation>这封邮件疑似冒充知名品牌，但使用了不可信或相似域名。</translation>
+    </message>
+    <message>
+        <source>This sender matches a verified company domain with high reputation and no community scam reports.</source>
+        <translation>该发件人与认证企业域名匹配，域名信誉较高且暂无社区诈骗举报。</translation>
+    </message>
+    <message>
+        <source>Domain and sender reputation match a verified company profile.</source>
+        <translation>域名和发件人信誉已匹配认证企业档案。</translation>
+    </message>
+    <message>
+        <source>RoruvIdor could not verify this sender. Confirm through a trusted channel before acting.</source>
+        <translation>RoruvIdor 尚未认证该发件人。操作前请通过可信渠道确认。</translation>
+    </message>
+    <message>
+        <source>Sender verification</source>
+        <translation>发件人认证</translation>
+    </message>
+    <message>
+        <source>Sender reputation</source>
+        <translation>发件人信誉</translation>
+    </message>
+    <message>
+        <source>Domain reputation</source>
+        <translation>域名信誉</translation>
+    </message>
+</context>
+<context>
     <name>SettingsPanel</name>
     <message>
         <source>Sign out</source>
         <translation>退出登录</translation>
+    </message>
+</context>
+<context>
+    <name>TrustSignalCards</name>
+    <message>
+        <source>Trust score</source>
+        <translation>可信评分</translation>
+    </message>
+    <message>
+        <source>Gold verified sender</source>
+        <translation>金标认证发件人</translation>
+    </message>
+    <message>
+        <source>Verified by RoruvIdor</source>
+        <translation>RoruvIdor 已认证</translation>
+    </message>
+    <message>
+        <source>Community reports</source>
+        <translation>社区举报</translation>
+    </message>
+    <message>
+        <source>%1 reports</source>
+        <translation>%1 次举报</translation>
     </message>
 </context>
 </TS>

@@ -59,7 +59,9 @@ public:
                                               QString body, QString subject, QString to) = 0;
     virtual QCoro::Task<MailMessage> saveDraft(QString accountId, QList<ComposeAttachment> attachments,
                                                QString body, QString subject, QString to) = 0;
-    virtual QCoro::Task<> downloadAttachment(QString attachmentId) = 0;
+    // Fetches the file and saves it in the download folder under `fileName` made safe (never over an
+    // existing file); returns the path it was saved at.
+    virtual QCoro::Task<QString> downloadAttachment(QString attachmentId, QString fileName) = 0;
     virtual QCoro::Task<ScamAnalysisPreview> analyzeEmail(QString body, QLocale locale, QString senderName,
                                                           QString senderEmail, QString subject) = 0;
     virtual QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) = 0;
@@ -94,7 +96,8 @@ public:
     virtual QCoro::Task<StorageQuota> storageQuota() = 0;
     virtual QCoro::Task<QList<StorageFileItem>> storageFiles() = 0;
     virtual QCoro::Task<> deleteStorageFile(QString id) = 0;
-    virtual QCoro::Task<> downloadStorageFile(QString id) = 0;
+    // As downloadAttachment.
+    virtual QCoro::Task<QString> downloadStorageFile(QString id, QString fileName) = 0;
     // Removes a linked mail account.
     virtual QCoro::Task<> deleteAccount(QString accountId) = 0;
 

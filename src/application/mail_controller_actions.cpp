@@ -150,8 +150,8 @@ QCoro::Task<> MailControllerState::downloadAttachment(MailAttachment attachment)
 {
     bool failed = false;
     try {
-        // The backend prepares the file; nothing is written to this machine.
-        co_await m_gateway.downloadAttachment(attachment.id);
+        // Saved in the download folder under the attachment's own name made safe; never opened.
+        co_await m_gateway.downloadAttachment(attachment.id, attachment.fileName);
     } catch (...) {
         failed = true;
     }

@@ -202,8 +202,8 @@ QCoro::Task<> MailControllerState::downloadStorageFile(StorageFileItem file)
 {
     bool failed = false;
     try {
-        // The backend prepares the file; nothing is written to this machine.
-        co_await m_gateway.downloadStorageFile(file.id);
+        // Saved in the download folder under the file's own name made safe; never opened.
+        co_await m_gateway.downloadStorageFile(file.id, file.fileName);
     } catch (...) {
         failed = true;
     }

@@ -43,6 +43,9 @@ struct ApiRequest
     QList<std::pair<QByteArray, QByteArray>> headers;
     // Ignored: the body of a successful response is not decoded (downloads, acknowledgements).
     ResponseKind responseKind = ResponseKind::Json;
+    // Non-empty: a successful body is streamed to a temporary file beside this path and renamed to it
+    // once complete; nothing is kept of a failed one.
+    QString saveToPath;
     // Replaces the transport's receive timeout for this call only.
     std::optional<std::chrono::milliseconds> receiveTimeout;
 

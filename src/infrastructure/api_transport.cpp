@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <stdexcept>
@@ -163,13 +164,40 @@ QCoro::Task<ApiResponse> ApiTransport::send(ApiRequest request)
     if (request.method == HttpMethod::Post && !request.uploadFilePath.isEmpty())
         form = uploadForm(request.uploadFilePath);
 
+    // A download goes to a temporary file beside its target, renamed over it only once complete.
+    std::unique_ptr<QSaveFile> target;
+    if (!request.saveToPath.isEmpty()) {
+        target = std::make_unique<QSaveFile>(request.saveToPath);
+        if (!target->open(QIODevice::WriteOnly))
+            throw std::runtime_error("the download cannot be written");
+    }
+
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(
         dispatch(networkRequest(*url, request), request, std::move(form)));
     const auto connectTimedOut = std::make_shared<bool>(false);
     armConnectTimeout(reply.get(), connectTimedOut);
+    if (target)
+        streamBody(reply.get(), target.get());
 
     co_await reply.get();
-    co_return readResponse(*reply, request.responseKind, *connectTimedOut);
+    const ApiResponse response = readResponse(*reply, request.responseKind, *connectTimedOut);
+    if (target) {
+        target->write(reply->readAll());
+        // A failed write or rename leaves no file and no temporary file behind.
+        if (!target->commit())
+            throw std::runtime_error("the download cannot be saved");
+    }
+    co_return response;
+}
+
+void ApiTransport::streamBody(QNetworkReply *reply, QSaveFile *target)
+{
+    // Only a successful answer is written; an error body stays in the reply for readResponse.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, target] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status <= 299 && target->write(reply->readAll()) < 0)
+            reply->abort();
+    });
 }
 
 ApiResponse ApiTransport::readResponse(QNetworkReply &reply, ResponseKind kind, bool connectTimedOut)

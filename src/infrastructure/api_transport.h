@@ -12,6 +12,7 @@
 #include <memory>
 
 class QHttpMultiPart;
+class QSaveFile;
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -53,6 +54,7 @@ private:
     QNetworkReply *dispatch(const QNetworkRequest &networkRequest, const ApiRequest &request,
                             std::unique_ptr<QHttpMultiPart> form);
     void armConnectTimeout(QNetworkReply *reply, const std::shared_ptr<bool> &timedOut) const;
+    static void streamBody(QNetworkReply *reply, QSaveFile *target);
 
     static std::unique_ptr<QHttpMultiPart> uploadForm(const QString &filePath);
     static ApiResponse readResponse(QNetworkReply &reply, ResponseKind kind, bool connectTimedOut);

@@ -28,6 +28,10 @@ public:
     const std::optional<QString> &accessToken() const { return m_accessToken; }
     const std::optional<QString> &refreshToken() const { return m_refreshToken; }
 
+    // Where downloads are saved: the user's download folder unless set (tests set a folder of their own).
+    QString downloadFolder() const;
+    void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
+
     QCoro::Task<AuthSession> login(LoginFormData form) override;
     QCoro::Task<AuthSession> refreshSession(QString refreshToken) override;
     QCoro::Task<> logout() override;
@@ -56,7 +60,7 @@ public:
                                       QString subject, QString to) override;
     QCoro::Task<MailMessage> saveDraft(QString accountId, QList<ComposeAttachment> attachments, QString body,
                                        QString subject, QString to) override;
-    QCoro::Task<> downloadAttachment(QString attachmentId) override;
+    QCoro::Task<QString> downloadAttachment(QString attachmentId, QString fileName) override;
     QCoro::Task<ScamAnalysisPreview> analyzeEmail(QString body, QLocale locale, QString senderName,
                                                   QString senderEmail, QString subject) override;
     QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) override;
@@ -83,7 +87,7 @@ public:
     QCoro::Task<StorageQuota> storageQuota() override;
     QCoro::Task<QList<StorageFileItem>> storageFiles() override;
     QCoro::Task<> deleteStorageFile(QString id) override;
-    QCoro::Task<> downloadStorageFile(QString id) override;
+    QCoro::Task<QString> downloadStorageFile(QString id, QString fileName) override;
     QCoro::Task<> deleteAccount(QString accountId) override;
     QCoro::Task<QList<ScamReportEvidence>> scamReportHistory() override;
     QCoro::Task<QList<ScamReportEvidence>> adminScamReports(QString status) override;
@@ -122,6 +126,8 @@ private:
                                          QList<ComposeAttachment> attachments, QString body, QString subject,
                                          QString to);
     QCoro::Task<QList<ScamReportEvidence>> reportEvidenceList(ApiRequest request);
+    // Streams the answer to `call` into the download folder under `fileName` made safe; the saved path.
+    QCoro::Task<QString> download(ApiRequest call, QString fileName);
 
     ApiTransport m_transport;
     AppPreferencesStore *m_store;
@@ -130,4 +136,5 @@ private:
     std::optional<QCoro::Task<bool>> m_refresh;
     // Poll secrets of the provider sign-ins started here, by state.
     QHash<QString, QString> m_oauthPollSecrets;
+    QString m_downloadFolder;
 };

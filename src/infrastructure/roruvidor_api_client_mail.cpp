@@ -1,8 +1,12 @@
 // Mail, reputation, synchronisation and upload endpoints.
 #include "infrastructure/api_body.h"
+#include "infrastructure/download_file_name.h"
 #include "roruvidor_api_client.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QStandardPaths>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -137,10 +141,28 @@ QCoro::Task<MailMessage> RoruvIdorApiClient::saveDraft(QString accountId,
                        std::move(subject), std::move(to));
 }
 
-QCoro::Task<> RoruvIdorApiClient::downloadAttachment(QString attachmentId)
+QCoro::Task<QString> RoruvIdorApiClient::downloadAttachment(QString attachmentId, QString fileName)
 {
     ApiRequest call = request(HttpMethod::Get, {u"mail"_s, u"attachments"_s, attachmentId, u"download"_s});
-    co_await sendForNothing(std::move(call));
+    co_return co_await download(std::move(call), std::move(fileName));
+}
+
+QString RoruvIdorApiClient::downloadFolder() const
+{
+    return m_downloadFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
+                                      : m_downloadFolder;
+}
+
+QCoro::Task<QString> RoruvIdorApiClient::download(ApiRequest call, QString fileName)
+{
+    const QString folder = downloadFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw std::runtime_error("no download folder");
+    call.responseKind = ResponseKind::Ignored;
+    call.saveToPath = DownloadFileName::uniquePath(folder, DownloadFileName::sanitized(fileName));
+    const QString path = call.saveToPath;
+    co_await send(std::move(call));
+    co_return path;
 }
 
 QCoro::Task<ScamAnalysisPreview> RoruvIdorApiClient::analyzeEmail(QString body, QLocale locale,

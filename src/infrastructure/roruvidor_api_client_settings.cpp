@@ -117,10 +117,10 @@ QCoro::Task<> RoruvIdorApiClient::deleteStorageFile(QString id)
     co_await sendForNothing(std::move(call));
 }
 
-QCoro::Task<> RoruvIdorApiClient::downloadStorageFile(QString id)
+QCoro::Task<QString> RoruvIdorApiClient::downloadStorageFile(QString id, QString fileName)
 {
     ApiRequest call = request(HttpMethod::Get, {u"storage"_s, u"download"_s, id});
-    co_await sendForNothing(std::move(call));
+    co_return co_await download(std::move(call), std::move(fileName));
 }
 
 QCoro::Task<> RoruvIdorApiClient::deleteAccount(QString accountId)

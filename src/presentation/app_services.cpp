@@ -41,6 +41,7 @@ AppServices::~AppServices() = default;
 void AppServices::attach(QQmlEngine &engine)
 {
     engine.setProperty(servicesProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    engine.setNetworkAccessManagerFactory(&m_imageNetwork);
     m_languageSwitcher.setEngine(&engine);
     // QQmlApplicationEngine installs Qt's translator for the desktop's language while it loads a file;
     // the switcher takes it out again once the root object exists.

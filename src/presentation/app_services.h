@@ -7,6 +7,7 @@
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
 #include "login_page_backend.h"
+#include "remote_image_network_access_manager.h"
 
 #include <QObject>
 #include <memory>
@@ -79,6 +80,8 @@ private:
     std::unique_ptr<MailboxBackend> m_mailbox;
     std::unique_ptr<ComposerBackend> m_composer;
     std::unique_ptr<ReaderBackend> m_reader;
+    // Every network access of an attached engine: the remote pictures of message bodies.
+    RemoteImageNetworkAccessManagerFactory m_imageNetwork;
     std::unique_ptr<SettingsBackend> m_settings;
     std::unique_ptr<AdminBackend> m_admin;
 };

@@ -376,11 +376,13 @@ void TestControllerActions::downloadAttachment()
     attachment.fileName = u"invoice.pdf"_s;
 
     const auto outcome = watch(controller.downloadAttachment(attachment));
-    QCOMPARE(f.gateway.pendingArguments(u"downloadAttachment"_s), QVariantList{u"att-9"_s});
+    // The file name goes along: the client saves the file under it.
+    QCOMPARE(f.gateway.pendingArguments(u"downloadAttachment"_s),
+             (QVariantList{u"att-9"_s, u"invoice.pdf"_s}));
     if (fails)
         f.gateway.fail(u"downloadAttachment"_s, FakeMailApiGateway::statusError(404));
     else
-        f.gateway.resolve(u"downloadAttachment"_s);
+        f.gateway.resolve(u"downloadAttachment"_s, u"/downloads/invoice (2).pdf"_s);
 
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);

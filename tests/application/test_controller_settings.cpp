@@ -693,9 +693,12 @@ void TestControllerSettings::storageFiles()
     const QString call = download ? u"downloadStorageFile"_s : u"deleteStorageFile"_s;
     const auto outcome =
         watch(download ? controller.downloadStorageFile(file) : controller.deleteStorageFile(file));
-    QCOMPARE(f.gateway.pendingArguments(call), QVariantList{u"f1"_s});
+    const QVariantList expected = download ? QVariantList{u"f1"_s, u"contract.pdf"_s} : QVariantList{u"f1"_s};
+    QCOMPARE(f.gateway.pendingArguments(call), expected);
     if (fails) {
         f.gateway.fail(call, FakeMailApiGateway::statusError(404));
+    } else if (download) {
+        f.gateway.resolve(call, u"/downloads/contract.pdf"_s);
     } else {
         f.gateway.resolve(call);
         if (!download)

@@ -4,9 +4,11 @@
 #include "application/api_error.h"
 #include "task_outcome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -100,7 +102,9 @@ private Q_SLOTS:
     void reportEvidenceList_data();
     void reportEvidenceList();
     void auditLogsWithoutContentAreEmpty();
-    void downloadIgnoresTheBody();
+    void downloadIsSavedUnderASafeNewName_data();
+    void downloadIsSavedUnderASafeNewName();
+    void failedDownloadLeavesNoFile();
     void actionResultIsReadAsDetail();
 
     void uploadStreamsOnePart_data();
@@ -113,6 +117,7 @@ private:
 
     ApiTestBackend m_backend;
     std::unique_ptr<RoruvIdorApiClient> m_client;
+    std::unique_ptr<QTemporaryDir> m_downloads;
 };
 
 void TestApiClientEndpoints::initTestCase()
@@ -126,6 +131,8 @@ void TestApiClientEndpoints::init()
     server().setHandler([](const RecordedRequest &) { return CannedResponse::empty(); });
     server().clearRequests();
     m_client = m_backend.client();
+    m_downloads = std::make_unique<QTemporaryDir>();
+    m_client->setDownloadFolder(m_downloads->path());
     // Signed in, so that every call carries the header.
     server().setHandler([](const RecordedRequest &) {
         return CannedResponse::json(200,
@@ -236,7 +243,7 @@ void TestApiClientEndpoints::wire_data()
                                   {u"body"_s, u"Body"_s},
                                   {u"attachments"_s, QJsonArray{sentAttachment}}});
     QTest::newRow("downloadAttachment")
-        << call([](auto *c) -> QCoro::Task<> { co_await c->downloadAttachment(u"att-1"_s); })
+        << call([](auto *c) -> QCoro::Task<> { co_await c->downloadAttachment(u"att-1"_s, u"a.pdf"_s); })
         << QByteArray("GET") << QByteArray("/api/v1/mail/attachments/att-1/download") << QStringList()
         << noBody;
     QTest::newRow("analyzeEmail sends no recipients")
@@ -344,7 +351,7 @@ void TestApiClientEndpoints::wire_data()
         << call([](auto *c) -> QCoro::Task<> { co_await c->deleteStorageFile(u"f-1"_s); })
         << QByteArray("DELETE") << QByteArray("/api/v1/storage/files/f-1") << QStringList() << noBody;
     QTest::newRow("downloadStorageFile")
-        << call([](auto *c) -> QCoro::Task<> { co_await c->downloadStorageFile(u"f-1"_s); })
+        << call([](auto *c) -> QCoro::Task<> { co_await c->downloadStorageFile(u"f-1"_s, u"f.pdf"_s); })
         << QByteArray("GET") << QByteArray("/api/v1/storage/download/f-1") << QStringList() << noBody;
     QTest::newRow("deleteAccount") << call([](auto *c) -> QCoro::Task<> {
         co_await c->deleteAccount(u"acc-1"_s);
@@ -576,14 +583,55 @@ void TestApiClientEndpoints::auditLogsWithoutContentAreEmpty()
     QVERIFY(outcome.value->isEmpty());
 }
 
-void TestApiClientEndpoints::downloadIgnoresTheBody()
+void TestApiClientEndpoints::downloadIsSavedUnderASafeNewName_data()
+{
+    QTest::addColumn<bool>("storageFile");
+    QTest::newRow("attachment") << false;
+    QTest::newRow("storage file") << true;
+}
+
+void TestApiClientEndpoints::downloadIsSavedUnderASafeNewName()
+{
+    QFETCH(bool, storageFile);
+    const QByteArray body = QByteArrayLiteral("%PDF-1.7\x00\xff binary");
+    server().setHandler(
+        [&](const RecordedRequest &) { return CannedResponse::raw(200, body, "application/pdf"); });
+    const auto fetch = [&](const QString &name) {
+        return storageFile ? finishTask(m_client->downloadStorageFile(u"f-1"_s, name))
+                           : finishTask(m_client->downloadAttachment(u"att-1"_s, name));
+    };
+    const QDir folder(m_downloads->path());
+
+    // A name that would climb out of the folder keeps only its last part; a second copy never
+    // overwrites the first; a hidden name loses its leading dot.
+    const auto first = fetch(u"../../x.pdf"_s);
+    QVERIFY(first.value);
+    QCOMPARE(*first.value, folder.filePath(u"x.pdf"_s));
+    const auto second = fetch(u"../../x.pdf"_s);
+    QVERIFY(second.value);
+    QCOMPARE(*second.value, folder.filePath(u"x (2).pdf"_s));
+    const auto hidden = fetch(u".bashrc"_s);
+    QVERIFY(hidden.value);
+    QCOMPARE(*hidden.value, folder.filePath(u"bashrc"_s));
+
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"bashrc"_s, u"x (2).pdf"_s, u"x.pdf"_s}));
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QFile saved(folder.filePath(name));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), body);
+    }
+}
+
+void TestApiClientEndpoints::failedDownloadLeavesNoFile()
 {
     server().setHandler([](const RecordedRequest &) {
-        return CannedResponse::raw(200, QByteArrayLiteral("%PDF-1.7\x00\xff binary"), "application/pdf");
+        return CannedResponse::json(404, QJsonObject{{u"message"_s, u"gone"_s}});
     });
-
-    QVERIFY(finishTask(m_client->downloadAttachment(u"att-1"_s)).value);
-    QVERIFY(finishTask(m_client->downloadStorageFile(u"f-1"_s)).value);
+    const auto outcome = finishTask(m_client->downloadAttachment(u"att-1"_s, u"x.pdf"_s));
+    QVERIFY(!outcome.value);
+    QVERIFY(outcome.error);
+    QVERIFY(QDir(m_downloads->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void TestApiClientEndpoints::actionResultIsReadAsDetail()

@@ -322,9 +322,9 @@ QCoro::Task<MailMessage> FakeMailApiGateway::saveDraft(QString accountId,
                                {accountId, QVariant::fromValue(attachments), body, subject, to});
 }
 
-QCoro::Task<> FakeMailApiGateway::downloadAttachment(QString attachmentId)
+QCoro::Task<QString> FakeMailApiGateway::downloadAttachment(QString attachmentId, QString fileName)
 {
-    return answerNothing(u"downloadAttachment"_s, {attachmentId});
+    return answer<QString>(u"downloadAttachment"_s, {attachmentId, fileName});
 }
 
 QCoro::Task<ScamAnalysisPreview> FakeMailApiGateway::analyzeEmail(QString body, QLocale locale,
@@ -440,9 +440,9 @@ QCoro::Task<> FakeMailApiGateway::deleteStorageFile(QString id)
     return answerNothing(u"deleteStorageFile"_s, {id});
 }
 
-QCoro::Task<> FakeMailApiGateway::downloadStorageFile(QString id)
+QCoro::Task<QString> FakeMailApiGateway::downloadStorageFile(QString id, QString fileName)
 {
-    return answerNothing(u"downloadStorageFile"_s, {id});
+    return answer<QString>(u"downloadStorageFile"_s, {id, fileName});
 }
 
 QCoro::Task<> FakeMailApiGateway::deleteAccount(QString accountId)

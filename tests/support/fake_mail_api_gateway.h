@@ -116,7 +116,7 @@ public:
                                       QString subject, QString to) override;
     QCoro::Task<MailMessage> saveDraft(QString accountId, QList<ComposeAttachment> attachments, QString body,
                                        QString subject, QString to) override;
-    QCoro::Task<> downloadAttachment(QString attachmentId) override;
+    QCoro::Task<QString> downloadAttachment(QString attachmentId, QString fileName) override;
     QCoro::Task<ScamAnalysisPreview> analyzeEmail(QString body, QLocale locale, QString senderName,
                                                   QString senderEmail, QString subject) override;
     QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) override;
@@ -145,7 +145,7 @@ public:
     QCoro::Task<StorageQuota> storageQuota() override;
     QCoro::Task<QList<StorageFileItem>> storageFiles() override;
     QCoro::Task<> deleteStorageFile(QString id) override;
-    QCoro::Task<> downloadStorageFile(QString id) override;
+    QCoro::Task<QString> downloadStorageFile(QString id, QString fileName) override;
     QCoro::Task<> deleteAccount(QString accountId) override;
 
     QCoro::Task<QList<ScamReportEvidence>> scamReportHistory() override;

@@ -2,7 +2,15 @@
 
 #include "app_services.h"
 #include "backend_support.h"
+#include "detail_action_rules.h"
+#include "infrastructure/app_link_launcher.h"
+#include "language_switcher.h"
+#include "qml_enums.h"
 #include "qml_singleton.h"
+#include "security_rules.h"
+#include "shared/logging_categories.h"
+
+#include <QUrl>
 
 using BackendSupport::assign;
 using BackendSupport::outcomeOf;
@@ -10,9 +18,11 @@ using BackendSupport::outcomeOf;
 ReaderBackend::ReaderBackend(const BackendContext &context, QObject *parent)
     : QObject(parent)
     , m_controller(context.controller)
+    , m_links(context.links)
 {
     follow();
     connect(&m_controller, &MailControllerState::stateChanged, this, &ReaderBackend::follow);
+    connect(&context.language, &LanguageSwitcher::languageChanged, this, &ReaderBackend::updateRiskText);
 }
 
 ReaderBackend *ReaderBackend::create(QQmlEngine *engine, QJSEngine *)
@@ -25,6 +35,65 @@ void ReaderBackend::follow()
     const MailState &state = m_controller.state();
     assign(this, m_message, state.selected, &ReaderBackend::messageChanged);
     assign(this, m_reputation, state.reputationInsight, &ReaderBackend::reputationChanged);
+    assign(this, m_folder, state.folder, &ReaderBackend::folderChanged);
+    assign(this, m_blockRemoteImages, state.blockRemoteImages, &ReaderBackend::blockRemoteImagesChanged);
+    assign(this, m_confirmExternalLinks, state.confirmExternalLinks,
+           &ReaderBackend::confirmExternalLinksChanged);
+    const bool heldBack = m_message && DetailActionRules::imagesHeldBackForRisk(
+                                           m_message->scamScore, m_message->brandWarning, m_folder);
+    assign(this, m_imagesHeldBack, heldBack, &ReaderBackend::imagesHeldBackChanged);
+    m_body.setBody(m_message ? m_message->body : QString());
+    updateRiskText();
+}
+
+void ReaderBackend::updateRiskText()
+{
+    const QString text =
+        m_message ? SecurityRules::riskAccessibleText(m_message->riskLevel, m_message->scamScore) : QString();
+    // A language switch changes the text even when the message stays the same.
+    if (text == m_riskAccessibleText)
+        return;
+    m_riskAccessibleText = text;
+    Q_EMIT riskAccessibleTextChanged();
+}
+
+int ReaderBackend::toolbarSpamAction() const
+{
+    return int(DetailActionRules::toolbarSpamAction(m_folder));
+}
+
+int ReaderBackend::compactSpamAction() const
+{
+    return int(DetailActionRules::compactSpamAction(m_folder));
+}
+
+int ReaderBackend::toolbarDeleteAction() const
+{
+    return int(DetailActionRules::toolbarDeleteAction(m_folder));
+}
+
+QCoro::QmlTask ReaderBackend::perform(int action)
+{
+    switch (DetailAction(action)) {
+    case DetailAction::MarkAsSpam:
+        return markSelectedAsSpam();
+    case DetailAction::MoveToInbox:
+        return moveSelectedToInbox();
+    case DetailAction::Delete:
+        return deleteSelected();
+    case DetailAction::DeletePermanently:
+        return deleteSelectedPermanently();
+    }
+    return BackendSupport::refused("perform", QString::number(action));
+}
+
+bool ReaderBackend::openLink(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https"))
+        return false;
+    return m_links.openExternalLink(url);
 }
 
 QCoro::QmlTask ReaderBackend::archiveSelected()

@@ -1,19 +1,73 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import RoruvIdor
 
-// The reading pane: the selected message with its safety information. Compact on tablets and phones,
-// where the toolbar's actions move to the foot of the message.
+// The reading pane: the selected message with its safety information and every action on it. Compact
+// on tablets and phones, where the toolbar's actions move into the action row at the foot.
 Rectangle {
+    id: detail
+
     property bool compact: false
 
     objectName: "mail-detail"
     color: RoruvIdorTheme.appSurface
 
-    BodyText {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 2 * RoruvIdorTheme.spacingXl, implicitWidth)
-        text: ReaderBackend.hasMessage ? ReaderBackend.message.subject : qsTr("Select a message to read it.")
-        horizontalAlignment: Text.AlignHCenter
-        color: RoruvIdorTheme.appMuted
+    function showReplyDialog(all) {
+        replyDialog.replyAll = all
+        replyDialog.open()
+    }
+    function showForwardDialog() {
+        forwardDialog.open()
+    }
+    function showReportDialog() {
+        reportDialog.open()
+    }
+
+    NoSelectedMessageState {
+        anchors.fill: parent
+        visible: !ReaderBackend.hasMessage
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: ReaderBackend.hasMessage
+
+        MailToolbar {
+            Layout.fillWidth: true
+            visible: !detail.compact
+        }
+
+        MessageView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            compact: detail.compact
+            onReplyRequested: all => detail.showReplyDialog(all)
+            onForwardRequested: detail.showForwardDialog()
+            onReportRequested: detail.showReportDialog()
+        }
+    }
+
+    MailBodyDialog {
+        id: replyDialog
+
+        property bool replyAll: false
+
+        title: replyAll ? qsTr("Reply all") : qsTr("Reply")
+        confirmLabel: title
+        initialBody: replyAll ? qsTr("Looping everyone in securely from RoruvIdor.")
+                              : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+        onConfirmed: body => replyAll ? ReaderBackend.replyAllSelected(body) : ReaderBackend.replySelected(body)
+    }
+
+    ForwardDialog {
+        id: forwardDialog
+        onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
+    }
+
+    ScamReportDialog {
+        id: reportDialog
+        onConfirmed: (reason, evidence) => ReaderBackend.reportSelected(evidence, reason)
     }
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "security_tone.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace AttachmentPreviewKinds {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(AttachmentKind)
+// What kind of file an attachment is, decided from its content type and name alone.
+enum class Kind
+{
+    Pdf,
+    Image,
+    Text,
+    Office,
+    Archive,
+    Unsupported
+};
+Q_ENUM_NS(Kind)
+} // namespace AttachmentPreviewKinds
+
+using AttachmentPreviewKind = AttachmentPreviewKinds::Kind;
+
+// The kind of an attachment and how each kind is presented. The file itself is never opened.
+namespace AttachmentPreviewModel {
+
+// Rules in order, the first that holds decides; type and name are compared in lower case.
+AttachmentPreviewKind from(const QString &contentType, const QString &fileName);
+
+SecurityTone tone(AttachmentPreviewKind kind);
+// Material icon name of the kind.
+QString iconName(AttachmentPreviewKind kind);
+// The kind tag; the same in every language.
+QString tag(AttachmentPreviewKind kind);
+bool previewAvailable(AttachmentPreviewKind kind);
+
+// 1,048,576 bytes or more in MB, under 1024 in B, else in KB; one decimal with a point in any language.
+QString formatBytes(qint64 size);
+
+} // namespace AttachmentPreviewModel

@@ -1,0 +1,88 @@
+#include "remote_image_network_access_manager.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+
+constexpr int maximumRedirects = 5;
+
+} // namespace
+
+RemoteImageNetworkAccessManager::RemoteImageNetworkAccessManager(QObject *parent,
+                                                                 std::chrono::milliseconds timeLimit,
+                                                                 qint64 sizeLimit)
+    : QNetworkAccessManager(parent)
+    , m_timeLimit(timeLimit)
+    , m_sizeLimit(sizeLimit)
+{
+    // Nothing is cached on disk and no cookie jar is consulted (see createRequest).
+    setCache(nullptr);
+}
+
+bool RemoteImageNetworkAccessManager::isAllowedScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http" || scheme == u"https";
+}
+
+QNetworkReply *RemoteImageNetworkAccessManager::createRequest(Operation operation,
+                                                              const QNetworkRequest &request,
+                                                              QIODevice *outgoingData)
+{
+    QNetworkRequest safe(request);
+    if (operation != GetOperation || !isAllowedScheme(request.url())) {
+        // An empty address fails at once with a protocol error: nothing else is ever fetched.
+        safe.setUrl(QUrl());
+        return QNetworkAccessManager::createRequest(GetOperation, safe, nullptr);
+    }
+    safe.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    safe.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    safe.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    safe.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    safe.setMaximumRedirectsAllowed(maximumRedirects);
+    // A page cannot add a referrer or credentials through QML; headers come from here only.
+    safe.setRawHeader("Referer", QByteArray());
+    safe.setRawHeader("Cookie", QByteArray());
+    QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, safe, outgoingData);
+    guard(reply);
+    return reply;
+}
+
+void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply) const
+{
+    // Timer and connections belong to the reply, so they end with it.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+    timer->start(m_timeLimit);
+
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (isAllowedScheme(target))
+            Q_EMIT reply->redirectAllowed();
+        else
+            reply->abort();
+    });
+    const qint64 limit = m_sizeLimit;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            reply->abort();
+    });
+    // Progress signals are throttled; the image loader reads the reply only when it has finished, so
+    // what waits in the reply is what has been received.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit] {
+        if (reply->bytesAvailable() > limit)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
+        if (received > limit)
+            reply->abort();
+    });
+}
+
+QNetworkAccessManager *RemoteImageNetworkAccessManagerFactory::create(QObject *parent)
+{
+    return new RemoteImageNetworkAccessManager(parent);
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import RoruvIdor
+
+// One row of the body: selectable plain text, a link button or a picture block, by the row's kind.
+Loader {
+    id: segment
+
+    required property int kind
+    required property string text
+    required property string key
+    property bool confirmExternalLinks: true
+    property bool blockRemoteImages: true
+    property bool heldBack: false
+
+    sourceComponent: kind === SegmentKind.Link ? linkRow : kind === SegmentKind.Image ? imageRow : textRow
+
+    Component {
+        id: textRow
+
+        Item {
+            implicitHeight: bodyText.implicitHeight + 2
+
+            TextEdit {
+                id: bodyText
+                width: parent.width
+                text: segment.text
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: 14
+                color: RoruvIdorTheme.text
+                selectionColor: RoruvIdorTheme.selectionTint
+                selectedTextColor: RoruvIdorTheme.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
+    Component {
+        id: linkRow
+
+        Item {
+            implicitHeight: link.implicitHeight + 8
+
+            ExternalLinkButton {
+                id: link
+                y: 4
+                maximumWidth: parent.width
+                objectName: segment.key
+                url: segment.text
+                confirmExternalLinks: segment.confirmExternalLinks
+            }
+        }
+    }
+
+    Component {
+        id: imageRow
+
+        Item {
+            implicitHeight: block.implicitHeight + 16
+
+            RemoteImageBlock {
+                id: block
+                y: 8
+                width: parent.width
+                url: segment.text
+                imageKey: segment.key
+                blockRemoteImages: segment.blockRemoteImages
+                heldBack: segment.heldBack
+            }
+        }
+    }
+}

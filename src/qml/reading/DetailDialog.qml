@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// The frame of the detail view's dialogs: modal, 460 wide, the platform's Cancel and one confirming
+// button. Cancel, Escape and a press outside close it with nothing.
+Dialog {
+    id: dialog
+
+    property string confirmLabel
+    property string confirmIcon: "send"
+    property string confirmObjectName
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(460 + 48, parent ? parent.width - 32 : 460)
+    modal: true
+    focus: true
+    padding: 24
+
+    Overlay.modal: Rectangle {
+        color: RoruvIdorTheme.scrim
+    }
+
+    background: Rectangle {
+        radius: RoruvIdorTheme.dialogRadius
+        color: RoruvIdorTheme.appSurface
+        border.width: 1
+        border.color: RoruvIdorTheme.appDivider
+    }
+
+    header: Text {
+        topPadding: 24
+        leftPadding: 24
+        rightPadding: 24
+        text: dialog.title
+        wrapMode: Text.Wrap
+        font.pixelSize: 22
+        color: RoruvIdorTheme.text
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    footer: DialogButtonBox {
+        background: null
+
+        Button {
+            objectName: dialog.objectName + "-cancel"
+            text: qsTranslate("QPlatformTheme", "Cancel")
+            flat: true
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Accessible.name: text
+        }
+
+        Button {
+            objectName: dialog.confirmObjectName
+            text: dialog.confirmLabel
+            highlighted: true
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Accessible.name: text
+        }
+    }
+}

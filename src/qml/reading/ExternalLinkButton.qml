@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// A web address of the body. Pressing it asks first (when the preference says so) and shows where the
+// link really goes; only then does the system browser open it.
+Button {
+    id: button
+
+    property string url
+    property bool confirmExternalLinks: true
+    // The widest the button may be; a long address is cut with an ellipsis.
+    property real maximumWidth: 600
+
+    flat: true
+    leftPadding: 4
+    rightPadding: 4
+    text: url
+    Accessible.name: url
+    contentItem: Row {
+        spacing: 6
+
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "open_in_new"
+            size: 18
+            color: RoruvIdorTheme.primary
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, button.maximumWidth - button.leftPadding - button.rightPadding - 24)
+            text: button.url
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: RoruvIdorTheme.bodyMediumSize
+            color: RoruvIdorTheme.primary
+        }
+    }
+
+    onClicked: {
+        if (confirmExternalLinks) {
+            const dialog = confirmComponent.createObject(Overlay.overlay, {url: button.url})
+            dialog.open()
+        } else {
+            ReaderBackend.openLink(url)
+        }
+    }
+
+    Component {
+        id: confirmComponent
+
+        LinkConfirmDialog {
+            onAnswered: open => {
+                if (open)
+                    ReaderBackend.openLink(url)
+                destroy()
+            }
+        }
+    }
+}

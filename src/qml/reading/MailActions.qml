@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// The action row at the foot of the message. The compact form also carries archive, spam and delete,
+// which the full form has in its toolbar; its spam action turns only in the spam folder, and its delete
+// always moves to the trash.
+Flow {
+    id: actions
+
+    property bool compact: false
+    readonly property bool spamMovesToInbox: ReaderBackend.compactSpamAction === DetailAction.MoveToInbox
+
+    signal replyRequested(bool all)
+    signal forwardRequested
+    signal reportRequested
+
+    objectName: "mail-actions"
+    spacing: 10
+
+    Button {
+        objectName: "mail-action-reply"
+        text: qsTr("Reply")
+        icon.name: "reply"
+        highlighted: true
+        Accessible.name: text
+        onClicked: actions.replyRequested(false)
+    }
+
+    Button {
+        objectName: "mail-action-reply-all"
+        text: qsTr("Reply all")
+        icon.name: "reply_all"
+        Accessible.name: text
+        onClicked: actions.replyRequested(true)
+    }
+
+    Button {
+        objectName: "mail-action-forward"
+        text: qsTr("Forward")
+        icon.name: "forward"
+        Accessible.name: text
+        onClicked: actions.forwardRequested()
+    }
+
+    Button {
+        objectName: "mail-action-archive"
+        visible: actions.compact
+        text: qsTr("Archive")
+        icon.name: "archive"
+        Accessible.name: text
+        onClicked: ReaderBackend.archiveSelected()
+    }
+
+    Button {
+        objectName: "mail-action-spam"
+        visible: actions.compact
+        text: actions.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
+        icon.name: actions.spamMovesToInbox ? "move_to_inbox" : "report"
+        Accessible.name: text
+        onClicked: ReaderBackend.perform(ReaderBackend.compactSpamAction)
+    }
+
+    Button {
+        objectName: "mail-action-delete"
+        visible: actions.compact
+        text: qsTr("Delete")
+        icon.name: "delete_outline"
+        Accessible.name: text
+        onClicked: ReaderBackend.deleteSelected()
+    }
+
+    Button {
+        objectName: "mail-action-report"
+        text: qsTr("Report Scam")
+        icon.name: "report"
+        Accessible.name: text
+        onClicked: actions.reportRequested()
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The row above the message in the full form: back to the inbox, archive, spam, delete and the overflow
+// menu. Narrow (under 620 inside its padding) it shows icons with their labels as tooltips.
+Rectangle {
+    id: toolbar
+
+    readonly property bool narrow: ReadingRules.toolbarNarrow(width - 32)
+    readonly property bool spamMovesToInbox: ReaderBackend.toolbarSpamAction === DetailAction.MoveToInbox
+    readonly property bool deletesForGood: ReaderBackend.toolbarDeleteAction === DetailAction.DeletePermanently
+    readonly property bool messageRead: ReaderBackend.hasMessage && ReaderBackend.message.read
+
+    objectName: "mail-toolbar"
+    implicitHeight: 66
+    color: RoruvIdorTheme.appSurface
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: RoruvIdorTheme.appDivider
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 0
+
+        DetailActionButton {
+            objectName: "mail-toolbar-back"
+            iconName: "arrow_back"
+            iconOnly: true
+            text: qsTr("Inbox")
+            onClicked: MailboxBackend.selectFolder(Folder.Inbox)
+        }
+
+        Text {
+            visible: !toolbar.narrow
+            text: qsTr("Inbox")
+            font.pixelSize: RoruvIdorTheme.titleMediumSize
+            color: RoruvIdorTheme.text
+            Layout.rightMargin: 14
+        }
+
+        Item {
+            visible: toolbar.narrow
+            Layout.fillWidth: true
+        }
+
+        DetailActionButton {
+            objectName: "mail-toolbar-archive-action"
+            iconName: "archive"
+            iconOnly: toolbar.narrow
+            text: qsTr("Archive")
+            onClicked: ReaderBackend.archiveSelected()
+        }
+
+        DetailActionButton {
+            objectName: "mail-toolbar-spam-action"
+            iconName: toolbar.spamMovesToInbox ? "move_to_inbox" : "report"
+            iconOnly: toolbar.narrow
+            text: toolbar.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
+            onClicked: ReaderBackend.perform(ReaderBackend.toolbarSpamAction)
+        }
+
+        DetailActionButton {
+            objectName: "mail-toolbar-delete-action"
+            iconName: "delete_outline"
+            iconOnly: toolbar.narrow
+            // The trash folder's permanent delete uses Qt's own Delete label (its file dialog's).
+            text: toolbar.deletesForGood ? qsTranslate("QFileDialog", "Delete") : qsTr("Delete")
+            onClicked: ReaderBackend.perform(ReaderBackend.toolbarDeleteAction)
+        }
+
+        Item {
+            visible: !toolbar.narrow
+            Layout.fillWidth: true
+        }
+
+        DetailActionButton {
+            id: moreButton
+            objectName: "mail-detail-more-actions"
+            iconName: "more_vert"
+            iconOnly: true
+            padding: 8
+            text: qsTranslate("QShortcut", "Menu")
+            onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+
+            Menu {
+                id: moreMenu
+
+                MenuItem {
+                    objectName: "mail-detail-toggle-read"
+                    height: 48
+                    text: toolbar.messageRead ? qsTr("Unread") : qsTr("Read")
+                    icon.name: toolbar.messageRead ? "mark_email_unread" : "mark_email_read"
+                    Accessible.name: text
+                    onTriggered: ReaderBackend.toggleSelectedRead()
+                }
+            }
+        }
+    }
+}

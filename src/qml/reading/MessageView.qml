@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// The scrolling part of the pane. One list: the header, sender and security panels above, one row per
+// body piece (built only when it comes on screen, so a body with thousands of links stays quick), and
+// the attachments and actions below.
+ListView {
+    id: view
+
+    property bool compact: false
+    readonly property var message: ReaderBackend.message
+    readonly property real sidePadding: compact ? 16 : 24
+    readonly property real contentWidth: width - leftMargin - rightMargin
+
+    signal replyRequested(bool all)
+    signal forwardRequested
+    signal reportRequested
+
+    objectName: "mail-detail-scroll"
+    clip: true
+    leftMargin: sidePadding
+    rightMargin: sidePadding
+    topMargin: compact ? 14 : 20
+    bottomMargin: 28
+    boundsBehavior: Flickable.StopAtBounds
+    model: ReaderBackend.body
+    ScrollBar.vertical: ScrollBar {}
+
+    header: MessageHeader {
+        width: view.contentWidth
+        compact: view.compact
+        onReplyRequested: view.replyRequested(false)
+        onForwardRequested: view.forwardRequested()
+    }
+
+    delegate: BodySegment {
+        width: view.contentWidth
+        confirmExternalLinks: ReaderBackend.confirmExternalLinks
+        blockRemoteImages: ReaderBackend.blockRemoteImages
+        heldBack: ReaderBackend.imagesHeldBack
+    }
+
+    footer: Column {
+        width: view.contentWidth
+        topPadding: 0
+
+        Item {
+            width: 1
+            height: 22
+            visible: attachments.visible
+        }
+
+        AttachmentPanel {
+            id: attachments
+            width: parent.width
+            attachments: view.message ? view.message.attachments : []
+            visible: attachments.attachments.length > 0
+        }
+
+        Item {
+            width: 1
+            height: 28
+        }
+
+        MailActions {
+            width: parent.width
+            compact: view.compact
+            onReplyRequested: all => view.replyRequested(all)
+            onForwardRequested: view.forwardRequested()
+            onReportRequested: view.reportRequested()
+        }
+    }
+}

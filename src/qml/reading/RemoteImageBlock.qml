@@ -1,0 +1,54 @@
+import QtQuick
+import RoruvIdor
+
+// A picture of the body. Held back while pictures are blocked (or always for a risky message) until the
+// user loads it; each block decides for itself. A new address, or blocking switched back on, blocks it
+// again.
+Item {
+    id: block
+
+    property string url
+    property string imageKey
+    property bool blockRemoteImages: true
+    property bool heldBack: false
+    property bool loadAllowed: false
+    property bool failed: false
+    readonly property int state: ReadingRules.imageState(blockRemoteImages, heldBack, loadAllowed, failed)
+
+    onUrlChanged: {
+        loadAllowed = false
+        failed = false
+    }
+    onBlockRemoteImagesChanged: if (blockRemoteImages) loadAllowed = false
+
+    implicitHeight: state === RemoteImageState.Shown ? Math.max(picture.paintedHeight, 1) : placeholder.implicitHeight
+
+    BlockedPlaceholder {
+        id: placeholder
+        width: parent.width
+        visible: block.state !== RemoteImageState.Shown
+        url: block.url
+        blocked: block.state === RemoteImageState.Blocked
+        heldForRisk: block.heldBack && !block.blockRemoteImages
+        canLoad: blocked || ReadingRules.failedOffersLoad(block.blockRemoteImages, block.heldBack)
+        onLoadRequested: {
+            block.failed = false
+            block.loadAllowed = true
+        }
+    }
+
+    Image {
+        id: picture
+        objectName: block.imageKey
+        visible: block.state === RemoteImageState.Shown
+        width: Math.min(implicitWidth, block.width)
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+        cache: false
+        // Only fetched once allowed; through the app's guarded network access.
+        source: block.state === RemoteImageState.Shown ? block.url : ""
+        onStatusChanged: if (status === Image.Error) block.failed = true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: block.url
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import RoruvIdor
+
+// The scam score as a large number with the risk level under it.
+ColumnLayout {
+    id: score
+
+    property color tone
+    readonly property var message: ReaderBackend.message
+
+    spacing: 0
+
+    Text {
+        text: qsTr("Scam score")
+        font.pixelSize: 12
+        color: RoruvIdorTheme.appMuted
+    }
+
+    Text {
+        objectName: "ai-safety-score"
+        Layout.topMargin: 3
+        text: score.message ? String(score.message.scamScore) : ""
+        font.pixelSize: 32
+        font.weight: Font.Light
+        color: score.tone
+        Accessible.name: ReaderBackend.riskAccessibleText
+    }
+
+    Text {
+        text: score.message ? score.message.riskLevel : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        font.weight: Font.Light
+        color: score.tone
+    }
+}

@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// Avatar, sender, recipient, received time and the header's three actions. Under 520 wide the time and
+// the actions move to a second line, indented by 56.
+GridLayout {
+    id: header
+
+    readonly property var message: ReaderBackend.message
+    readonly property bool narrow: ReadingRules.senderHeaderNarrow(width)
+    readonly property var locale: Qt.locale(SessionBackend.languageCode)
+
+    signal replyRequested
+    signal forwardRequested
+
+    columns: narrow ? 3 : 5
+    columnSpacing: 12
+    rowSpacing: 9
+
+    Rectangle {
+        implicitWidth: 44
+        implicitHeight: 44
+        radius: 22
+        color: RoruvIdorTheme.selectionTint
+        Accessible.ignored: true
+
+        Text {
+            anchors.centerIn: parent
+            text: ReadingRules.senderInitial(header.message ? header.message.sender : "")
+            textFormat: Text.PlainText
+            font.pixelSize: 18
+            color: RoruvIdorTheme.primary
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.columnSpan: header.narrow ? 2 : 1
+        spacing: 2
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 5
+
+            BodyText {
+                objectName: "mail-header-sender"
+                Layout.maximumWidth: parent.width - 22
+                text: header.message ? header.message.sender : ""
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                wrapMode: Text.NoWrap
+            }
+
+            AppIcon {
+                visible: header.message ? header.message.verified : false
+                name: "verified"
+                size: 17
+                color: RoruvIdorTheme.primary
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        BodyText {
+            Layout.fillWidth: true
+            text: header.message ? header.message.senderEmail : ""
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+            font.pixelSize: 12
+            color: RoruvIdorTheme.appMuted
+        }
+
+        BodyText {
+            objectName: "mail-header-recipient"
+            Layout.fillWidth: true
+            visible: header.message ? header.message.recipient.length > 0 : false
+            text: qsTr("To") + ": " + (header.message ? header.message.recipient : "")
+            elide: Text.ElideRight
+            wrapMode: Text.NoWrap
+            font.pixelSize: 12
+            color: RoruvIdorTheme.appMuted
+        }
+    }
+
+    Item {
+        visible: header.narrow
+        implicitWidth: 44
+    }
+
+    Text {
+        objectName: "mail-header-received-at"
+        Layout.fillWidth: header.narrow
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
+        text: header.message ? header.message.receivedAt.toLocaleDateString(header.locale, Locale.ShortFormat) + " · "
+                               + header.message.receivedAt.toLocaleTimeString(header.locale, Locale.ShortFormat) : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: RoruvIdorTheme.appMuted
+    }
+
+    Row {
+        spacing: 4
+        Layout.leftMargin: -4
+
+        HeaderActionButton {
+            objectName: "mail-header-toggle-read"
+            iconName: header.message && header.message.read ? "mark_email_unread" : "mark_email_read"
+            text: header.message && header.message.read ? qsTr("Unread") : qsTr("Read")
+            onClicked: ReaderBackend.toggleSelectedRead()
+        }
+
+        HeaderActionButton {
+            objectName: "mail-header-reply"
+            iconName: "reply"
+            text: qsTr("Reply")
+            onClicked: header.replyRequested()
+        }
+
+        HeaderActionButton {
+            objectName: "mail-header-forward"
+            iconName: "forward"
+            text: qsTr("Forward")
+            onClicked: header.forwardRequested()
+        }
+    }
+}
