@@ -382,4 +382,123 @@
         <translation>退出登录</translation>
     </message>
 </context>
+<context>
+    <name>SettingsTexts</name>
+    <message>
+        <source>Scam report received</source>
+        <translation>已收到诈骗举报</translation>
+    </message>
+    <message>
+        <source>Large attachment ready</source>
+        <translation>大附件已就绪</translation>
+    </message>
+    <message>
+        <source>RoruvIdor recorded your report and refreshed sender reputation.</source>
+        <translation>RoruvIdor 已记录你的举报，并刷新发件人信誉。</translation>
+    </message>
+    <message>
+        <source>security-evidence.zip is protected by a secure download link.</source>
+        <translation>security-evidence.zip 已通过安全下载链接保护。</translation>
+    </message>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 条未读</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>已启用</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Demo</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>Delete account %1</source>
+        <translation>删除账户 %1</translation>
+    </message>
+    <message>
+        <source>%1 used of %2. %3 remaining.</source>
+        <translation>已使用 %1 / %2，剩余 %3。</translation>
+    </message>
+    <message>
+        <source>Current plan</source>
+        <translation>当前套餐</translation>
+    </message>
+    <message>
+        <source>Checkout simulation</source>
+        <translation>模拟结账</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>/ month</source>
+        <translation>/ 月</translation>
+    </message>
+    <message>
+        <source>Included storage</source>
+        <translation>包含存储</translation>
+    </message>
+    <message>
+        <source>Update %1</source>
+        <translation>更新到 %1</translation>
+    </message>
+    <message>
+        <source>Latest version</source>
+        <translation>最新版本</translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation>立即更新</translation>
+    </message>
+    <message>
+        <source>Download latest</source>
+        <translation>下载最新版本</translation>
+    </message>
+    <message>
+        <source>Registration date</source>
+        <translation>注册日期</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>待审核</translation>
+    </message>
+    <message>
+        <source>Scam reports</source>
+        <translation>诈骗举报</translation>
+    </message>
+    <message>
+        <source>No saved scam report evidence yet.</source>
+        <translation>还没有保存的诈骗举报证据。</translation>
+    </message>
+    <message>
+        <source>/min</source>
+        <translation>/分钟</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>未启用</translation>
+    </message>
+    <message>
+        <source>%1 reports · %2 analyzed</source>
+        <translation>%1 次举报 · 已分析 %2 封邮件</translation>
+    </message>
+    <message>
+        <source>Security mode</source>
+        <translation>安全模式</translation>
+    </message>
+</context>
 </TS>
