@@ -41,7 +41,7 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AccountListModel::roleNames() const
 {
-    return {{IdRole, "id"},
+    return {{IdRole, "itemId"},
             {EmailRole, "email"},
             {DisplayNameRole, "displayName"},
             {SyncingRole, "syncing"},

@@ -3,10 +3,13 @@
 #include "domain/identity_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // Every linked mail account; the one being synchronised says so, which disables its buttons.
 class AccountListModel : public RecordListModel<MailAccount>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

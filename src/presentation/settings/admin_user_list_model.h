@@ -3,10 +3,13 @@
 #include "domain/admin_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first four back-office users.
 class AdminUserListModel : public RecordListModel<AdminUserItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

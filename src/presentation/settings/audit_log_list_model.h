@@ -4,12 +4,14 @@
 #include "record_list_model.h"
 
 #include <QDateTime>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 // The first five audit events, each with who did it and how long ago.
 class AuditLogListModel : public RecordListModel<AuditLogItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     using Clock = std::function<QDateTime()>;

@@ -3,10 +3,13 @@
 #include "domain/settings_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The plans on offer, in order; the subscribed one is marked current and offers no upgrade.
 class BillingPlanListModel : public RecordListModel<BillingPlanItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

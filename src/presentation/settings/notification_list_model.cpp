@@ -28,5 +28,5 @@ QVariant NotificationListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NotificationListModel::roleNames() const
 {
-    return {{IdRole, "id"}, {TitleRole, "title"}, {ContentRole, "content"}, {ReadRole, "read"}};
+    return {{IdRole, "itemId"}, {TitleRole, "title"}, {ContentRole, "content"}, {ReadRole, "read"}};
 }

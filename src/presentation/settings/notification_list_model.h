@@ -3,10 +3,13 @@
 #include "domain/settings_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first five notifications, with their known texts in the current language.
 class NotificationListModel : public RecordListModel<NotificationItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

@@ -38,7 +38,7 @@ QVariant ReportEvidenceListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ReportEvidenceListModel::roleNames() const
 {
-    return {{IdRole, "id"},
+    return {{IdRole, "itemId"},
             {TitleRole, "title"},
             {SubtitleRole, "subtitle"},
             {SenderDomainRole, "senderDomain"},

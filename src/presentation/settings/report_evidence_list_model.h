@@ -3,11 +3,14 @@
 #include "domain/security_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first five scam reports: the user's own (reporter hidden, no review) or the review queue (reporter
 // shown; a pending report offers to confirm or dismiss it).
 class ReportEvidenceListModel : public RecordListModel<ScamReportEvidence>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

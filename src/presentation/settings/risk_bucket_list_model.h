@@ -3,10 +3,13 @@
 #include "domain/admin_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The risk buckets in the order received, each with its share of all counted messages as a bar.
 class RiskBucketListModel : public RecordListModel<RiskBucket>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

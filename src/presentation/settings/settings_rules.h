@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/settings_records.h"
+#include "roruvidor_theme.h"
 
 #include <QColor>
 #include <QList>
@@ -11,11 +12,10 @@
 namespace SettingsRules {
 
 // The colours that mean the same thing on every screen.
-inline const QColor safeGreen = QColor::fromRgba(0xFF008B70);
-inline const QColor cautionAmber = QColor::fromRgba(0xFFE29A21);
-inline const QColor dangerRed = QColor::fromRgba(0xFFF04444);
-inline const QColor accentViolet = QColor::fromRgba(0xFF5B45E8);
-inline const QColor mutedGrey = QColor::fromRgba(0xFF737B96);
+inline const QColor safeGreen = RoruvIdorTheme::safe();
+inline const QColor cautionAmber = RoruvIdorTheme::caution();
+inline const QColor dangerRed = RoruvIdorTheme::danger();
+inline const QColor mutedGrey = RoruvIdorTheme::neutral();
 
 // How many entries of each list are shown; the others are left out.
 inline constexpr qsizetype shownStorageFiles = 4;

@@ -26,5 +26,5 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> StorageFileListModel::roleNames() const
 {
-    return {{IdRole, "id"}, {FileNameRole, "fileName"}, {SubtitleRole, "subtitle"}};
+    return {{IdRole, "itemId"}, {FileNameRole, "fileName"}, {SubtitleRole, "subtitle"}};
 }

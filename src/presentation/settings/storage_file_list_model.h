@@ -3,10 +3,13 @@
 #include "domain/settings_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first four storage files, each with its size and media type as one line.
 class StorageFileListModel : public RecordListModel<StorageFileItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

@@ -25,5 +25,5 @@ QVariant TrustedDomainListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TrustedDomainListModel::roleNames() const
 {
-    return {{IdRole, "id"}, {DomainRole, "domain"}, {CompanyNameRole, "companyName"}};
+    return {{IdRole, "itemId"}, {DomainRole, "domain"}, {CompanyNameRole, "companyName"}};
 }

@@ -3,10 +3,13 @@
 #include "domain/settings_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first five trusted domains.
 class TrustedDomainListModel : public RecordListModel<TrustedDomainItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

@@ -28,5 +28,6 @@ QVariant VerifiedCompanyListModel::data(const QModelIndex &index, int role) cons
 
 QHash<int, QByteArray> VerifiedCompanyListModel::roleNames() const
 {
-    return {{IdRole, "id"}, {DomainRole, "domain"}, {SubtitleRole, "subtitle"}, {VerifiedRole, "verified"}};
+    return {
+        {IdRole, "itemId"}, {DomainRole, "domain"}, {SubtitleRole, "subtitle"}, {VerifiedRole, "verified"}};
 }

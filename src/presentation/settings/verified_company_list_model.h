@@ -3,10 +3,13 @@
 #include "domain/settings_records.h"
 #include "record_list_model.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // The first five verified companies, each with its place, registration date and state as one line.
 class VerifiedCompanyListModel : public RecordListModel<VerifiedCompanyItem>
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     enum Role

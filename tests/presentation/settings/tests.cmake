@@ -7,3 +7,5 @@ roruvidor_add_test(test_settings_texts SOURCES presentation/settings/test_settin
     LIBS roruvidor_presentation)
 roruvidor_add_test(test_settings_list_models SOURCES presentation/settings/test_settings_list_models.cpp
     LIBS roruvidor_presentation)
+roruvidor_add_test(test_settings_panel_state SOURCES presentation/settings/test_settings_panel_state.cpp
+    LIBS roruvidor_presentation)
