@@ -501,6 +501,13 @@
     </message>
 </context>
 <context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>ReportEvidencePanel</name>
     <message>
         <source>Confirm report</source>

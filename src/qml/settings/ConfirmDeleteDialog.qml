@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import RoruvIdor
 
-// Asks before an action that destroys data on the backend. Cancel holds the focus, so Enter keeps the
-// data.
+// Asks before an action that destroys data on the backend. Cancel holds the focus, so a key press keeps
+// the data.
 Dialog {
     id: dialog
 
@@ -13,8 +13,7 @@ Dialog {
     modal: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, parent ? parent.width - 32 : 420)
-    standardButtons: Dialog.Cancel
-    onOpened: standardButton(Dialog.Cancel).forceActiveFocus()
+    onOpened: cancelButton.forceActiveFocus()
 
     Text {
         width: parent.width
@@ -26,7 +25,14 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        standardButtons: dialog.standardButtons
+        Button {
+            id: cancelButton
+            objectName: "confirm-delete-cancel"
+            // The toolkit's own label, in the language installed now.
+            text: qsTranslate("QPlatformTheme", "Cancel")
+            Accessible.name: text
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
         Button {
             objectName: "confirm-delete-accept"
             text: dialog.confirmLabel
