@@ -1,5 +1,7 @@
 #pragma once
 
+#include "status_chip_layout.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <algorithm>
@@ -34,6 +36,13 @@ public:
     // The summary chips of the narrow panel stand in two columns of cells this high.
     Q_INVOKABLE int chipColumns(bool narrow) const { return narrow ? 2 : 0; }
     Q_INVOKABLE qreal compactChipHeight() const { return 94; }
+    // A summary chip of the wrapping row: wide enough for its one-line form, so that the row reads evenly,
+    // and never wider than the row.
+    Q_INVOKABLE qreal summaryChipWidth(qreal implicitWidth, qreal rowWidth) const
+    {
+        return std::max(std::min(std::max(implicitWidth, StatusChipLayout::minimumOneLineWidth), rowWidth),
+                        qreal(0));
+    }
 
     Q_INVOKABLE bool isSettingsRowNarrow(qreal width) const { return width < settingsRowNarrowBelow; }
     Q_INVOKABLE bool isSubscriptionNarrow(qreal width) const { return width < subscriptionNarrowBelow; }

@@ -138,7 +138,7 @@ Rectangle {
                     delegate: StatusChip {
                         required property var modelData
                         objectName: "settings-chip-" + modelData.key
-                        width: Math.min(implicitWidth, parent.width)
+                        width: SettingsLayout.summaryChipWidth(implicitWidth, parent.width)
                         icon: modelData.icon
                         label: modelData.label
                         value: modelData.value

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -184,9 +183,17 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     window->resize(width, 2600);
-    QTimer::singleShot(1500, &app, [window, out] {
-        const bool saved = window->grabWindow().save(out);
-        QCoreApplication::exit(saved ? 0 : 1);
+    // Animations advance by one display interval per frame, not by the clock: keep frames coming until
+    // the theme transition is over, then grab.
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [window, out, &frames] {
+        if (++frames < 60) {
+            window->update();
+            return;
+        }
+        if (frames == 60)
+            QCoreApplication::exit(window->grabWindow().save(out) ? 0 : 1);
     });
+    window->update();
     return app.exec();
 }

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void narrowPieces_data();
     void narrowPieces();
     void planChipWidth();
+    void summaryChipWidth_data();
+    void summaryChipWidth();
 };
 
 void TestSettingsRules::riskLevelColor_data()
@@ -303,6 +305,26 @@ void TestSettingsRules::planChipWidth()
     QCOMPARE(layout.planChipWidthFor(800, false), 190.0);
     QCOMPARE(layout.planChipWidthFor(400, true), 364.0);
     QCOMPARE(layout.planChipWidthFor(20, true), 0.0);
+}
+
+void TestSettingsRules::summaryChipWidth_data()
+{
+    QTest::addColumn<qreal>("implicitWidth");
+    QTest::addColumn<qreal>("rowWidth");
+    QTest::addColumn<qreal>("width");
+
+    QTest::newRow("short chip grows to the one-line form") << qreal(150) << qreal(1200) << qreal(240);
+    QTest::newRow("long chip keeps its width") << qreal(300) << qreal(1200) << qreal(300);
+    QTest::newRow("never wider than the row") << qreal(300) << qreal(260) << qreal(260);
+    QTest::newRow("no row yet") << qreal(300) << qreal(0) << qreal(0);
+}
+
+void TestSettingsRules::summaryChipWidth()
+{
+    QFETCH(qreal, implicitWidth);
+    QFETCH(qreal, rowWidth);
+    QFETCH(qreal, width);
+    QCOMPARE(SettingsLayout().summaryChipWidth(implicitWidth, rowWidth), width);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsRules)
