@@ -27,7 +27,7 @@ Rectangle {
         AppIcon {
             name: card.icon
             size: 22
-            color: RoruvIdorTheme.accent
+            color: RoruvIdorTheme.primary
         }
         Text {
             Layout.fillWidth: true

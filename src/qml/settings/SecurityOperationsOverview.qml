@@ -124,7 +124,7 @@ Rectangle {
                     return runtime.status ? SettingsPanelLogic.rateLimit(runtime.status.rateLimitEnabled,
                                                                          runtime.status.rateLimitRequestsPerMinute) : ""
                 }
-                tone: RoruvIdorTheme.accent
+                tone: RoruvIdorTheme.primary
             }
             OperationsKpiCard {
                 objectName: "runtime-uptime"
@@ -141,7 +141,7 @@ Rectangle {
                 label: qsTr("Memory")
                 value: runtime.status ? SettingsPanelLogic.memory(runtime.status.heapUsedBytes,
                                                                   runtime.status.nonHeapUsedBytes) : ""
-                tone: RoruvIdorTheme.accent
+                tone: RoruvIdorTheme.primary
             }
             OperationsKpiCard {
                 objectName: "runtime-threads"
@@ -191,7 +191,7 @@ Rectangle {
                 icon: "domain_verification"
                 label: qsTr("Trusted domains")
                 value: String(board.trustedDomains)
-                tone: RoruvIdorTheme.accent
+                tone: RoruvIdorTheme.primary
             }
             OperationsKpiCard {
                 objectName: "kpi-notifications"
@@ -281,7 +281,7 @@ Rectangle {
                     objectName: "posture-reputation"
                     label: qsTr("Reputation records")
                     value: board.reputationRecords.toFixed(0)
-                    tone: RoruvIdorTheme.accent
+                    tone: RoruvIdorTheme.primary
                 }
                 PostureRow {
                     objectName: "posture-storage"

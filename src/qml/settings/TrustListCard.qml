@@ -63,7 +63,7 @@ Rectangle {
             AppIcon {
                 name: card.icon
                 size: 22
-                color: RoruvIdorTheme.accent
+                color: RoruvIdorTheme.primary
             }
             Text {
                 Layout.fillWidth: true

@@ -1,6 +1,7 @@
 // Saves a PNG of the settings panel over a fake backend with sample data, as a user or an
 // administrator, at a width, in a language and a theme:
-//     settings_panel_screenshot <out.png> <width> <en|zh> <light|dark> <user|admin>
+//     settings_panel_screenshot <out.png> <width> <en|zh> <light|dark> <user|admin> [from-y]
+// The picture is 2600 high, starting `from-y` down the panel (0 by default).
 // Run under xvfb-run (or QT_QPA_PLATFORM=offscreen). Not a test: for looking at the panel.
 #include "app_services.h"
 #include "controller_fixture.h"
@@ -144,14 +145,16 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QmlBootstrap::applyApplicationLook();
     const QStringList arguments = QGuiApplication::arguments();
-    if (arguments.size() != 6) {
-        std::fprintf(
-            stderr, "usage: settings_panel_screenshot <out.png> <width> <en|zh> <light|dark> <user|admin>\n");
+    if (arguments.size() != 6 && arguments.size() != 7) {
+        std::fprintf(stderr, "usage: settings_panel_screenshot <out.png> <width> <en|zh> <light|dark> "
+                             "<user|admin> [from-y]\n");
         return 2;
     }
     const QString out = arguments.at(1);
     const int width = arguments.at(2).toInt();
     const bool admin = arguments.at(5) == u"admin"_s;
+    const int fromY = arguments.size() == 7 ? arguments.at(6).toInt() : 0;
+    constexpr int pictureHeight = 2600;
 
     FakeMailApiGateway gateway;
     gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
@@ -182,17 +185,18 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    window->resize(width, 2600);
+    window->resize(width, fromY + pictureHeight);
     // Animations advance by one display interval per frame, not by the clock: keep frames coming until
     // the theme transition is over, then grab.
     int frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [window, out, &frames] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [window, out, fromY, &frames] {
         if (++frames < 60) {
             window->update();
             return;
         }
         if (frames == 60)
-            QCoreApplication::exit(window->grabWindow().save(out) ? 0 : 1);
+            QCoreApplication::exit(
+                window->grabWindow().copy(0, fromY, window->width(), pictureHeight).save(out) ? 0 : 1);
     });
     window->update();
     return app.exec();
