@@ -24,12 +24,12 @@ class AdminPanelState : public QObject
     // The OperationsStatus record, or null when the backend did not report it.
     Q_PROPERTY(QVariant operationsStatus READ operationsStatus NOTIFY operationsStatusChanged)
     Q_PROPERTY(bool hasStatistics READ hasStatistics NOTIFY statisticsChanged)
-    Q_PROPERTY(qint64 totalReports READ totalReports NOTIFY statisticsChanged)
-    Q_PROPERTY(qint64 analyzedEmails READ analyzedEmails NOTIFY statisticsChanged)
-    Q_PROPERTY(qint64 reputationRecords READ reputationRecords NOTIFY statisticsChanged)
+    Q_PROPERTY(double totalReports READ totalReports NOTIFY statisticsChanged)
+    Q_PROPERTY(double analyzedEmails READ analyzedEmails NOTIFY statisticsChanged)
+    Q_PROPERTY(double reputationRecords READ reputationRecords NOTIFY statisticsChanged)
     // The operations board's key figures and storage posture (0 % without a quota).
-    Q_PROPERTY(qint64 verifiedSenderCount READ verifiedSenderCount NOTIFY figuresChanged)
-    Q_PROPERTY(qint64 trustedDomainCount READ trustedDomainCount NOTIFY figuresChanged)
+    Q_PROPERTY(double verifiedSenderCount READ verifiedSenderCount NOTIFY figuresChanged)
+    Q_PROPERTY(double trustedDomainCount READ trustedDomainCount NOTIFY figuresChanged)
     Q_PROPERTY(double storageUsedPercent READ storageUsedPercent NOTIFY figuresChanged)
     Q_PROPERTY(QString auditLogActionFilter READ auditLogActionFilter NOTIFY auditLogFilterChanged)
     Q_PROPERTY(QString auditLogUserEmailFilter READ auditLogUserEmailFilter NOTIFY auditLogFilterChanged)
@@ -49,11 +49,11 @@ public:
     QVariant dashboard() const { return m_dashboard; }
     QVariant operationsStatus() const { return m_operationsStatus; }
     bool hasStatistics() const { return m_hasStatistics; }
-    qint64 totalReports() const { return m_totalReports; }
-    qint64 analyzedEmails() const { return m_analyzedEmails; }
-    qint64 reputationRecords() const { return m_reputationRecords; }
-    qint64 verifiedSenderCount() const { return m_verifiedSenderCount; }
-    qint64 trustedDomainCount() const { return m_trustedDomainCount; }
+    double totalReports() const { return double(m_totalReports); }
+    double analyzedEmails() const { return double(m_analyzedEmails); }
+    double reputationRecords() const { return double(m_reputationRecords); }
+    double verifiedSenderCount() const { return double(m_verifiedSenderCount); }
+    double trustedDomainCount() const { return double(m_trustedDomainCount); }
     double storageUsedPercent() const { return m_storageUsedPercent; }
     QString auditLogActionFilter() const { return m_auditLogActionFilter; }
     QString auditLogUserEmailFilter() const { return m_auditLogUserEmailFilter; }

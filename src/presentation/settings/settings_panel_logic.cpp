@@ -25,17 +25,17 @@ QString SettingsPanelLogic::dataSourceValue(bool usingDemoData) const
     return SettingsTexts::dataSourceValue(usingDemoData);
 }
 
-QString SettingsPanelLogic::unreadCount(qint64 count) const
+QString SettingsPanelLogic::unreadCount(double count) const
 {
-    return SettingsTexts::unreadCount(count);
+    return SettingsTexts::unreadCount(qint64(count));
 }
 
-QString SettingsPanelLogic::quotaLine(qint64 usedBytes, qint64 quotaBytes, qint64 remainingBytes) const
+QString SettingsPanelLogic::quotaLine(double usedBytes, double quotaBytes, double remainingBytes) const
 {
     StorageQuota quota;
-    quota.usedBytes = usedBytes;
-    quota.quotaBytes = quotaBytes;
-    quota.remainingBytes = remainingBytes;
+    quota.usedBytes = qint64(usedBytes);
+    quota.quotaBytes = qint64(quotaBytes);
+    quota.remainingBytes = qint64(remainingBytes);
     return SettingsTexts::quotaLine(quota);
 }
 
@@ -59,9 +59,9 @@ QString SettingsPanelLogic::subscriptionTag(const QString &plan) const
     return SettingsTexts::subscriptionTag(plan);
 }
 
-QString SettingsPanelLogic::subscriptionLine(qint64 storageQuotaBytes) const
+QString SettingsPanelLogic::subscriptionLine(double storageQuotaBytes) const
 {
-    return SettingsTexts::subscriptionLine(storageQuotaBytes);
+    return SettingsTexts::subscriptionLine(qint64(storageQuotaBytes));
 }
 
 QString SettingsPanelLogic::updateTag(bool updateAvailable, const QString &latestVersion) const
@@ -74,9 +74,9 @@ QString SettingsPanelLogic::downloadButton(bool updateAvailable) const
     return SettingsTexts::downloadButton(updateAvailable);
 }
 
-QString SettingsPanelLogic::rateLimit(bool enabled, qint64 requestsPerMinute) const
+QString SettingsPanelLogic::rateLimit(bool enabled, double requestsPerMinute) const
 {
-    return SettingsTexts::rateLimit(enabled, requestsPerMinute);
+    return SettingsTexts::rateLimit(enabled, qint64(requestsPerMinute));
 }
 
 QString SettingsPanelLogic::uptime(double seconds) const
@@ -84,9 +84,9 @@ QString SettingsPanelLogic::uptime(double seconds) const
     return SettingsFormat::uptime(seconds);
 }
 
-QString SettingsPanelLogic::memory(qint64 heapBytes, qint64 nonHeapBytes) const
+QString SettingsPanelLogic::memory(double heapBytes, double nonHeapBytes) const
 {
-    return SettingsFormat::memory(heapBytes, nonHeapBytes);
+    return SettingsFormat::memory(qint64(heapBytes), qint64(nonHeapBytes));
 }
 
 QColor SettingsPanelLogic::healthColor(const QString &status) const
@@ -104,9 +104,9 @@ QColor SettingsPanelLogic::postureColor(double usedPercent) const
     return SettingsRules::postureColor(usedPercent);
 }
 
-QString SettingsPanelLogic::statisticsSubtitle(qint64 totalReports, qint64 analyzedEmails) const
+QString SettingsPanelLogic::statisticsSubtitle(double totalReports, double analyzedEmails) const
 {
-    return SettingsTexts::statisticsSubtitle(totalReports, analyzedEmails);
+    return SettingsTexts::statisticsSubtitle(qint64(totalReports), qint64(analyzedEmails));
 }
 
 QVariant SettingsPanelLogic::parseDate(const QString &text) const

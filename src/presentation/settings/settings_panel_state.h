@@ -23,18 +23,18 @@ class SettingsPanelState : public QObject
     QML_ANONYMOUS
     // The summary chips.
     Q_PROPERTY(bool usingDemoData READ usingDemoData NOTIFY summaryChanged)
-    Q_PROPERTY(qint64 unreadNotificationCount READ unreadNotificationCount NOTIFY summaryChanged)
-    Q_PROPERTY(qint64 storageFileCount READ storageFileCount NOTIFY summaryChanged)
+    Q_PROPERTY(double unreadNotificationCount READ unreadNotificationCount NOTIFY summaryChanged)
+    Q_PROPERTY(double storageFileCount READ storageFileCount NOTIFY summaryChanged)
     // The storage quota card, shown only with a quota.
     Q_PROPERTY(bool hasStorageQuota READ hasStorageQuota NOTIFY quotaChanged)
-    Q_PROPERTY(qint64 quotaUsedBytes READ quotaUsedBytes NOTIFY quotaChanged)
-    Q_PROPERTY(qint64 quotaBytes READ quotaBytes NOTIFY quotaChanged)
-    Q_PROPERTY(qint64 quotaRemainingBytes READ quotaRemainingBytes NOTIFY quotaChanged)
+    Q_PROPERTY(double quotaUsedBytes READ quotaUsedBytes NOTIFY quotaChanged)
+    Q_PROPERTY(double quotaBytes READ quotaBytes NOTIFY quotaChanged)
+    Q_PROPERTY(double quotaRemainingBytes READ quotaRemainingBytes NOTIFY quotaChanged)
     Q_PROPERTY(double quotaUsedPercent READ quotaUsedPercent NOTIFY quotaChanged)
     // The subscription card, shown only with a subscription.
     Q_PROPERTY(bool hasSubscription READ hasSubscription NOTIFY subscriptionChanged)
     Q_PROPERTY(QString subscriptionPlan READ subscriptionPlan NOTIFY subscriptionChanged)
-    Q_PROPERTY(qint64 subscriptionStorageBytes READ subscriptionStorageBytes NOTIFY subscriptionChanged)
+    Q_PROPERTY(double subscriptionStorageBytes READ subscriptionStorageBytes NOTIFY subscriptionChanged)
     // The about card: an update is available only when the backend's answer says so; the download
     // address is the one for this platform, empty without an answer.
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateInfoChanged)
@@ -57,16 +57,16 @@ public:
     void retranslate();
 
     bool usingDemoData() const { return m_usingDemoData; }
-    qint64 unreadNotificationCount() const { return m_unreadNotificationCount; }
-    qint64 storageFileCount() const { return m_storageFileCount; }
+    double unreadNotificationCount() const { return double(m_unreadNotificationCount); }
+    double storageFileCount() const { return double(m_storageFileCount); }
     bool hasStorageQuota() const { return m_hasStorageQuota; }
-    qint64 quotaUsedBytes() const { return m_quotaUsedBytes; }
-    qint64 quotaBytes() const { return m_quotaBytes; }
-    qint64 quotaRemainingBytes() const { return m_quotaRemainingBytes; }
+    double quotaUsedBytes() const { return double(m_quotaUsedBytes); }
+    double quotaBytes() const { return double(m_quotaBytes); }
+    double quotaRemainingBytes() const { return double(m_quotaRemainingBytes); }
     double quotaUsedPercent() const { return m_quotaUsedPercent; }
     bool hasSubscription() const { return m_hasSubscription; }
     QString subscriptionPlan() const { return m_subscriptionPlan; }
-    qint64 subscriptionStorageBytes() const { return m_subscriptionStorageBytes; }
+    double subscriptionStorageBytes() const { return double(m_subscriptionStorageBytes); }
     bool updateAvailable() const { return m_updateAvailable; }
     QString latestVersion() const { return m_latestVersion; }
     QString downloadUrl() const { return m_downloadUrl; }

@@ -31,12 +31,12 @@ Dialog {
             // The toolkit's own label, in the language installed now.
             text: qsTranslate("QPlatformTheme", "Cancel")
             Accessible.name: text
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
         Button {
             objectName: "confirm-delete-accept"
             text: dialog.confirmLabel
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
     }
 }

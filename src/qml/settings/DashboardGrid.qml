@@ -39,13 +39,15 @@ Flow {
             }]
 
         delegate: AdminMetricCard {
+            id: counter
+
             required property var modelData
 
-            objectName: "admin-metric-" + modelData.key
+            objectName: "admin-metric-" + counter.modelData.key
             width: SettingsLayout.counterWidth(grid.width)
-            icon: modelData.icon
-            label: modelData.label
-            value: grid.dashboard ? grid.dashboard[modelData.key] : 0
+            icon: counter.modelData.icon
+            label: counter.modelData.label
+            value: grid.dashboard ? grid.dashboard[counter.modelData.key] : 0
         }
     }
 }

@@ -108,19 +108,19 @@ Rectangle {
                     id: chip
 
                     required property var modelData
-                    readonly property bool selected: panel.themePreference === modelData.preference
+                    readonly property bool selected: panel.themePreference === chip.modelData.preference
 
-                    objectName: "theme-" + modelData.name
+                    objectName: "theme-" + chip.modelData.name
                     checkable: false
                     flat: true
                     text: {
                         AppTexts.language
-                        return AppTexts.themeLabel(modelData.preference)
+                        return AppTexts.themeLabel(chip.modelData.preference)
                     }
                     Accessible.role: Accessible.RadioButton
                     Accessible.checked: selected
                     Accessible.name: text
-                    onClicked: panel.themeChosen(modelData.preference)
+                    onClicked: panel.themeChosen(chip.modelData.preference)
 
                     background: Rectangle {
                         radius: RoruvIdorTheme.chipRadius

@@ -25,28 +25,28 @@ Flow {
 
     // The dialogs exist only while open: their fields are released when they close.
     function showTrustedDomainDialog() {
-        const dialog = trustedDomainDialog.createObject(Overlay.overlay)
-        dialog.saveRequested.connect(panel.saveTrustedDomainRequested)
-        dialog.closed.connect(dialog.destroy)
-        dialog.open()
-        return dialog
+        trustedDomainDialog.createObject(Overlay.overlay).open()
     }
 
     function showVerifiedCompanyDialog() {
-        const dialog = verifiedCompanyDialog.createObject(Overlay.overlay)
-        dialog.saveRequested.connect(panel.saveVerifiedCompanyRequested)
-        dialog.closed.connect(dialog.destroy)
-        dialog.open()
-        return dialog
+        verifiedCompanyDialog.createObject(Overlay.overlay).open()
     }
 
     Component {
         id: trustedDomainDialog
-        TrustedDomainDialog {}
+        TrustedDomainDialog {
+            id: domainDialog
+            onSaveRequested: (domain, companyName) => panel.saveTrustedDomainRequested(domain, companyName)
+            onClosed: domainDialog.destroy()
+        }
     }
     Component {
         id: verifiedCompanyDialog
-        VerifiedCompanyDialog {}
+        VerifiedCompanyDialog {
+            id: companyDialog
+            onSaveRequested: (city, companyName, country, domain, registrationDate, verified) => panel.saveVerifiedCompanyRequested(city, companyName, country, domain, registrationDate, verified)
+            onClosed: companyDialog.destroy()
+        }
     }
 
     TrustListCard {
@@ -66,18 +66,20 @@ Flow {
             model: panel.trustedDomains
 
             delegate: CompactTrustRow {
+                id: domainRow
+
                 required property string itemId
                 required property string domain
                 required property string companyName
 
                 Layout.fillWidth: true
-                objectName: "trusted-domain-row-" + itemId
-                deleteObjectName: "trusted-domain-delete-" + itemId
+                objectName: "trusted-domain-row-" + domainRow.itemId
+                deleteObjectName: "trusted-domain-delete-" + domainRow.itemId
                 icon: "shield"
-                title: domain
-                subtitle: companyName
+                title: domainRow.domain
+                subtitle: domainRow.companyName
                 canManage: panel.canManage
-                onDeleteRequested: panel.deleteTrustedDomainRequested(itemId)
+                onDeleteRequested: panel.deleteTrustedDomainRequested(domainRow.itemId)
             }
         }
     }
@@ -99,18 +101,20 @@ Flow {
             model: panel.verifiedCompanies
 
             delegate: CompactTrustRow {
+                id: companyRow
+
                 required property string itemId
                 required property string domain
                 required subtitle
                 required property bool verified
 
                 Layout.fillWidth: true
-                objectName: "verified-company-row-" + itemId
-                deleteObjectName: "verified-company-delete-" + itemId
-                icon: verified ? "verified" : "pending"
-                title: domain
+                objectName: "verified-company-row-" + companyRow.itemId
+                deleteObjectName: "verified-company-delete-" + companyRow.itemId
+                icon: companyRow.verified ? "verified" : "pending"
+                title: companyRow.domain
                 canManage: panel.canManage
-                onDeleteRequested: panel.deleteVerifiedCompanyRequested(itemId)
+                onDeleteRequested: panel.deleteVerifiedCompanyRequested(companyRow.itemId)
             }
         }
     }

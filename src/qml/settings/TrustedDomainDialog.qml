@@ -44,7 +44,7 @@ Dialog {
             objectName: "trusted-domain-save"
             text: qsTr("Save")
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
     }
 }

@@ -89,7 +89,7 @@ Dialog {
             objectName: "verified-company-save"
             text: qsTr("Save")
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
     }
 }

@@ -63,9 +63,9 @@ void TestSettingsPanelState::cardsFollowTheState()
 {
     SettingsPanelState panel;
     panel.apply(settingsState());
-    QCOMPARE(panel.storageFileCount(), 6);
+    QCOMPARE(panel.storageFileCount(), 6.0);
     QCOMPARE(panel.storageFiles()->rowCount(), 4);
-    QCOMPARE(panel.unreadNotificationCount(), 2);
+    QCOMPARE(panel.unreadNotificationCount(), 2.0);
     QVERIFY(panel.hasStorageQuota());
     QCOMPARE(panel.quotaUsedPercent(), 90.4);
     QVERIFY(panel.hasSubscription());
@@ -108,7 +108,7 @@ void TestSettingsPanelState::groupsNotifyOnlyOnChange()
     panel.apply(next);
     QCOMPARE(summary.count(), 1);
     QCOMPARE(quota.count(), 0);
-    QCOMPARE(panel.unreadNotificationCount(), 5);
+    QCOMPARE(panel.unreadNotificationCount(), 5.0);
 }
 
 void TestSettingsPanelState::syncingAccountAndCurrentPlan()
@@ -161,11 +161,11 @@ void TestSettingsPanelState::adminFigures()
     AdminPanelState admin;
     QSignalSpy filter(&admin, &AdminPanelState::auditLogFilterChanged);
     admin.apply(adminState());
-    QCOMPARE(admin.verifiedSenderCount(), 1);
-    QCOMPARE(admin.trustedDomainCount(), 1);
-    QCOMPARE(admin.reputationRecords(), 9);
+    QCOMPARE(admin.verifiedSenderCount(), 1.0);
+    QCOMPARE(admin.trustedDomainCount(), 1.0);
+    QCOMPARE(admin.reputationRecords(), 9.0);
     QCOMPARE(admin.storageUsedPercent(), 90.4);
-    QCOMPARE(admin.totalReports(), 6);
+    QCOMPARE(admin.totalReports(), 6.0);
     QCOMPARE(admin.auditLogActionFilter(), u"LOGIN"_s);
     QCOMPARE(filter.count(), 1);
 

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void controlsCallTheController();
     void destructiveActionsAskFirst_data();
     void destructiveActionsAskFirst();
+    void trustListDialogsSaveOnlyOnSave_data();
+    void trustListDialogsSaveOnlyOnSave();
     void themeChipSetsThePreference_data();
     void themeChipSetsThePreference();
     void switchingToChineseRelabelsThePanel();
@@ -275,6 +277,58 @@ void TestSettingsPanelView::destructiveActionsAskFirst()
     }
     QTRY_VERIFY(!findVisible(f.view->contentItem(), u"confirm-delete-accept"_s));
     QCOMPARE(f.gateway.callCount(call) > 0, called);
+}
+
+void TestSettingsPanelView::trustListDialogsSaveOnlyOnSave_data()
+{
+    QTest::addColumn<QString>("add");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QVariantList>("arguments");
+
+    const QStringList domainFields{u"trusted-domain-field"_s, u"trusted-company-field"_s};
+    const QStringList domainTexts{u"bank.example"_s, u"Bank"_s};
+    QTest::newRow("trusted domain, saved")
+        << u"trusted-domain-add"_s << domainFields << domainTexts << u"trusted-domain-save"_s
+        << u"saveTrustedDomain"_s << QVariantList{u"bank.example"_s, u"Bank"_s};
+    QTest::newRow("trusted domain, cancelled") << u"trusted-domain-add"_s << domainFields << domainTexts
+                                               << u"cancel"_s << u"saveTrustedDomain"_s << QVariantList{};
+    // Text that is not a date saves the company without one.
+    const QStringList companyFields{u"company-name-field"_s, u"company-domain-field"_s,
+                                    u"company-registration-date-field"_s};
+    QTest::newRow("verified company, unreadable date")
+        << u"verified-company-add"_s << companyFields << QStringList{u"Acme"_s, u"acme.example"_s, u"soon"_s}
+        << u"verified-company-save"_s << u"saveVerifiedCompany"_s
+        << QVariantList{QString(), u"Acme"_s, QString(), u"acme.example"_s, QVariant(), true};
+}
+
+void TestSettingsPanelView::trustListDialogsSaveOnlyOnSave()
+{
+    QFETCH(QString, add);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, answer);
+    QFETCH(QString, call);
+    QFETCH(QVariantList, arguments);
+    SettingsPanelFixture f(true);
+    QQuickItem *root = f.load(1200);
+    QVERIFY(root);
+    click(f.view.get(), findVisible(root, add));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findVisible(f.view->contentItem(), fields.at(i))));
+        QuickItems::typeInto(f.view.get(), field, texts.at(i));
+    }
+    if (answer == u"cancel"_s)
+        QTest::keyClick(f.view.get(), Qt::Key_Escape);
+    else
+        click(f.view.get(), findVisible(f.view->contentItem(), answer));
+    QTRY_VERIFY(!findVisible(f.view->contentItem(), fields.constFirst()));
+    QCOMPARE(f.gateway.callCount(call), arguments.isEmpty() ? 0 : 1);
+    if (!arguments.isEmpty())
+        QCOMPARE(f.gateway.arguments(call), arguments);
 }
 
 void TestSettingsPanelView::themeChipSetsThePreference_data()
