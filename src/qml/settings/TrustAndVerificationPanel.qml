@@ -25,17 +25,18 @@ Flow {
 
     // The dialogs exist only while open: their fields are released when they close.
     function showTrustedDomainDialog() {
-        trustedDomainDialog.createObject(Overlay.overlay).open()
+        trustedDomainDialog.createObject(Overlay.overlay)
     }
 
     function showVerifiedCompanyDialog() {
-        verifiedCompanyDialog.createObject(Overlay.overlay).open()
+        verifiedCompanyDialog.createObject(Overlay.overlay)
     }
 
     Component {
         id: trustedDomainDialog
         TrustedDomainDialog {
             id: domainDialog
+            Component.onCompleted: domainDialog.open()
             onSaveRequested: (domain, companyName) => panel.saveTrustedDomainRequested(domain, companyName)
             onClosed: domainDialog.destroy()
         }
@@ -44,6 +45,7 @@ Flow {
         id: verifiedCompanyDialog
         VerifiedCompanyDialog {
             id: companyDialog
+            Component.onCompleted: companyDialog.open()
             onSaveRequested: (city, companyName, country, domain, registrationDate, verified) => panel.saveVerifiedCompanyRequested(city, companyName, country, domain, registrationDate, verified)
             onClosed: companyDialog.destroy()
         }

@@ -39,7 +39,12 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        standardButtons: DialogButtonBox.Cancel
+        Button {
+            // The toolkit's own label, in the language installed now.
+            text: qsTranslate("QPlatformTheme", "Cancel")
+            Accessible.name: text
+            onClicked: dialog.reject()
+        }
         Button {
             objectName: "trusted-domain-save"
             text: qsTr("Save")

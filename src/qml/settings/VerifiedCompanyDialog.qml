@@ -84,7 +84,12 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        standardButtons: DialogButtonBox.Cancel
+        Button {
+            // The toolkit's own label, in the language installed now.
+            text: qsTranslate("QPlatformTheme", "Cancel")
+            Accessible.name: text
+            onClicked: dialog.reject()
+        }
         Button {
             objectName: "verified-company-save"
             text: qsTr("Save")
