@@ -2,14 +2,16 @@
 
 #include "app_services.h"
 #include "backend_support.h"
+#include "language_switcher.h"
 #include "qml_singleton.h"
 
 AdminBackend::AdminBackend(const BackendContext &context, QObject *parent)
-    : QObject(parent)
+    : AdminPanelState({}, parent)
     , m_controller(context.controller)
 {
     follow();
     connect(&m_controller, &MailControllerState::stateChanged, this, &AdminBackend::follow);
+    connect(&context.language, &LanguageSwitcher::languageChanged, this, &AdminBackend::retranslate);
 }
 
 AdminBackend *AdminBackend::create(QQmlEngine *engine, QJSEngine *)
@@ -19,17 +21,17 @@ AdminBackend *AdminBackend::create(QQmlEngine *engine, QJSEngine *)
 
 void AdminBackend::follow()
 {
-    const MailState &state = m_controller.state();
-    if (state.auditLogActionFilter == m_actionFilter && state.auditLogUserEmailFilter == m_userEmailFilter)
-        return;
-    m_actionFilter = state.auditLogActionFilter;
-    m_userEmailFilter = state.auditLogUserEmailFilter;
-    Q_EMIT auditLogFilterChanged();
+    apply(m_controller.state());
 }
 
 QCoro::QmlTask AdminBackend::filterAuditLogs(const QString &action, const QString &userEmail)
 {
     return m_controller.filterAuditLogs(action, userEmail);
+}
+
+QCoro::QmlTask AdminBackend::clearAuditLogFilter()
+{
+    return m_controller.filterAuditLogs();
 }
 
 QCoro::QmlTask AdminBackend::reviewScamReport(const QString &reportId, const QString &decision)

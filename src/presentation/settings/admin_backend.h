@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin_panel_state.h"
 #include "backend_context.h"
 
 #include <QCoro/QCoroQmlTask>
@@ -10,36 +11,27 @@
 class QJSEngine;
 class QQmlEngine;
 
-// What the administration panels read and call: the audit-log filter and the review of scam reports,
-// which are named by id.
-class AdminBackend : public QObject
+// What the administration panels read (the properties and lists of AdminPanelState, following every
+// publication) and call: the audit-log filter and the review of scam reports, which are named by id.
+class AdminBackend : public AdminPanelState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     QML_UNCREATABLE("Built by AppServices")
 
-    Q_PROPERTY(QString auditLogActionFilter READ auditLogActionFilter NOTIFY auditLogFilterChanged)
-    Q_PROPERTY(QString auditLogUserEmailFilter READ auditLogUserEmailFilter NOTIFY auditLogFilterChanged)
-
 public:
     explicit AdminBackend(const BackendContext &context, QObject *parent = nullptr);
     static AdminBackend *create(QQmlEngine *engine, QJSEngine *);
 
-    QString auditLogActionFilter() const { return m_actionFilter; }
-    QString auditLogUserEmailFilter() const { return m_userEmailFilter; }
-
     Q_INVOKABLE QCoro::QmlTask filterAuditLogs(const QString &action, const QString &userEmail);
+    // Both filters emptied.
+    Q_INVOKABLE QCoro::QmlTask clearAuditLogFilter();
     // `decision` as the backend takes it; the report is one of the review queue.
     Q_INVOKABLE QCoro::QmlTask reviewScamReport(const QString &reportId, const QString &decision);
-
-Q_SIGNALS:
-    void auditLogFilterChanged();
 
 private:
     void follow();
 
     MailControllerState &m_controller;
-    QString m_actionFilter;
-    QString m_userEmailFilter;
 };

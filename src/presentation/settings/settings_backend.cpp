@@ -2,18 +2,24 @@
 
 #include "app_services.h"
 #include "backend_support.h"
+#include "infrastructure/app_link_launcher.h"
+#include "language_switcher.h"
 #include "qml_singleton.h"
+
+#include <QUrl>
 
 using BackendSupport::assign;
 using BackendSupport::findById;
 using BackendSupport::refused;
 
 SettingsBackend::SettingsBackend(const BackendContext &context, QObject *parent)
-    : QObject(parent)
+    : SettingsPanelState(parent)
     , m_controller(context.controller)
+    , m_links(context.links)
 {
     follow();
     connect(&m_controller, &MailControllerState::stateChanged, this, &SettingsBackend::follow);
+    connect(&context.language, &LanguageSwitcher::languageChanged, this, &SettingsBackend::retranslate);
 }
 
 SettingsBackend *SettingsBackend::create(QQmlEngine *engine, QJSEngine *)
@@ -25,8 +31,7 @@ void SettingsBackend::follow()
 {
     const MailState &state = m_controller.state();
     assign(this, m_isAdmin, state.user && state.user->admin, &SettingsBackend::isAdminChanged);
-    assign(this, m_unreadNotificationCount, state.unreadNotificationCount,
-           &SettingsBackend::unreadNotificationCountChanged);
+    apply(state);
 }
 
 QCoro::QmlTask SettingsBackend::loadSettings()
@@ -145,4 +150,12 @@ QCoro::QmlTask SettingsBackend::upgradeSubscription(const QString &planCode)
 QCoro::QmlTask SettingsBackend::checkForUpdates()
 {
     return m_controller.checkForUpdates();
+}
+
+bool SettingsBackend::openDownload(const QString &url)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    if (url.trimmed().isEmpty() || !address.isValid())
+        return false;
+    return m_links.openExternalLink(address);
 }

@@ -3,6 +3,7 @@
 #include "backend_context.h"
 #include "domain/identity_records.h"
 #include "domain/settings_records.h"
+#include "settings_panel_state.h"
 
 #include <QCoro/QCoroQmlTask>
 #include <QDateTime>
@@ -15,9 +16,10 @@
 class QJSEngine;
 class QQmlEngine;
 
-// What the settings panel calls. Records (accounts, storage files, notifications, trust-list entries)
-// are named by id, plans by code, providers by id among those of the last loadOAuthProviders().
-class SettingsBackend : public QObject
+// What the settings panel reads (the properties and lists of SettingsPanelState, following every
+// publication) and calls. Records (accounts, storage files, notifications, trust-list entries) are named
+// by id, plans by code, providers by id among those of the last loadOAuthProviders().
+class SettingsBackend : public SettingsPanelState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,15 +27,12 @@ class SettingsBackend : public QObject
     QML_UNCREATABLE("Built by AppServices")
 
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY isAdminChanged)
-    Q_PROPERTY(
-        qint64 unreadNotificationCount READ unreadNotificationCount NOTIFY unreadNotificationCountChanged)
 
 public:
     explicit SettingsBackend(const BackendContext &context, QObject *parent = nullptr);
     static SettingsBackend *create(QQmlEngine *engine, QJSEngine *);
 
     bool isAdmin() const { return m_isAdmin; }
-    qint64 unreadNotificationCount() const { return m_unreadNotificationCount; }
 
     Q_INVOKABLE QCoro::QmlTask loadSettings();
     Q_INVOKABLE QCoro::QmlTask syncAccount(const QString &accountId);
@@ -54,17 +53,18 @@ public:
     Q_INVOKABLE QCoro::QmlTask deleteVerifiedCompany(const QString &itemId);
     Q_INVOKABLE QCoro::QmlTask upgradeSubscription(const QString &planCode);
     Q_INVOKABLE QCoro::QmlTask checkForUpdates();
+    // Opens the update download in the system browser when the address parses; nothing otherwise.
+    Q_INVOKABLE bool openDownload(const QString &url);
 
 Q_SIGNALS:
     void isAdminChanged();
-    void unreadNotificationCountChanged();
 
 private:
     void follow();
     QCoro::Task<QVariant> providerList();
 
     MailControllerState &m_controller;
+    AppLinkLauncher &m_links;
     bool m_isAdmin = false;
-    qint64 m_unreadNotificationCount = 0;
     QList<OAuthProviderOption> m_providers;
 };

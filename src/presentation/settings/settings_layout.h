@@ -1,0 +1,74 @@
+#pragma once
+
+#include "status_chip_layout.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <algorithm>
+
+// The width rules of the settings and administration panels: where each piece turns narrow, how wide its
+// cards are, and the panel's padding. Widths are those the piece has to itself.
+class SettingsLayout : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    static constexpr qreal panelNarrowBelow = 420;
+    static constexpr qreal subscriptionNarrowBelow = 420;
+    static constexpr qreal settingsRowNarrowBelow = 320;
+    static constexpr qreal trustCardNarrowBelow = 340;
+    static constexpr qreal auditFiltersInRowFrom = 680;
+    static constexpr qreal countersInRowFrom = 640;
+    static constexpr qreal runtimeInRowFrom = 720;
+    static constexpr qreal operationsInRowFrom = 760;
+    static constexpr qreal trustCardsInRowFrom = 760;
+    static constexpr qreal planChipWidth = 190;
+    // The subscription card's own padding on both sides, which a narrow plan chip leaves free.
+    static constexpr qreal planChipInset = 36;
+
+    // The panel: narrow under 420, padded 16 then, 24 otherwise.
+    Q_INVOKABLE bool isNarrow(qreal width) const { return width < panelNarrowBelow; }
+    Q_INVOKABLE qreal padding(bool narrow) const { return narrow ? 16 : 24; }
+    // The summary chips of the narrow panel stand in two columns of cells this high.
+    Q_INVOKABLE int chipColumns(bool narrow) const { return narrow ? 2 : 0; }
+    Q_INVOKABLE qreal compactChipHeight() const { return 94; }
+    // A summary chip of the wrapping row: wide enough for its one-line form, so that the row reads evenly,
+    // and never wider than the row.
+    Q_INVOKABLE qreal summaryChipWidth(qreal implicitWidth, qreal rowWidth) const
+    {
+        return std::max(std::min(std::max(implicitWidth, StatusChipLayout::minimumOneLineWidth), rowWidth),
+                        qreal(0));
+    }
+
+    Q_INVOKABLE bool isSettingsRowNarrow(qreal width) const { return width < settingsRowNarrowBelow; }
+    Q_INVOKABLE bool isSubscriptionNarrow(qreal width) const { return width < subscriptionNarrowBelow; }
+    Q_INVOKABLE qreal planChipWidthFor(qreal cardWidth, bool narrow) const
+    {
+        return narrow ? std::max(cardWidth - planChipInset, qreal(0)) : planChipWidth;
+    }
+    Q_INVOKABLE bool isTrustCardNarrow(qreal width) const { return width < trustCardNarrowBelow; }
+    Q_INVOKABLE qreal trustCardWidth(qreal width) const { return split(width, trustCardsInRowFrom, 2, 12); }
+    Q_INVOKABLE bool auditFiltersInRow(qreal width) const { return width >= auditFiltersInRowFrom; }
+
+    // Administration: counters three in a row from 640, runtime figures three from 720, key figures four
+    // and the risk and posture panels two from 760; each takes the full width below.
+    Q_INVOKABLE qreal counterWidth(qreal width) const { return split(width, countersInRowFrom, 3, 12); }
+    Q_INVOKABLE qreal runtimeFigureWidth(qreal width) const { return split(width, runtimeInRowFrom, 3, 10); }
+    Q_INVOKABLE qreal keyFigureWidth(qreal width) const { return split(width, operationsInRowFrom, 4, 12); }
+    Q_INVOKABLE qreal operationsPanelWidth(qreal width) const
+    {
+        return split(width, operationsInRowFrom, 2, 12);
+    }
+
+    // `count` pieces with `gap` between them when `width` reaches `from`, else one piece of the width.
+    static qreal split(qreal width, qreal from, int count, qreal gap)
+    {
+        if (width < from)
+            return std::max(width, qreal(0));
+        return (width - gap * (count - 1)) / count;
+    }
+};

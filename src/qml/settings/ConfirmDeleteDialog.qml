@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// Asks before an action that destroys data on the backend. Cancel holds the focus, so a key press keeps
+// the data.
+Dialog {
+    id: dialog
+
+    property string message
+    property string confirmLabel
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, parent ? parent.width - 32 : 420)
+    onOpened: cancelButton.forceActiveFocus()
+
+    Text {
+        width: parent.width
+        text: dialog.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: RoruvIdorTheme.bodyMediumSize
+        color: RoruvIdorTheme.text
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            id: cancelButton
+            objectName: "confirm-delete-cancel"
+            // The toolkit's own label, in the language installed now.
+            text: qsTranslate("QPlatformTheme", "Cancel")
+            Accessible.name: text
+            onClicked: dialog.reject()
+        }
+        Button {
+            objectName: "confirm-delete-accept"
+            text: dialog.confirmLabel
+            onClicked: dialog.accept()
+        }
+    }
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The unread count and the first notifications, each unread one with "Mark read".
+Rectangle {
+    id: panel
+
+    // A NotificationListModel.
+    property var model
+    property int unreadCount: 0
+
+    signal markReadRequested(string id)
+
+    objectName: "notification-panel"
+    implicitHeight: column.implicitHeight + 32
+    radius: 14
+    color: RoruvIdorTheme.softAccent(RoruvIdorTheme.primary)
+    border.width: 1
+    border.color: Qt.rgba(RoruvIdorTheme.primary.r, RoruvIdorTheme.primary.g, RoruvIdorTheme.primary.b, 0.12)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        RowLayout {
+            spacing: 10
+
+            AppIcon {
+                name: "notifications"
+                size: 22
+                color: RoruvIdorTheme.primary
+            }
+            Text {
+                objectName: "notification-unread-count"
+                text: {
+                    AppTexts.language
+                    return SettingsPanelLogic.unreadCount(panel.unreadCount)
+                }
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.bodyMediumSize
+                color: RoruvIdorTheme.text
+            }
+        }
+        EmptySettingsRow {
+            Layout.fillWidth: true
+            visible: notifications.count === 0
+            text: qsTr("No security notifications yet.")
+        }
+        Repeater {
+            id: notifications
+            model: panel.model
+
+            delegate: SettingsRow {
+                id: row
+
+                required property string itemId
+                required title
+                required property string content
+                required property bool read
+
+                Layout.fillWidth: true
+                objectName: "notification-row-" + itemId
+                icon: read ? "drafts" : "mark_email_unread"
+                subtitle: row.content
+
+                MiniPill {
+                    visible: row.read
+                    label: qsTr("Read")
+                }
+                Button {
+                    objectName: "notification-mark-read-" + row.itemId
+                    visible: !row.read
+                    flat: true
+                    text: qsTr("Mark read")
+                    Accessible.name: text
+                    onClicked: panel.markReadRequested(row.itemId)
+                }
+            }
+        }
+    }
+}
