@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>AppAboutCard</name>
+    <message>
+        <source>Current version</source>
+        <translation>当前版本</translation>
+    </message>
+    <message>
+        <source>Check for updates</source>
+        <translation>检查更新</translation>
+    </message>
+</context>
+<context>
     <name>AppLocalizations</name>
     <message>
         <source>Connected to RoruvIdor backend</source>
@@ -342,6 +353,33 @@
     </message>
 </context>
 <context>
+    <name>AuditLogPanel</name>
+    <message>
+        <source>Filter audit records by action or email</source>
+        <translation>按 action 或邮箱筛选审计记录</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>操作类型</translation>
+    </message>
+    <message>
+        <source>User email</source>
+        <translation>用户邮箱</translation>
+    </message>
+    <message>
+        <source>Apply filter</source>
+        <translation>应用筛选</translation>
+    </message>
+    <message>
+        <source>Clear filter</source>
+        <translation>清除筛选</translation>
+    </message>
+    <message>
+        <source>No matching audit events.</source>
+        <translation>暂无匹配的审计事件。</translation>
+    </message>
+</context>
+<context>
     <name>BlockedPlaceholder</name>
     <message>
         <source>Remote image blocked</source>
@@ -366,6 +404,40 @@
     <message>
         <source>Load image</source>
         <translation>加载图片</translation>
+    </message>
+</context>
+<context>
+    <name>CompactTrustRow</name>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardGrid</name>
+    <message>
+        <source>Users</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Mail accounts</source>
+        <translation>邮箱账户</translation>
+    </message>
+    <message>
+        <source>Emails</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>Scam reports</source>
+        <translation>诈骗举报</translation>
+    </message>
+    <message>
+        <source>Storage files</source>
+        <translation>存储文件</translation>
+    </message>
+    <message>
+        <source>Audit events</source>
+        <translation>审计事件</translation>
     </message>
 </context>
 <context>
@@ -585,6 +657,21 @@
     </message>
 </context>
 <context>
+    <name>NotificationPanel</name>
+    <message>
+        <source>No security notifications yet.</source>
+        <translation>暂无安全通知。</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>已读</translation>
+    </message>
+    <message>
+        <source>Mark read</source>
+        <translation>标记已读</translation>
+    </message>
+</context>
+<context>
     <name>OAuthProviderButton</name>
     <message>
         <source>Open official sign-in page</source>
@@ -638,6 +725,44 @@
     </message>
 </context>
 <context>
+    <name>PlanChip</name>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesPanel</name>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Security Preferences</source>
+        <translation>安全偏好</translation>
+    </message>
+    <message>
+        <source>Block remote images</source>
+        <translation>阻止远程图片</translation>
+    </message>
+    <message>
+        <source>Keep external tracking pixels from loading automatically.</source>
+        <translation>防止外部追踪像素自动加载。</translation>
+    </message>
+    <message>
+        <source>Confirm external links</source>
+        <translation>打开外部链接前确认</translation>
+    </message>
+    <message>
+        <source>Ask before opening links outside RoruvIdor.</source>
+        <translation>离开 RoruvIdor 打开链接前先询问。</translation>
+    </message>
+</context>
+<context>
     <name>ProtectedContentBanner</name>
     <message>
         <source>Potential Brand Impersonation</source>
@@ -677,10 +802,28 @@
     </message>
 </context>
 <context>
+    <name>ReportEvidencePanel</name>
+    <message>
+        <source>Confirm report</source>
+        <translation>确认举报</translation>
+    </message>
+    <message>
+        <source>Dismiss report</source>
+        <translation>驳回举报</translation>
+    </message>
+</context>
+<context>
     <name>ReputationPill</name>
     <message>
         <source>%1 reports</source>
         <translation>%1 次举报</translation>
+    </message>
+</context>
+<context>
+    <name>RiskBucketPanel</name>
+    <message>
+        <source>Total reports</source>
+        <translation>举报总数</translation>
     </message>
 </context>
 <context>
@@ -722,6 +865,73 @@
     <message>
         <source>Paste headers, links, or notes that help reviewers.</source>
         <translation>粘贴邮件头、链接或帮助审核的备注。</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityOperationsOverview</name>
+    <message>
+        <source>Security Operations</source>
+        <translation>安全运营中心</translation>
+    </message>
+    <message>
+        <source>Monitor reports, verified senders, trusted domains, and storage posture from one control center.</source>
+        <translation>集中监控举报、认证发件人、可信域名和存储防护状态。</translation>
+    </message>
+    <message>
+        <source>Operations healthy</source>
+        <translation>运营状态良好</translation>
+    </message>
+    <message>
+        <source>Backend health</source>
+        <translation>后端健康</translation>
+    </message>
+    <message>
+        <source>Rate limit</source>
+        <translation>限流</translation>
+    </message>
+    <message>
+        <source>Uptime</source>
+        <translation>运行时长</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>线程</translation>
+    </message>
+    <message>
+        <source>Processors</source>
+        <translation>处理器</translation>
+    </message>
+    <message>
+        <source>Scam reports</source>
+        <translation>诈骗举报</translation>
+    </message>
+    <message>
+        <source>Verified Senders</source>
+        <translation>认证发件人</translation>
+    </message>
+    <message>
+        <source>Trusted domains</source>
+        <translation>可信域名</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Risk Buckets</source>
+        <translation>风险分布</translation>
+    </message>
+    <message>
+        <source>Storage Shield</source>
+        <translation>存储防护</translation>
+    </message>
+    <message>
+        <source>Reputation records</source>
+        <translation>信誉记录</translation>
     </message>
 </context>
 <context>
@@ -824,6 +1034,302 @@
         <source>Sign out</source>
         <translation>退出登录</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Security Preferences</source>
+        <translation>安全偏好</translation>
+    </message>
+    <message>
+        <source>Theme</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Large attachment</source>
+        <translation>大附件</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Admin Dashboard</source>
+        <translation>管理后台</translation>
+    </message>
+    <message>
+        <source>Admin analytics are available to administrator accounts only.</source>
+        <translation>管理统计仅管理员账户可见。</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>偏好设置</translation>
+    </message>
+    <message>
+        <source>Security Notifications</source>
+        <translation>安全通知</translation>
+    </message>
+    <message>
+        <source>Report evidence</source>
+        <translation>举报证据</translation>
+    </message>
+    <message>
+        <source>No saved scam report evidence yet.</source>
+        <translation>还没有保存的诈骗举报证据。</translation>
+    </message>
+    <message>
+        <source>Admin report review</source>
+        <translation>管理员举报审核</translation>
+    </message>
+    <message>
+        <source>No scam report evidence is waiting for review.</source>
+        <translation>暂无待审核的诈骗举报证据。</translation>
+    </message>
+    <message>
+        <source>Trust &amp; Verification</source>
+        <translation>信任与认证</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Account Management</source>
+        <translation>账户管理</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>添加账户</translation>
+    </message>
+    <message>
+        <source>No linked mail accounts yet.</source>
+        <translation>还没有绑定邮箱账户。</translation>
+    </message>
+    <message>
+        <source>Sync account</source>
+        <translation>同步账户</translation>
+    </message>
+    <message>
+        <source>Remove account %1?</source>
+        <translation>移除账户 %1？</translation>
+    </message>
+    <message>
+        <source>The account is unlinked on the server and its mail is no longer synchronised here.</source>
+        <translation>该账户将在服务器上解除绑定，其邮件不再同步到这里。</translation>
+    </message>
+    <message>
+        <source>Storage files</source>
+        <translation>存储文件</translation>
+    </message>
+    <message>
+        <source>No uploaded storage files yet.</source>
+        <translation>还没有上传的存储文件。</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Delete storage file</source>
+        <translation>删除存储文件</translation>
+    </message>
+    <message>
+        <source>Delete file %1?</source>
+        <translation>删除文件 %1？</translation>
+    </message>
+    <message>
+        <source>The file is removed from your storage and its download links stop working.</source>
+        <translation>该文件将从你的存储中删除，其下载链接随即失效。</translation>
+    </message>
+    <message>
+        <source>Scam Statistics</source>
+        <translation>诈骗统计</translation>
+    </message>
+    <message>
+        <source>Admin Users</source>
+        <translation>后台用户</translation>
+    </message>
+    <message>
+        <source>Audit events</source>
+        <translation>审计事件</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsTexts</name>
+    <message>
+        <source>Scam report received</source>
+        <translation>已收到诈骗举报</translation>
+    </message>
+    <message>
+        <source>Large attachment ready</source>
+        <translation>大附件已就绪</translation>
+    </message>
+    <message>
+        <source>RoruvIdor recorded your report and refreshed sender reputation.</source>
+        <translation>RoruvIdor 已记录你的举报，并刷新发件人信誉。</translation>
+    </message>
+    <message>
+        <source>security-evidence.zip is protected by a secure download link.</source>
+        <translation>security-evidence.zip 已通过安全下载链接保护。</translation>
+    </message>
+    <message>
+        <source>%1 unread</source>
+        <translation>%1 条未读</translation>
+    </message>
+    <message>
+        <source>Enabled</source>
+        <translation>已启用</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Demo</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>Delete account %1</source>
+        <translation>删除账户 %1</translation>
+    </message>
+    <message>
+        <source>%1 used of %2. %3 remaining.</source>
+        <translation>已使用 %1 / %2，剩余 %3。</translation>
+    </message>
+    <message>
+        <source>Current plan</source>
+        <translation>当前套餐</translation>
+    </message>
+    <message>
+        <source>Checkout simulation</source>
+        <translation>模拟结账</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>免费</translation>
+    </message>
+    <message>
+        <source>/ month</source>
+        <translation>/ 月</translation>
+    </message>
+    <message>
+        <source>Included storage</source>
+        <translation>包含存储</translation>
+    </message>
+    <message>
+        <source>Update %1</source>
+        <translation>更新到 %1</translation>
+    </message>
+    <message>
+        <source>Latest version</source>
+        <translation>最新版本</translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation>立即更新</translation>
+    </message>
+    <message>
+        <source>Download latest</source>
+        <translation>下载最新版本</translation>
+    </message>
+    <message>
+        <source>Registration date</source>
+        <translation>注册日期</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>待审核</translation>
+    </message>
+    <message>
+        <source>Scam reports</source>
+        <translation>诈骗举报</translation>
+    </message>
+    <message>
+        <source>No saved scam report evidence yet.</source>
+        <translation>还没有保存的诈骗举报证据。</translation>
+    </message>
+    <message>
+        <source>/min</source>
+        <translation>/分钟</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>未启用</translation>
+    </message>
+    <message>
+        <source>%1 reports · %2 analyzed</source>
+        <translation>%1 次举报 · 已分析 %2 封邮件</translation>
+    </message>
+    <message>
+        <source>Security mode</source>
+        <translation>安全模式</translation>
+    </message>
+</context>
+<context>
+    <name>StorageQuotaCard</name>
+    <message>
+        <source>Storage quota</source>
+        <translation>存储额度</translation>
+    </message>
+</context>
+<context>
+    <name>SubscriptionCard</name>
+    <message>
+        <source>Subscription</source>
+        <translation>订阅套餐</translation>
+    </message>
+</context>
+<context>
+    <name>TrustAndVerificationPanel</name>
+    <message>
+        <source>Trusted domains</source>
+        <translation>可信域名</translation>
+    </message>
+    <message>
+        <source>Add trusted domain</source>
+        <translation>添加可信域名</translation>
+    </message>
+    <message>
+        <source>No trusted domains yet.</source>
+        <translation>暂无可信域名。</translation>
+    </message>
+    <message>
+        <source>Verified companies</source>
+        <translation>认证企业</translation>
+    </message>
+    <message>
+        <source>Add verified company</source>
+        <translation>添加认证企业</translation>
+    </message>
+    <message>
+        <source>No verified companies yet.</source>
+        <translation>暂无认证企业。</translation>
+    </message>
 </context>
 <context>
     <name>TrustSignalCards</name>
@@ -846,6 +1352,60 @@
     <message>
         <source>%1 reports</source>
         <translation>%1 次举报</translation>
+    </message>
+</context>
+<context>
+    <name>TrustedDomainDialog</name>
+    <message>
+        <source>Add trusted domain</source>
+        <translation>添加可信域名</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message>
+        <source>Company name</source>
+        <translation>企业名称</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>VerifiedCompanyDialog</name>
+    <message>
+        <source>Add verified company</source>
+        <translation>添加认证企业</translation>
+    </message>
+    <message>
+        <source>Company name</source>
+        <translation>企业名称</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>国家</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>城市</translation>
+    </message>
+    <message>
+        <source>Registration date</source>
+        <translation>注册日期</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <translation>已认证</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
     </message>
 </context>
 </TS>
