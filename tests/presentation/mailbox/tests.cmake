@@ -1,0 +1,5 @@
+# The mailbox screen: its rules and list model in C++.
+roruvidor_add_test(test_mail_list_rules SOURCES presentation/mailbox/test_mail_list_rules.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
+roruvidor_add_test(test_mail_list_model SOURCES presentation/mailbox/test_mail_list_model.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
