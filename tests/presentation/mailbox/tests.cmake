@@ -3,3 +3,9 @@ roruvidor_add_test(test_mail_list_rules SOURCES presentation/mailbox/test_mail_l
     presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
 roruvidor_add_test(test_mail_list_model SOURCES presentation/mailbox/test_mail_list_model.cpp
     presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
+roruvidor_add_test(test_mailbox_page_rules SOURCES presentation/mailbox/test_mailbox_page_rules.cpp
+    LIBS roruvidor_presentation)
+roruvidor_add_test(test_composer_rules SOURCES presentation/mailbox/test_composer_rules.cpp
+    LIBS roruvidor_presentation)
+roruvidor_add_test(test_insights_rules SOURCES presentation/mailbox/test_insights_rules.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
