@@ -1,21 +1,5 @@
 #pragma once
 
-<<<<<<< HEAD
-#include "backend_context.h"
-#include "domain/mail_message.h"
-
-#include <QCoro/QCoroQmlTask>
-#include <QList>
-#include <QObject>
-#include <QStringList>
-#include <QtQml/qqmlregistration.h>
-
-    class QJSEngine;
-class QQmlEngine;
-
-// What the composer reads and calls: the recent recipients, the attachments of the draft being written
-// (kept here, never handed to QML as records), sending, saving a draft and the risk preview.
-=======
 #include "backend_context.h"
 #include "domain/mail_message.h"
 #include "domain/security_records.h"
@@ -39,47 +23,10 @@ class QQmlEngine;
 // the busy flags and the risk preview live here, for the open dialog only: open() and cancel() empty
 // them, and a pick or an analysis that ends after its dialog closed is dropped. A send or a save that
 // fails gives the draft back through reopenRequested, attachments included.
->>>>>>> aeb87f0 (Mailbox and composer backends: change-only properties over the controller, the list model, security insights, feedback and update offers, context actions by id, composer attachments with the inline limit and a failed draft given back)
 class ComposerBackend : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-<<<<<<< HEAD
-    QML_SINGLETON
-    QML_UNCREATABLE("Built by AppServices")
-
-    Q_PROPERTY(QStringList recentRecipients READ recentRecipients NOTIFY recentRecipientsChanged)
-    Q_PROPERTY(int attachmentCount READ attachmentCount NOTIFY attachmentsChanged)
-
-public:
-    explicit ComposerBackend(const BackendContext &context, QObject *parent = nullptr);
-    static ComposerBackend *create(QQmlEngine *engine, QJSEngine *);
-
-    QStringList recentRecipients() const { return m_recentRecipients; }
-    int attachmentCount() const { return int(m_attachments.size()); }
-    const QList<ComposeAttachment> &attachments() const { return m_attachments; }
-
-    void setAttachments(QList<ComposeAttachment> attachments);
-    Q_INVOKABLE void removeAttachment(int row);
-    Q_INVOKABLE void clearAttachments();
-
-    // Send or save what the composer holds, with the attachments held here.
-    Q_INVOKABLE QCoro::QmlTask sendMail(const QString &to, const QString &subject, const QString &body);
-    Q_INVOKABLE QCoro::QmlTask saveDraft(const QString &to, const QString &subject, const QString &body);
-    // `then` receives {ok, value: the preview} or {ok: false, reason}.
-    Q_INVOKABLE QCoro::QmlTask analyzeDraft(const QString &to, const QString &subject, const QString &body);
-
-Q_SIGNALS:
-    void recentRecipientsChanged();
-    void attachmentsChanged();
-
-private:
-    void follow();
-
-    MailControllerState &m_controller;
-    QStringList m_recentRecipients;
-    QList<ComposeAttachment> m_attachments;
-=======
     QML_SINGLETON
     QML_UNCREATABLE("Built by AppServices")
 
@@ -175,5 +122,4 @@ private:
     std::optional<ScamAnalysisPreview> m_preview;
     QStringList m_recentRecipients;
     QList<StorageFileItem> m_storageFiles;
->>>>>>> aeb87f0 (Mailbox and composer backends: change-only properties over the controller, the list model, security insights, feedback and update offers, context actions by id, composer attachments with the inline limit and a failed draft given back)
 };
