@@ -31,31 +31,31 @@ MailListRules::VerificationBadge MailListRules::verificationBadge(const MailMess
 QList<MailListRules::MessageContextAction> MailListRules::contextMenuActions(MailFolder folder, bool read)
 {
     Q_UNUSED(read) // the read entry is always offered; only its label follows the read flag
-    QList<MessageContextAction> actions{MessageContextAction::toggleRead};
+    QList<MessageContextAction> actions{MessageContextAction::ToggleRead};
     if (folder != MailFolder::archive && folder != MailFolder::trash)
-        actions.append(MessageContextAction::archive);
+        actions.append(MessageContextAction::Archive);
     if (folder == MailFolder::spam || folder == MailFolder::trash)
-        actions.append(MessageContextAction::moveToInbox);
+        actions.append(MessageContextAction::MoveToInbox);
     else
-        actions.append(MessageContextAction::spam);
-    actions.append(folder == MailFolder::trash ? MessageContextAction::deletePermanently
-                                               : MessageContextAction::deleteMessage);
+        actions.append(MessageContextAction::Spam);
+    actions.append(folder == MailFolder::trash ? MessageContextAction::DeletePermanently
+                                               : MessageContextAction::Delete);
     return actions;
 }
 
 QString MailListRules::contextActionKey(MessageContextAction action)
 {
     switch (action) {
-    case MessageContextAction::toggleRead:
+    case MessageContextAction::ToggleRead:
         return u"message-context-toggle-read"_s;
-    case MessageContextAction::archive:
+    case MessageContextAction::Archive:
         return u"message-context-archive"_s;
-    case MessageContextAction::spam:
+    case MessageContextAction::Spam:
         return u"message-context-spam"_s;
-    case MessageContextAction::moveToInbox:
+    case MessageContextAction::MoveToInbox:
         return u"message-context-inbox"_s;
-    case MessageContextAction::deleteMessage:
-    case MessageContextAction::deletePermanently:
+    case MessageContextAction::Delete:
+    case MessageContextAction::DeletePermanently:
         return u"message-context-delete"_s;
     }
     return {};

@@ -36,12 +36,12 @@ Q_ENUM_NS(VerificationBadge)
 // The entries of a message's context menu, in menu order.
 enum class MessageContextAction
 {
-    toggleRead,
-    archive,
-    spam,
-    moveToInbox,
-    deleteMessage,
-    deletePermanently
+    ToggleRead,
+    Archive,
+    Spam,
+    MoveToInbox,
+    Delete,
+    DeletePermanently
 };
 Q_ENUM_NS(MessageContextAction)
 

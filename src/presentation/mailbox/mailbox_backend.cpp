@@ -3,6 +3,7 @@
 #include "app_localizations.h"
 #include "app_services.h"
 #include "backend_support.h"
+#include "domain/app_version.h"
 #include "infrastructure/app_link_launcher.h"
 #include "mailbox_layout_rules.h"
 #include "qml_enums.h"
@@ -106,14 +107,51 @@ QString MailboxBackend::folderTitle() const
     return AppLocalizations::label(m_controller.state().folder);
 }
 
+QStringList MailboxBackend::folderLabels() const
+{
+    QStringList labels;
+    for (const MailFolder folder : allMailFolders())
+        labels.append(AppLocalizations::label(folder));
+    return labels;
+}
+
+QStringList MailboxBackend::folderIcons() const
+{
+    QStringList icons;
+    for (const MailFolder folder : allMailFolders())
+        icons.append(folderIconName(folder));
+    return icons;
+}
+
+QStringList MailboxBackend::folderPathSegments() const
+{
+    QStringList segments;
+    for (const MailFolder folder : allMailFolders())
+        segments.append(pathSegment(folder));
+    return segments;
+}
+
+QString MailboxBackend::clientVersion() const
+{
+    return ::clientVersion.toString();
+}
+
+QStringList MailboxBackend::filterLabels() const
+{
+    QStringList labels;
+    for (const MailFilter filter : allMailFilters())
+        labels.append(AppLocalizations::label(filter));
+    return labels;
+}
+
 QString MailboxBackend::avatarLetter() const
 {
     return MailboxLayoutRules::avatarLetter(m_userName);
 }
 
-QList<int> MailboxBackend::folders(bool withSettings) const
+QVariantList MailboxBackend::folders(bool withSettings) const
 {
-    QList<int> values;
+    QVariantList values;
     for (const MailFolder folder : allMailFolders()) {
         if (withSettings || folder != MailFolder::settings)
             values.append(int(folder));
@@ -202,9 +240,9 @@ QVariantList MailboxBackend::contextMenuEntries(const QString &messageId) const
 QCoro::QmlTask MailboxBackend::runContextAction(int action, bool wasRead)
 {
     using Action = MailListUi::MessageContextAction;
-    const std::optional<Action> value = enumFromQml(
-        action, QList<Action>{Action::toggleRead, Action::archive, Action::spam, Action::moveToInbox,
-                              Action::deleteMessage, Action::deletePermanently});
+    const std::optional<Action> value =
+        enumFromQml(action, QList<Action>{Action::ToggleRead, Action::Archive, Action::Spam,
+                                          Action::MoveToInbox, Action::Delete, Action::DeletePermanently});
     if (!value)
         return BackendSupport::refused("runContextAction", QString::number(action));
     return contextAction(*value, wasRead);
@@ -215,8 +253,8 @@ QCoro::QmlTask MailboxBackend::deleteSelected()
     if (!m_controller.state().selected)
         return BackendSupport::refused("deleteSelected", QString());
     const bool inTrash = m_controller.state().folder == MailFolder::trash;
-    return contextAction(inTrash ? MailListUi::MessageContextAction::deletePermanently
-                                 : MailListUi::MessageContextAction::deleteMessage,
+    return contextAction(inTrash ? MailListUi::MessageContextAction::DeletePermanently
+                                 : MailListUi::MessageContextAction::Delete,
                          false);
 }
 
@@ -228,24 +266,24 @@ QCoro::Task<bool> MailboxBackend::contextAction(MailListUi::MessageContextAction
     std::exception_ptr failure;
     try {
         switch (action) {
-        case Action::toggleRead:
+        case Action::ToggleRead:
             // Opening the menu selected the message, which marked it read: only "Unread" has work left.
             if (wasRead)
                 co_await m_controller.toggleSelectedRead();
             break;
-        case Action::archive:
+        case Action::Archive:
             co_await m_controller.archiveSelected();
             break;
-        case Action::spam:
+        case Action::Spam:
             co_await m_controller.markSelectedAsSpam();
             break;
-        case Action::moveToInbox:
+        case Action::MoveToInbox:
             co_await m_controller.moveSelectedToInbox();
             break;
-        case Action::deleteMessage:
+        case Action::Delete:
             co_await m_controller.deleteSelected();
             break;
-        case Action::deletePermanently:
+        case Action::DeletePermanently:
             co_await m_controller.deleteSelectedPermanently();
             break;
         }

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -63,6 +64,14 @@ class MailboxBackend : public QObject
     Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY userChanged)
 
     Q_PROPERTY(SecurityInsights *insights READ insights CONSTANT)
+    // Every folder's label in the language of the moment and its icon, indexed by Folder value.
+    Q_PROPERTY(QStringList folderLabels READ folderLabels NOTIFY folderTitleChanged)
+    Q_PROPERTY(QStringList folderIcons READ folderIcons CONSTANT)
+    Q_PROPERTY(QStringList folderPathSegments READ folderPathSegments CONSTANT)
+    // The client's own version, for the update offer.
+    Q_PROPERTY(QString clientVersion READ clientVersion CONSTANT)
+    // Every filter's label in the language of the moment, indexed by Filter value.
+    Q_PROPERTY(QStringList filterLabels READ filterLabels NOTIFY folderTitleChanged)
 
 public:
     explicit MailboxBackend(const BackendContext &context, QObject *parent = nullptr);
@@ -93,9 +102,14 @@ public:
     QString avatarLetter() const;
 
     SecurityInsights *insights() { return &m_insights; }
+    QStringList folderLabels() const;
+    QStringList folderIcons() const;
+    QStringList folderPathSegments() const;
+    QString clientVersion() const;
+    QStringList filterLabels() const;
 
     // The folders of the sidebar, the rail (with settings) and the phone sheet (without), in order.
-    Q_INVOKABLE QList<int> folders(bool withSettings) const;
+    Q_INVOKABLE QVariantList folders(bool withSettings) const;
     // The phone bottom bar: Inbox, Sent, Drafts, Settings.
     Q_INVOKABLE int phoneDestinationIndex(int folder) const;
     Q_INVOKABLE int phoneDestinationFolder(int index) const;
