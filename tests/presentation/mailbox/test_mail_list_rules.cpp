@@ -123,19 +123,19 @@ void TestMailListRules::contextMenuPerFolder_data()
 {
     QTest::addColumn<MailFolder>("folder");
     QTest::addColumn<QList<Action>>("actions");
-    const QList<Action> regular{Action::toggleRead, Action::archive, Action::spam, Action::deleteMessage};
+    const QList<Action> regular{Action::ToggleRead, Action::Archive, Action::Spam, Action::Delete};
     QTest::newRow("all inboxes") << MailFolder::unifiedInbox << regular;
     QTest::newRow("inbox") << MailFolder::inbox << regular;
     QTest::newRow("sent") << MailFolder::sent << regular;
     QTest::newRow("drafts") << MailFolder::drafts << regular;
     QTest::newRow("spam") << MailFolder::spam
-                          << QList<Action>{Action::toggleRead, Action::archive, Action::moveToInbox,
-                                           Action::deleteMessage};
+                          << QList<Action>{Action::ToggleRead, Action::Archive, Action::MoveToInbox,
+                                           Action::Delete};
     QTest::newRow("archive") << MailFolder::archive
-                             << QList<Action>{Action::toggleRead, Action::spam, Action::deleteMessage};
+                             << QList<Action>{Action::ToggleRead, Action::Spam, Action::Delete};
     QTest::newRow("trash") << MailFolder::trash
-                           << QList<Action>{Action::toggleRead, Action::moveToInbox,
-                                            Action::deletePermanently};
+                           << QList<Action>{Action::ToggleRead, Action::MoveToInbox,
+                                            Action::DeletePermanently};
 }
 
 void TestMailListRules::contextMenuPerFolder()
@@ -148,12 +148,12 @@ void TestMailListRules::contextMenuPerFolder()
 
 void TestMailListRules::contextActionKeys()
 {
-    QCOMPARE(MailListRules::contextActionKey(Action::toggleRead), u"message-context-toggle-read"_s);
-    QCOMPARE(MailListRules::contextActionKey(Action::archive), u"message-context-archive"_s);
-    QCOMPARE(MailListRules::contextActionKey(Action::spam), u"message-context-spam"_s);
-    QCOMPARE(MailListRules::contextActionKey(Action::moveToInbox), u"message-context-inbox"_s);
-    QCOMPARE(MailListRules::contextActionKey(Action::deleteMessage), u"message-context-delete"_s);
-    QCOMPARE(MailListRules::contextActionKey(Action::deletePermanently), u"message-context-delete"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::ToggleRead), u"message-context-toggle-read"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::Archive), u"message-context-archive"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::Spam), u"message-context-spam"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::MoveToInbox), u"message-context-inbox"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::Delete), u"message-context-delete"_s);
+    QCOMPARE(MailListRules::contextActionKey(Action::DeletePermanently), u"message-context-delete"_s);
 }
 
 void TestMailListRules::emptyState_data()
