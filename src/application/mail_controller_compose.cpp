@@ -24,12 +24,12 @@ bool isQuotaRefusal(const std::exception_ptr &failure)
 }
 } // namespace
 
-QCoro::Task<> MailControllerState::saveDraft(QList<ComposeAttachment> attachments, QString body,
-                                             QString subject, QString to)
+QCoro::Task<bool> MailControllerState::saveDraft(QList<ComposeAttachment> attachments, QString body,
+                                                 QString subject, QString to)
 {
     if (state().accounts.isEmpty()) {
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
-        co_return;
+        co_return false;
     }
     bool failed = false;
     try {
@@ -50,14 +50,15 @@ QCoro::Task<> MailControllerState::saveDraft(QList<ComposeAttachment> attachment
     }
     if (failed)
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSaveDraft)}));
+    co_return !failed;
 }
 
-QCoro::Task<> MailControllerState::sendMail(QList<ComposeAttachment> attachments, QString body,
-                                            QString subject, QString to)
+QCoro::Task<bool> MailControllerState::sendMail(QList<ComposeAttachment> attachments, QString body,
+                                                QString subject, QString to)
 {
     if (state().accounts.isEmpty()) {
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
-        co_return;
+        co_return false;
     }
     bool failed = false;
     try {
@@ -77,6 +78,7 @@ QCoro::Task<> MailControllerState::sendMail(QList<ComposeAttachment> attachments
     }
     if (failed)
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSendMessage)}));
+    co_return !failed;
 }
 
 QCoro::Task<> MailControllerState::rememberRecipient(QString address)

@@ -98,9 +98,12 @@ public:
     QCoro::Task<> reportSelected(QString evidence, QString reason);
     QCoro::Task<> downloadAttachment(MailAttachment attachment);
 
-    // Composition. analyzeDraft throws the backend's failure to the caller.
-    QCoro::Task<> saveDraft(QList<ComposeAttachment> attachments, QString body, QString subject, QString to);
-    QCoro::Task<> sendMail(QList<ComposeAttachment> attachments, QString body, QString subject, QString to);
+    // Composition. analyzeDraft throws the backend's failure to the caller. Saving and sending report
+    // their failure as feedback and return false, so that the composer can give the draft back.
+    QCoro::Task<bool> saveDraft(QList<ComposeAttachment> attachments, QString body, QString subject,
+                                QString to);
+    QCoro::Task<bool> sendMail(QList<ComposeAttachment> attachments, QString body, QString subject,
+                               QString to);
     QCoro::Task<ScamAnalysisPreview> analyzeDraft(QString body, QString subject, QString to);
     QCoro::Task<> createLargeAttachment();
 

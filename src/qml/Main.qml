@@ -62,6 +62,6 @@ ApplicationWindow {
     }
     Component {
         id: mailScreen
-        MailboxPlaceholder {}
+        MailboxPage {}
     }
 }

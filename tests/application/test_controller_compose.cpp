@@ -20,9 +20,11 @@ MailControllerState &startCached(ControllerFixture &f, const QList<MailMessage> 
 QCoro::Task<> compose(MailControllerState &controller, bool send, const QString &to,
                       const QList<ComposeAttachment> &attachments = {})
 {
+    // Both calls copy their arguments before the first wait.
     if (send)
-        return controller.sendMail(attachments, u"Body"_s, u"Hello"_s, to);
-    return controller.saveDraft(attachments, u"Body"_s, u"Hello"_s, to);
+        co_await controller.sendMail(attachments, u"Body"_s, u"Hello"_s, to);
+    else
+        co_await controller.saveDraft(attachments, u"Body"_s, u"Hello"_s, to);
 }
 
 QString callOf(bool send)

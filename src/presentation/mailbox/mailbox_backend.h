@@ -1,17 +1,28 @@
 #pragma once
 
 #include "backend_context.h"
+#include "domain/app_update_info.h"
+#include "feedback_tracker.h"
+#include "mail_list_model.h"
+#include "mail_list_rules.h"
+#include "security_insights.h"
 
 #include <QCoro/QCoroQmlTask>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QJSEngine;
 class QQmlEngine;
 
-// What the mailbox screen reads: the folder, the filter, the search, paging and the synchronisation,
-// and the operations that change them. Messages are named by id.
+// What the mailbox screen reads: the folder, the filter, the search, paging, the synchronisation, the
+// visible messages as a list model, the sidebar's summary, the security insights, and each new feedback
+// message and update offer once. Properties notify only when their value changed. Messages are named
+// by id; a message that is no longer in the state is refused with a warning.
 class MailboxBackend : public QObject
 {
     Q_OBJECT
@@ -33,6 +44,34 @@ class MailboxBackend : public QObject
     Q_PROPERTY(bool usingDemoData READ usingDemoData NOTIFY usingDemoDataChanged)
     // The address being synchronised; empty while none is.
     Q_PROPERTY(QString syncingAccountEmail READ syncingAccountEmail NOTIFY syncingAccountEmailChanged)
+    // The sync card's bar: 0.48 until messages are there, 0.78 after.
+    Q_PROPERTY(qreal syncProgress READ syncProgress NOTIFY syncProgressChanged)
+
+    // The visible messages: the state's messages under the chosen filter.
+    Q_PROPERTY(MailListModel *messages READ messages CONSTANT)
+    // The counts of the filter chips, in Filter order, over every loaded message.
+    Q_PROPERTY(QList<int> filterCounts READ filterCounts NOTIFY filterCountsChanged)
+    // A MailListUi.EmptyState value: why no message is visible (None while some are).
+    Q_PROPERTY(int emptyState READ emptyState NOTIFY emptyStateChanged)
+    Q_PROPERTY(bool showsLoadMore READ showsLoadMore NOTIFY showsLoadMoreChanged)
+    Q_PROPERTY(int loadedMessageCount READ loadedMessageCount NOTIFY loadedMessageCountChanged)
+    Q_PROPERTY(QString selectedMessageId READ selectedMessageId NOTIFY selectedMessageIdChanged)
+
+    // The sidebar's identity card.
+    Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY userChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+    Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY userChanged)
+
+    Q_PROPERTY(SecurityInsights *insights READ insights CONSTANT)
+    // Every folder's label in the language of the moment and its icon, indexed by Folder value.
+    Q_PROPERTY(QStringList folderLabels READ folderLabels NOTIFY folderTitleChanged)
+    Q_PROPERTY(QStringList folderIcons READ folderIcons CONSTANT)
+    Q_PROPERTY(QStringList folderPathSegments READ folderPathSegments CONSTANT)
+    // The client's own version, for the update offer.
+    Q_PROPERTY(QString clientVersion READ clientVersion CONSTANT)
+    // Every filter's label in the language of the moment, indexed by Filter value.
+    Q_PROPERTY(QStringList filterLabels READ filterLabels NOTIFY folderTitleChanged)
 
 public:
     explicit MailboxBackend(const BackendContext &context, QObject *parent = nullptr);
@@ -48,6 +87,32 @@ public:
     qint64 totalPages() const { return m_totalPages; }
     bool usingDemoData() const { return m_usingDemoData; }
     QString syncingAccountEmail() const { return m_syncingAccountEmail; }
+    qreal syncProgress() const { return m_syncProgress; }
+
+    MailListModel *messages() { return &m_messages; }
+    QList<int> filterCounts() const { return m_filterCounts; }
+    int emptyState() const { return int(m_emptyState); }
+    bool showsLoadMore() const { return m_showsLoadMore; }
+    int loadedMessageCount() const { return m_loadedMessageCount; }
+    QString selectedMessageId() const { return m_selectedMessageId; }
+
+    bool hasUser() const { return m_hasUser; }
+    QString userName() const { return m_userName; }
+    QString userEmail() const { return m_userEmail; }
+    QString avatarLetter() const;
+
+    SecurityInsights *insights() { return &m_insights; }
+    QStringList folderLabels() const;
+    QStringList folderIcons() const;
+    QStringList folderPathSegments() const;
+    QString clientVersion() const;
+    QStringList filterLabels() const;
+
+    // The folders of the sidebar, the rail (with settings) and the phone sheet (without), in order.
+    Q_INVOKABLE QVariantList folders(bool withSettings) const;
+    // The phone bottom bar: Inbox, Sent, Drafts, Settings.
+    Q_INVOKABLE int phoneDestinationIndex(int folder) const;
+    Q_INVOKABLE int phoneDestinationFolder(int index) const;
 
     Q_INVOKABLE QCoro::QmlTask selectFolder(int folder);
     Q_INVOKABLE void selectFilter(int filter);
@@ -57,6 +122,22 @@ public:
     Q_INVOKABLE void selectMessage(const QString &messageId);
     Q_INVOKABLE QCoro::QmlTask syncAccount(const QString &accountId);
     Q_INVOKABLE QCoro::QmlTask createLargeAttachment();
+
+    // The context menu's entries for the message as it is now, in order: a MailListUi action value and
+    // its element key each ({action, objectName}). Empty when the message is gone.
+    Q_INVOKABLE QVariantList contextMenuEntries(const QString &messageId) const;
+    // A context-menu entry for the selected message. `wasRead` is the message's read flag when the menu
+    // was asked for. `then` receives true when it succeeded; a failure is also sent as actionFailed.
+    Q_INVOKABLE QCoro::QmlTask runContextAction(int action, bool wasRead);
+    // The Delete key: to the trash, or for good in the trash. Nothing without a selection.
+    Q_INVOKABLE QCoro::QmlTask deleteSelected();
+    // The id `step` rows from the selected message, kept within the list; the first (or the last, for a
+    // step back) when none is selected. Empty for an empty list.
+    Q_INVOKABLE QString neighbourMessageId(int step) const;
+
+    // The latest offered version, and "Update now": the platform's download address in the browser.
+    Q_INVOKABLE QString latestVersion() const;
+    Q_INVOKABLE void openUpdateDownload();
 
 Q_SIGNALS:
     void folderChanged();
@@ -68,11 +149,33 @@ Q_SIGNALS:
     void pagingChanged();
     void usingDemoDataChanged();
     void syncingAccountEmailChanged();
+    void syncProgressChanged();
+    void filterCountsChanged();
+    void emptyStateChanged();
+    void showsLoadMoreChanged();
+    void loadedMessageCountChanged();
+    void selectedMessageIdChanged();
+    void userChanged();
+    // A newly published feedback message, in the language of the moment; an error wins over a notice
+    // published with it.
+    void feedbackShown(const QString &text, bool isError);
+    // A message action from the list failed; `reason` is the backend's message, possibly empty.
+    void actionFailed(const QString &reason);
+    // An available update whose version was not offered by the state before.
+    void updateOffered(const QString &latestVersion);
 
 private:
     void follow();
+    void announce();
+    QCoro::Task<bool> contextAction(MailListUi::MessageContextAction action, bool wasRead);
 
     MailControllerState &m_controller;
+    AppLinkLauncher &m_links;
+    MailListModel m_messages;
+    SecurityInsights m_insights;
+    FeedbackTracker m_feedback;
+    std::optional<AppUpdateInfo> m_updateInfo;
+
     int m_folder = -1;
     int m_filter = 0;
     QString m_searchKeyword;
@@ -82,4 +185,13 @@ private:
     qint64 m_totalPages = 1;
     bool m_usingDemoData = true;
     QString m_syncingAccountEmail;
+    qreal m_syncProgress = 0;
+    QList<int> m_filterCounts;
+    MailListUi::EmptyState m_emptyState = MailListUi::EmptyState::None;
+    bool m_showsLoadMore = false;
+    int m_loadedMessageCount = 0;
+    QString m_selectedMessageId;
+    bool m_hasUser = false;
+    QString m_userName;
+    QString m_userEmail;
 };

@@ -1,0 +1,379 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The composer. It sends nothing itself: "Send" and "Save draft" close it and hand the trimmed draft to
+// the controller through ComposerBackend; a draft that fails comes back here whole.
+Dialog {
+    id: dialog
+
+    property real windowWidth: 1000
+    readonly property bool stacked: ComposerBackend.stacksActions(windowWidth)
+    readonly property bool canSend: ComposerBackend.canSend(toField.text, bodyField.text)
+    readonly property bool canSave: ComposerBackend.canSaveDraft(subjectField.text, bodyField.text)
+                                    || ComposerBackend.attachmentCount > 0
+
+    function openFresh() {
+        ComposerBackend.open()
+        toField.text = ""
+        subjectField.text = ""
+        bodyField.text = ""
+        open()
+    }
+
+    function reopen(to, subject, body) {
+        toField.text = to
+        subjectField.text = subject
+        bodyField.text = body
+        open()
+    }
+
+    objectName: "compose-dialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: qsTr("Compose message")
+    width: ComposerBackend.dialogWidth(windowWidth) + leftPadding + rightPadding
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onRejected: ComposerBackend.cancel()
+
+    Connections {
+        target: ComposerBackend
+        function onReopenRequested(to, subject, body, wasSend) {
+            dialog.reopen(to, subject, body)
+        }
+    }
+
+    contentItem: Flickable {
+        implicitHeight: form.implicitHeight
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: form
+            width: ComposerBackend.dialogWidth(dialog.windowWidth)
+            spacing: RoruvIdorTheme.spacingS
+
+            TextField {
+                id: toField
+                objectName: "compose-to"
+                Layout.fillWidth: true
+                placeholderText: qsTr("To")
+                Accessible.name: qsTr("To")
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            }
+            Text {
+                visible: !ComposerBackend.hasRecipient(toField.text)
+                text: qsTr("Enter a recipient to send.")
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.bodySmallSize
+                color: RoruvIdorTheme.appMuted
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: RoruvIdorTheme.spacingXs
+                Repeater {
+                    model: ComposerBackend.suggestions(toField.text)
+                    Button {
+                        required property string modelData
+                        objectName: "compose-suggestion-" + modelData
+                        flat: true
+                        icon.name: "history"
+                        text: modelData
+                        Accessible.name: modelData
+                        onClicked: {
+                            toField.text = modelData
+                            toField.cursorPosition = toField.text.length
+                        }
+                    }
+                }
+            }
+            TextField {
+                id: subjectField
+                objectName: "compose-subject"
+                Layout.fillWidth: true
+                placeholderText: qsTr("Subject")
+                Accessible.name: qsTr("Subject")
+            }
+
+            Text {
+                visible: ComposerBackend.storageFiles.length > 0
+                text: qsTr("Secure attachment links")
+                textFormat: Text.PlainText
+                font.weight: Font.DemiBold
+                color: RoruvIdorTheme.text
+            }
+            Repeater {
+                model: ComposerBackend.storageFiles
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    AppIcon {
+                        name: "link"
+                        size: 18
+                        color: RoruvIdorTheme.appMuted
+                    }
+                    BodyText {
+                        Layout.fillWidth: true
+                        text: modelData.fileName + " · " + modelData.sizeText
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    Button {
+                        flat: true
+                        icon.name: "link"
+                        text: qsTr("Insert link")
+                        Accessible.name: text + " " + modelData.fileName
+                        onClicked: {
+                            bodyField.text = ComposerBackend.bodyWithSecureLink(bodyField.text, modelData.fileId)
+                            bodyField.cursorPosition = bodyField.text.length
+                        }
+                    }
+                }
+            }
+
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(Math.max(bodyField.implicitHeight, 5 * 22 + 16), 8 * 22 + 16)
+                TextArea {
+                    id: bodyField
+                    objectName: "compose-body"
+                    placeholderText: qsTr("Message body")
+                    Accessible.name: qsTr("Message body")
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                }
+            }
+            Text {
+                visible: !ComposerBackend.hasBody(bodyField.text)
+                text: qsTr("Write a message before sending.")
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.bodySmallSize
+                color: RoruvIdorTheme.appMuted
+            }
+            Text {
+                visible: !dialog.canSave
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: qsTr("Add a subject, message, or attachment before saving.")
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.bodySmallSize
+                color: RoruvIdorTheme.appMuted
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: RoruvIdorTheme.spacingS
+                Button {
+                    objectName: "compose-add-attachment"
+                    Layout.fillWidth: true
+                    enabled: !ComposerBackend.picking
+                    icon.name: ComposerBackend.picking ? "" : "attach_file"
+                    text: qsTr("Attachments")
+                    Accessible.name: text
+                    onClicked: ComposerBackend.pickAttachment()
+                    BusyIndicator {
+                        visible: ComposerBackend.picking
+                        running: visible
+                        width: 16
+                        height: 16
+                        padding: 0
+                        anchors.left: parent.left
+                        anchors.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                Button {
+                    objectName: "compose-risk-analyze"
+                    Layout.fillWidth: true
+                    enabled: !ComposerBackend.analyzing
+                    icon.name: ComposerBackend.analyzing ? "" : "search"
+                    text: qsTr("Analyze risk")
+                    Accessible.name: text
+                    onClicked: ComposerBackend.analyzeRisk(toField.text, subjectField.text, bodyField.text)
+                    BusyIndicator {
+                        visible: ComposerBackend.analyzing
+                        running: visible
+                        width: 16
+                        height: 16
+                        padding: 0
+                        anchors.left: parent.left
+                        anchors.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+
+            Text {
+                objectName: "compose-attachment-too-large"
+                visible: ComposerBackend.oversizedFileName.length > 0
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: qsTr("%1 is larger than 25 MB. Send it with \"Large attachment\" as a secure link.").arg(ComposerBackend.oversizedFileName)
+                color: RoruvIdorTheme.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: ComposerBackend.attachments
+                RowLayout {
+                    required property int index
+                    required property var modelData
+                    Layout.fillWidth: true
+                    AppIcon {
+                        name: "description"
+                        size: 18
+                        color: RoruvIdorTheme.appMuted
+                    }
+                    BodyText {
+                        Layout.fillWidth: true
+                        text: modelData.fileName
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        text: modelData.sizeText
+                        textFormat: Text.PlainText
+                        color: RoruvIdorTheme.appMuted
+                    }
+                    ToolButton {
+                        Accessible.name: qsTr("Delete") + " " + modelData.fileName
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Delete")
+                        onClicked: ComposerBackend.removeAttachment(index)
+                        contentItem: AppIcon {
+                            name: "close"
+                            size: 18
+                            color: RoruvIdorTheme.appMuted
+                        }
+                    }
+                }
+            }
+
+            Text {
+                visible: ComposerBackend.analysisFailed
+                text: qsTr("Unable to analyze this draft")
+                textFormat: Text.PlainText
+                color: RoruvIdorTheme.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+
+            Rectangle {
+                objectName: "compose-risk-preview"
+                visible: ComposerBackend.hasPreview
+                Layout.fillWidth: true
+                implicitHeight: preview.implicitHeight + 2 * RoruvIdorTheme.spacingM
+                radius: RoruvIdorTheme.cardRadius
+                color: RoruvIdorTheme.softAccent(ComposerBackend.previewColor)
+                ColumnLayout {
+                    id: preview
+                    anchors.fill: parent
+                    anchors.margins: RoruvIdorTheme.spacingM
+                    spacing: RoruvIdorTheme.spacingXs
+                    RowLayout {
+                        AppIcon {
+                            name: "shield"
+                            size: 18
+                            color: ComposerBackend.previewColor
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: qsTr("Compose risk preview")
+                            textFormat: Text.PlainText
+                            font.weight: Font.DemiBold
+                            color: RoruvIdorTheme.text
+                        }
+                        Text {
+                            text: ComposerBackend.previewRiskLevel + " " + ComposerBackend.previewScamScore
+                            textFormat: Text.PlainText
+                            color: ComposerBackend.previewColor
+                        }
+                    }
+                    Text {
+                        text: qsTr("Spam score") + ": " + ComposerBackend.previewSpamScore + " · "
+                              + qsTr("Trust score") + ": " + ComposerBackend.previewTrustScore
+                        textFormat: Text.PlainText
+                        font.pixelSize: RoruvIdorTheme.bodySmallSize
+                        color: RoruvIdorTheme.appMuted
+                    }
+                    Repeater {
+                        model: ComposerBackend.previewLines
+                        RowLayout {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            Text {
+                                Layout.alignment: Qt.AlignTop
+                                text: "•"
+                                color: ComposerBackend.previewColor
+                            }
+                            BodyText {
+                                Layout.fillWidth: true
+                                text: modelData
+                                font.pixelSize: RoruvIdorTheme.bodySmallSize
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    footer: GridLayout {
+        objectName: dialog.stacked ? "compose-mobile-actions" : "compose-actions"
+        columns: dialog.stacked ? 2 : 4
+        columnSpacing: RoruvIdorTheme.spacingS
+        rowSpacing: RoruvIdorTheme.spacingXs
+
+        Item {
+            visible: !dialog.stacked
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "compose-cancel"
+            Layout.columnSpan: dialog.stacked ? 2 : 1
+            Layout.alignment: Qt.AlignRight
+            Layout.rightMargin: RoruvIdorTheme.spacingM
+            flat: true
+            text: qsTr("Cancel")
+            Accessible.name: text
+            onClicked: dialog.reject()
+        }
+        Button {
+            objectName: "compose-save-draft-action"
+            Layout.fillWidth: dialog.stacked
+            Layout.leftMargin: dialog.stacked ? RoruvIdorTheme.spacingM : 0
+            Layout.bottomMargin: RoruvIdorTheme.spacingM
+            enabled: dialog.canSave
+            icon.name: "save"
+            text: qsTr("Save draft")
+            Accessible.name: text
+            onClicked: {
+                const draft = [toField.text, subjectField.text, bodyField.text]
+                dialog.close()
+                ComposerBackend.saveDraft(draft[0], draft[1], draft[2])
+            }
+        }
+        Button {
+            objectName: "compose-send-action"
+            Layout.fillWidth: dialog.stacked
+            Layout.rightMargin: RoruvIdorTheme.spacingM
+            Layout.bottomMargin: RoruvIdorTheme.spacingM
+            enabled: dialog.canSend
+            highlighted: true
+            icon.name: "send"
+            text: qsTr("Send")
+            Accessible.name: text
+            onClicked: {
+                const draft = [toField.text, subjectField.text, bodyField.text]
+                dialog.close()
+                ComposerBackend.sendMail(draft[0], draft[1], draft[2])
+            }
+        }
+    }
+}

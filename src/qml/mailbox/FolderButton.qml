@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// One entry of the sidebar: an icon and a label, highlighted in the accent colour when selected.
+ItemDelegate {
+    id: entry
+
+    property string iconName
+    property string label
+    property bool selected: false
+
+    implicitHeight: 42
+    highlighted: selected
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checked: selected
+
+    background: Rectangle {
+        radius: RoruvIdorTheme.buttonRadius
+        color: entry.selected ? RoruvIdorTheme.softAccent(RoruvIdorTheme.accent)
+             : entry.hovered ? RoruvIdorTheme.softSurface : "transparent"
+    }
+    contentItem: RowLayout {
+        spacing: RoruvIdorTheme.spacingM
+        AppIcon {
+            name: entry.iconName
+            size: 20
+            color: entry.selected ? RoruvIdorTheme.accent : RoruvIdorTheme.appMuted
+        }
+        Text {
+            Layout.fillWidth: true
+            text: entry.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: RoruvIdorTheme.bodyMediumSize
+            font.weight: entry.selected ? Font.Medium : Font.Normal
+            color: entry.selected ? RoruvIdorTheme.accent : RoruvIdorTheme.text
+        }
+    }
+}

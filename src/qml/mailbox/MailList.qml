@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The middle column: title and compose, search, filter chips, the visible messages or why there are
+// none, and "Load more". The rows follow the backend's model in place, so position and current row
+// survive a new state and a new page.
+Rectangle {
+    id: list
+
+    signal composeRequested
+    // Phone only: a message was opened.
+    signal messageOpened
+
+    objectName: "mail-list"
+    color: RoruvIdorTheme.appSurface
+
+    function openMessage(messageId) {
+        MailboxBackend.selectMessage(messageId)
+        list.messageOpened()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
+
+        RowLayout {
+            Layout.leftMargin: RoruvIdorTheme.spacingL
+            Layout.rightMargin: RoruvIdorTheme.spacingL
+            Text {
+                Layout.fillWidth: true
+                objectName: "mail-list-title"
+                text: MailboxBackend.folderTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: RoruvIdorTheme.titleLargeSize
+                font.weight: Font.DemiBold
+                color: RoruvIdorTheme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            RoundButton {
+                objectName: "mail-list-compose"
+                highlighted: true
+                Accessible.name: qsTr("Compose")
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Compose")
+                onClicked: list.composeRequested()
+                contentItem: AppIcon {
+                    name: "edit"
+                    size: 20
+                    color: RoruvIdorTheme.onPrimary
+                }
+            }
+        }
+
+        TextField {
+            id: search
+            objectName: "mail-search-field"
+            Layout.fillWidth: true
+            Layout.leftMargin: RoruvIdorTheme.spacingL
+            Layout.rightMargin: RoruvIdorTheme.spacingL
+            placeholderText: qsTr("Search sender, subject, risk")
+            Accessible.name: placeholderText
+            inputMethodHints: Qt.ImhNoPredictiveText
+            text: MailboxBackend.searchKeyword
+            rightPadding: clear.visible ? clear.width + 8 : 12
+            onTextEdited: MailboxBackend.searchMail(text)
+
+            // A keyword that differs from the typed text (cleared, another folder) replaces it.
+            Connections {
+                target: MailboxBackend
+                function onSearchKeywordChanged() {
+                    if (MailboxBackend.searchKeyword !== search.text) {
+                        search.text = MailboxBackend.searchKeyword
+                        search.cursorPosition = search.text.length
+                    }
+                }
+            }
+            ToolButton {
+                id: clear
+                objectName: "mail-search-clear"
+                visible: MailboxBackend.searchKeyword.length > 0
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: qsTr("Clear search")
+                onClicked: {
+                    search.text = ""
+                    MailboxBackend.searchMail("")
+                }
+                contentItem: AppIcon {
+                    name: "close"
+                    size: 18
+                    color: RoruvIdorTheme.appMuted
+                }
+            }
+        }
+
+        MailboxFilterBar {
+            Layout.fillWidth: true
+            Layout.leftMargin: RoruvIdorTheme.spacingL
+            Layout.rightMargin: RoruvIdorTheme.spacingL
+        }
+
+        ListView {
+            id: rows
+            objectName: "mail-list-view"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: MailboxBackend.messages
+            visible: count > 0
+            keyNavigationEnabled: false
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: MailboxBackend.folderTitle
+            ScrollBar.vertical: ScrollBar {}
+            delegate: MessageTile {
+                onOpened: messageId => list.openMessage(messageId)
+                onContextMenuRequested: (messageId, wasRead, position) => menu.openFor(this, messageId, wasRead, position)
+            }
+            footer: Item {
+                width: rows.width
+                height: 1
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: RoruvIdorTheme.appDivider
+                }
+            }
+        }
+
+        Item {
+            visible: rows.count === 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            MailboxEmptyState {
+                anchors.centerIn: parent
+                emptyState: MailboxBackend.emptyState
+            }
+        }
+
+        Button {
+            id: loadMore
+            objectName: "mail-load-more"
+            visible: MailboxBackend.showsLoadMore
+            enabled: !MailboxBackend.loadingMore
+            Layout.fillWidth: true
+            Layout.leftMargin: RoruvIdorTheme.spacingL
+            Layout.rightMargin: RoruvIdorTheme.spacingL
+            Layout.bottomMargin: RoruvIdorTheme.spacingM
+            text: qsTr("Load more")
+            Accessible.name: text
+            onClicked: MailboxBackend.loadMoreMail()
+            contentItem: RowLayout {
+                spacing: RoruvIdorTheme.spacingS
+                Item {
+                    Layout.fillWidth: true
+                }
+                BusyIndicator {
+                    visible: MailboxBackend.loadingMore
+                    running: visible
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    padding: 0
+                }
+                AppIcon {
+                    visible: !MailboxBackend.loadingMore
+                    name: "expand_more"
+                    size: 18
+                    color: RoruvIdorTheme.primary
+                }
+                Text {
+                    text: loadMore.text
+                    textFormat: Text.PlainText
+                    color: RoruvIdorTheme.primary
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    MessageContextMenu {
+        id: menu
+    }
+}

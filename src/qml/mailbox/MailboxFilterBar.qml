@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The security filter chips with their counts, and the filter help.
+Flickable {
+    id: bar
+
+    objectName: "mail-filter-scroll"
+    implicitHeight: row.implicitHeight
+    contentWidth: row.implicitWidth
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    readonly property var filterKeys: ["all", "highRisk", "verified", "attachments"]
+    readonly property var filterIcons: ["mail", "gpp_maybe", "verified", "attach_file"]
+
+    RowLayout {
+        id: row
+        spacing: RoruvIdorTheme.spacingS
+
+        Repeater {
+            model: 4
+            Button {
+                id: chip
+                required property int index
+                readonly property bool selected: MailboxBackend.filter === index
+                readonly property color tone: index === Filter.HighRisk ? RoruvIdorTheme.danger
+                                            : index === Filter.Verified ? RoruvIdorTheme.safe : RoruvIdorTheme.accent
+                objectName: "mail-filter-" + bar.filterKeys[index]
+                flat: true
+                checkable: true
+                checked: selected
+                icon.name: bar.filterIcons[index]
+                text: MailboxBackend.filterLabels[index] + " " + MailboxBackend.filterCounts[index]
+                Accessible.name: text
+                onClicked: MailboxBackend.selectFilter(index)
+                background: Rectangle {
+                    radius: RoruvIdorTheme.chipRadius
+                    color: chip.selected ? RoruvIdorTheme.softAccent(chip.tone) : "transparent"
+                    border.width: 1
+                    border.color: chip.selected ? chip.tone : RoruvIdorTheme.appDivider
+                }
+                contentItem: RowLayout {
+                    spacing: RoruvIdorTheme.spacingXs
+                    AppIcon {
+                        name: bar.filterIcons[chip.index]
+                        size: 16
+                        color: chip.selected ? chip.tone : RoruvIdorTheme.appMuted
+                    }
+                    Text {
+                        text: chip.text
+                        textFormat: Text.PlainText
+                        font.pixelSize: RoruvIdorTheme.bodySmallSize
+                        color: chip.selected ? chip.tone : RoruvIdorTheme.appMuted
+                    }
+                }
+            }
+        }
+        ToolButton {
+            objectName: "mail-filter-help"
+            icon.name: "tune"
+            Accessible.name: qsTr("Security filters")
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Security filters")
+            onClicked: help.open()
+            contentItem: AppIcon {
+                name: "tune"
+                size: 20
+                color: RoruvIdorTheme.appMuted
+            }
+        }
+    }
+
+    Dialog {
+        id: help
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 32 : 360, 420)
+        modal: true
+        title: qsTr("Security filters")
+        standardButtons: Dialog.Close
+        BodyText {
+            width: parent.width
+            text: qsTr("Filter the current mailbox by risk, verified sender status, or messages with attachments.")
+        }
+    }
+}

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import RoruvIdor
+
+// The main screen: one of three layouts by width, the sync card above it, each new feedback message
+// once, the update offer, the composer and the keyboard shortcuts.
+Item {
+    id: page
+
+    // Phone only: the detail replaces the list. Held here so that it survives a change of layout.
+    property bool showingDetail: false
+    readonly property int layout: MailboxLayout.layoutFor(width)
+
+    objectName: "mailbox-page"
+
+    function openCompose() {
+        composer.openFresh()
+    }
+
+    Loader {
+        id: layoutLoader
+        anchors.fill: parent
+        sourceComponent: page.layout === MailboxUi.Desktop ? desktop
+                       : page.layout === MailboxUi.Tablet ? tablet : phone
+    }
+
+    Component {
+        id: desktop
+        DesktopMailbox {
+            wide: MailboxLayout.isWide(page.width)
+            onComposeRequested: page.openCompose()
+        }
+    }
+    Component {
+        id: tablet
+        TabletMailbox {
+            onComposeRequested: page.openCompose()
+        }
+    }
+    Component {
+        id: phone
+        MobileMailbox {
+            showingDetail: page.showingDetail
+            onOpenDetail: page.showingDetail = true
+            onCloseDetail: page.showingDetail = false
+            onComposeRequested: page.openCompose()
+        }
+    }
+
+    SyncProgressOverlay {
+        windowWidth: page.width
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 18
+    }
+
+    FeedbackSnackBar {
+        id: snackBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 18
+    }
+
+    ComposeDialog {
+        id: composer
+        windowWidth: page.width
+    }
+
+    UpdateDialog {
+        id: updateDialog
+    }
+
+    Connections {
+        target: MailboxBackend
+        function onFeedbackShown(text, isError) {
+            snackBar.show(text, isError)
+        }
+        function onActionFailed(reason) {
+            snackBar.show(reason.length > 0 ? reason : qsTr("The action could not be completed."), true)
+        }
+        function onUpdateOffered(latestVersion) {
+            // After the current frame, and only while the page is still on screen.
+            Qt.callLater(function () {
+                if (page.visible)
+                    updateDialog.offer(latestVersion)
+            })
+        }
+    }
+
+    MailboxShortcuts {
+        onComposeRequested: page.openCompose()
+        onHelpRequested: helpOverlay.open()
+        onBackRequested: page.showingDetail = false
+        onMessageOpened: if (page.layout === MailboxUi.Phone) page.showingDetail = true
+    }
+
+    ShortcutHelpOverlay {
+        id: helpOverlay
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The phone's folder chooser: the seven mail folders; a tap chooses one, dismissing changes nothing.
+Drawer {
+    id: sheet
+
+    parent: Overlay.overlay
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    modal: true
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 0
+        Repeater {
+            model: MailboxBackend.folders(false)
+            FolderButton {
+                required property int modelData
+                objectName: "mobile-folder-" + MailboxBackend.folderPathSegments[modelData]
+                Layout.fillWidth: true
+                Layout.margins: RoruvIdorTheme.spacingXs
+                iconName: MailboxBackend.folderIcons[modelData]
+                label: MailboxBackend.folderLabels[modelData]
+                selected: MailboxBackend.folder === modelData
+                onClicked: {
+                    sheet.close()
+                    MailboxBackend.selectFolder(modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The desktop navigation column: brand, compose, the signed-in user, the protection card, the folders,
+// settings, the large-attachment upload and sign-out.
+Rectangle {
+    id: sidebar
+
+    signal composeRequested
+
+    objectName: "mailbox-sidebar"
+    color: RoruvIdorTheme.sidebarSurface
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
+
+        RowLayout {
+            spacing: RoruvIdorTheme.spacingM
+            BrandMark {
+                size: 42
+            }
+            Text {
+                text: "RoruvIdor"
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.titleMediumSize
+                font.weight: Font.DemiBold
+                color: RoruvIdorTheme.text
+            }
+        }
+
+        Button {
+            objectName: "sidebar-compose"
+            Layout.fillWidth: true
+            highlighted: true
+            icon.name: "edit"
+            text: qsTr("Compose")
+            Accessible.name: text
+            onClicked: sidebar.composeRequested()
+        }
+
+        Text {
+            text: qsTr("Account Management").toUpperCase()
+            textFormat: Text.PlainText
+            font.pixelSize: RoruvIdorTheme.bodySmallSize
+            font.letterSpacing: 0.8
+            color: RoruvIdorTheme.appMuted
+        }
+
+        UserSummary {
+            Layout.fillWidth: true
+        }
+        ProtectionStatusCard {
+            Layout.fillWidth: true
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: folderColumn.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: folderColumn
+                width: parent.width
+                spacing: 2
+
+                Repeater {
+                    model: MailboxBackend.folders(false)
+                    FolderButton {
+                        required property int modelData
+                        objectName: "sidebar-folder-" + modelData
+                        Layout.fillWidth: true
+                        iconName: MailboxBackend.folderIcons[modelData]
+                        label: MailboxBackend.folderLabels[modelData]
+                        selected: MailboxBackend.folder === modelData
+                        onClicked: MailboxBackend.selectFolder(modelData)
+                    }
+                }
+                FolderButton {
+                    objectName: "sidebar-settings"
+                    Layout.fillWidth: true
+                    iconName: "tune"
+                    label: qsTr("Settings")
+                    selected: MailboxBackend.folder === Folder.Settings
+                    onClicked: MailboxBackend.selectFolder(Folder.Settings)
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: RoruvIdorTheme.appDivider
+                }
+                FolderButton {
+                    objectName: "sidebar-large-attachment"
+                    Layout.fillWidth: true
+                    iconName: "upload_file"
+                    label: qsTr("Large attachment")
+                    onClicked: MailboxBackend.createLargeAttachment()
+                }
+                SecurityPill {
+                    Layout.topMargin: RoruvIdorTheme.spacingS
+                    label: qsTr("Secure mailbox")
+                    iconName: "verified_user"
+                    tone: RoruvIdorTheme.safe
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: RoruvIdorTheme.appDivider
+        }
+        FolderButton {
+            objectName: "sidebar-sign-out"
+            Layout.fillWidth: true
+            iconName: "logout"
+            label: qsTr("Sign out")
+            onClicked: {
+                SessionBackend.signOut()
+                AppRouter.go(AppRouter.loginRoute)
+            }
+        }
+    }
+}

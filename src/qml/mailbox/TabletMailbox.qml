@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import RoruvIdor
+
+// The tablet layout: the rail, then the settings or the list with the compact detail.
+Rectangle {
+    id: tablet
+
+    signal composeRequested
+
+    objectName: "mailbox-tablet"
+    color: RoruvIdorTheme.appSurface
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabletRail {
+            Layout.fillHeight: true
+            onComposeRequested: tablet.composeRequested()
+        }
+        Rectangle {
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: RoruvIdorTheme.appDivider
+        }
+        SettingsPanel {
+            visible: MailboxBackend.folder === Folder.Settings
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+        MailList {
+            visible: MailboxBackend.folder !== Folder.Settings
+            Layout.preferredWidth: MailboxLayout.tabletListWidth
+            Layout.fillHeight: true
+            onComposeRequested: tablet.composeRequested()
+        }
+        Rectangle {
+            visible: MailboxBackend.folder !== Folder.Settings
+            Layout.preferredWidth: 1
+            Layout.fillHeight: true
+            color: RoruvIdorTheme.appDivider
+        }
+        MailDetail {
+            visible: MailboxBackend.folder !== Folder.Settings
+            compact: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+}

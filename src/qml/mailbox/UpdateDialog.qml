@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import RoruvIdor
+
+// The update offer; "Update now" opens the platform's download address in the browser.
+Dialog {
+    id: dialog
+
+    property string latestVersion
+
+    function offer(version) {
+        latestVersion = version
+        open()
+    }
+
+    objectName: "update-dialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 400, 420)
+    modal: true
+    title: qsTr("Update available")
+
+    BodyText {
+        width: parent.width
+        text: qsTr("You are on version %1. Version %2 is available.").arg(MailboxBackend.clientVersion).arg(dialog.latestVersion)
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "update-cancel"
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            text: qsTr("Cancel")
+            flat: true
+        }
+        Button {
+            objectName: "update-now"
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            highlighted: true
+            icon.name: "system_update"
+            text: qsTr("Update now")
+        }
+    }
+    onAccepted: MailboxBackend.openUpdateDownload()
+}

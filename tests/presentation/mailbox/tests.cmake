@@ -1,0 +1,14 @@
+# The mailbox screen: its rules and list model in C++.
+roruvidor_add_test(test_mail_list_rules SOURCES presentation/mailbox/test_mail_list_rules.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
+roruvidor_add_test(test_mail_list_model SOURCES presentation/mailbox/test_mail_list_model.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
+roruvidor_add_test(test_mailbox_page_rules SOURCES presentation/mailbox/test_mailbox_page_rules.cpp
+    LIBS roruvidor_presentation)
+roruvidor_add_test(test_composer_rules SOURCES presentation/mailbox/test_composer_rules.cpp
+    LIBS roruvidor_presentation)
+roruvidor_add_test(test_insights_rules SOURCES presentation/mailbox/test_insights_rules.cpp
+    presentation/mailbox/mail_samples.h LIBS roruvidor_presentation)
+# The real page over the fake gateway, offscreen.
+roruvidor_add_test(test_mailbox_page SOURCES presentation/mailbox/test_mailbox_page.cpp
+    LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
