@@ -407,10 +407,100 @@
     </message>
 </context>
 <context>
+    <name>CollapsedInsightsRail</name>
+    <message>
+        <source>Security insights</source>
+        <translation>安全洞察</translation>
+    </message>
+</context>
+<context>
     <name>CompactTrustRow</name>
     <message>
         <source>Delete</source>
         <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>ComposeDialog</name>
+    <message>
+        <source>Compose message</source>
+        <translation>写邮件</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>收件人</translation>
+    </message>
+    <message>
+        <source>Enter a recipient to send.</source>
+        <translation>请输入收件人后再发送。</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Secure attachment links</source>
+        <translation>安全附件链接</translation>
+    </message>
+    <message>
+        <source>Insert link</source>
+        <translation>插入链接</translation>
+    </message>
+    <message>
+        <source>Message body</source>
+        <translation>邮件正文</translation>
+    </message>
+    <message>
+        <source>Write a message before sending.</source>
+        <translation>请先填写邮件内容再发送。</translation>
+    </message>
+    <message>
+        <source>Add a subject, message, or attachment before saving.</source>
+        <translation>请填写主题、正文或添加附件后再保存草稿。</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>Analyze risk</source>
+        <translation>分析风险</translation>
+    </message>
+    <message>
+        <source>%1 is larger than 25 MB. Send it with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>%1 超过 25 MB。请通过“大附件”以安全链接发送。</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Unable to analyze this draft</source>
+        <translation>无法分析这封草稿</translation>
+    </message>
+    <message>
+        <source>Compose risk preview</source>
+        <translation>写信风险预检</translation>
+    </message>
+    <message>
+        <source>Spam score</source>
+        <translation>垃圾邮件评分</translation>
+    </message>
+    <message>
+        <source>Trust score</source>
+        <translation>可信评分</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save draft</source>
+        <translation>保存草稿</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
     </message>
 </context>
 <context>
@@ -457,6 +547,13 @@
     <message>
         <source>Message body</source>
         <translation>邮件正文</translation>
+    </message>
+</context>
+<context>
+    <name>InsightsResizeHandle</name>
+    <message>
+        <source>Resize security insights</source>
+        <translation>调整安全洞察宽度</translation>
     </message>
 </context>
 <context>
@@ -612,6 +709,60 @@
     </message>
 </context>
 <context>
+    <name>MailList</name>
+    <message>
+        <source>Compose</source>
+        <translation>写邮件</translation>
+    </message>
+    <message>
+        <source>Search sender, subject, risk</source>
+        <translation>搜索发件人、主题、风险</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message>
+        <source>Load more</source>
+        <translation>加载更多</translation>
+    </message>
+</context>
+<context>
+    <name>MailRowSentence</name>
+    <message>
+        <source>%1.</source>
+        <translation>%1。</translation>
+    </message>
+    <message>
+        <source>Unread.</source>
+        <translation>未读。</translation>
+    </message>
+    <message>
+        <source>From %1.</source>
+        <translation>发件人：%1。</translation>
+    </message>
+    <message>
+        <source>High risk.</source>
+        <translation>高风险。</translation>
+    </message>
+    <message>
+        <source>Gold verified sender.</source>
+        <translation>金标认证发件人。</translation>
+    </message>
+    <message>
+        <source>Verified sender.</source>
+        <translation>已认证发件人。</translation>
+    </message>
+    <message>
+        <source>Has attachments.</source>
+        <translation>有附件。</translation>
+    </message>
+    <message>
+        <source>Received %1.</source>
+        <translation>接收时间 %1。</translation>
+    </message>
+</context>
+<context>
     <name>MailToolbar</name>
     <message>
         <source>Inbox</source>
@@ -639,10 +790,144 @@
     </message>
 </context>
 <context>
-    <name>MailboxPlaceholder</name>
+    <name>MailboxEmptyState</name>
     <message>
-        <source>Sign out</source>
-        <translation>退出登录</translation>
+        <source>Nothing matches this filter</source>
+        <translation>没有符合此筛选的邮件</translation>
+    </message>
+    <message>
+        <source>No matching messages</source>
+        <translation>没有匹配的邮件</translation>
+    </message>
+    <message>
+        <source>No messages here yet.</source>
+        <translation>这里还没有邮件。</translation>
+    </message>
+    <message>
+        <source>Show all messages or choose a different security filter.</source>
+        <translation>显示全部邮件，或选择其他安全筛选条件。</translation>
+    </message>
+    <message>
+        <source>Clear the search or try another sender, subject, or risk term.</source>
+        <translation>清除搜索，或尝试其他发件人、主题或风险关键词。</translation>
+    </message>
+    <message>
+        <source>New mail will appear here as soon as this folder syncs.</source>
+        <translation>此文件夹同步后，新邮件会显示在这里。</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>清除搜索</translation>
+    </message>
+    <message>
+        <source>Show all messages</source>
+        <translation>显示全部邮件</translation>
+    </message>
+</context>
+<context>
+    <name>MailboxFilterBar</name>
+    <message>
+        <source>Security filters</source>
+        <translation>安全筛选</translation>
+    </message>
+    <message>
+        <source>Filter the current mailbox by risk, verified sender status, or messages with attachments.</source>
+        <translation>按风险、已认证发件人或包含附件的邮件筛选当前邮箱。</translation>
+    </message>
+</context>
+<context>
+    <name>MailboxPage</name>
+    <message>
+        <source>The action could not be completed.</source>
+        <translation>操作未能完成。</translation>
+    </message>
+</context>
+<context>
+    <name>MessageContextMenu</name>
+    <message>
+        <source>Unread</source>
+        <translation>未读</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>已读</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>归档</translation>
+    </message>
+    <message>
+        <source>Spam</source>
+        <translation>垃圾邮件</translation>
+    </message>
+    <message>
+        <source>Inbox</source>
+        <translation>收件箱</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>MessageTile</name>
+    <message>
+        <source>Potential Brand Impersonation</source>
+        <translation>疑似品牌仿冒</translation>
+    </message>
+    <message>
+        <source>Gold verified sender</source>
+        <translation>金标认证发件人</translation>
+    </message>
+    <message>
+        <source>Verified by RoruvIdor</source>
+        <translation>RoruvIdor 已认证</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>附件</translation>
+    </message>
+</context>
+<context>
+    <name>MobileMailbox</name>
+    <message>
+        <source>Inbox</source>
+        <translation>收件箱</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>已发送</translation>
+    </message>
+    <message>
+        <source>Drafts</source>
+        <translation>草稿</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>MobileTopBar</name>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>邮件详情</translation>
+    </message>
+    <message>
+        <source>Large attachment</source>
+        <translation>大附件</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Refreshing mailbox...</source>
+        <translation>正在刷新邮箱...</translation>
     </message>
 </context>
 <context>
@@ -774,6 +1059,41 @@
     </message>
 </context>
 <context>
+    <name>ProtectionStatusCard</name>
+    <message>
+        <source>Protection Active</source>
+        <translation>防护已开启</translation>
+    </message>
+    <message>
+        <source>AI scam detection, sender trust, and attachment safeguards are running.</source>
+        <translation>AI 诈骗检测、发件人信誉和附件防护正在运行。</translation>
+    </message>
+    <message>
+        <source>Safe signals</source>
+        <translation>安全信号</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Storage quota</source>
+        <translation>存储额度</translation>
+    </message>
+    <message>
+        <source>Security mode</source>
+        <translation>安全模式</translation>
+    </message>
+    <message>
+        <source>Demo</source>
+        <translation>演示</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>在线</translation>
+    </message>
+</context>
+<context>
     <name>ProviderSignInFields</name>
     <message>
         <source>Choose provider</source>
@@ -810,6 +1130,13 @@
     <message>
         <source>Dismiss report</source>
         <translation>驳回举报</translation>
+    </message>
+</context>
+<context>
+    <name>ReputationBar</name>
+    <message>
+        <source>%1/100 · %2 reports</source>
+        <translation>%1/100 · %2 次举报</translation>
     </message>
 </context>
 <context>
@@ -865,6 +1192,81 @@
     <message>
         <source>Paste headers, links, or notes that help reviewers.</source>
         <translation>粘贴邮件头、链接或帮助审核的备注。</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityInsightsPanel</name>
+    <message>
+        <source>Security insights</source>
+        <translation>安全洞察</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>A live trust cockpit for the selected mailbox.</source>
+        <translation>为当前邮箱实时展示可信状态。</translation>
+    </message>
+    <message>
+        <source>AI Risk</source>
+        <translation>AI 风险</translation>
+    </message>
+    <message>
+        <source>Monitoring</source>
+        <translation>监控中</translation>
+    </message>
+    <message>
+        <source>Sender verification</source>
+        <translation>发件人认证</translation>
+    </message>
+    <message>
+        <source>Sender Verified</source>
+        <translation>发件人已认证</translation>
+    </message>
+    <message>
+        <source>Potential Brand Impersonation</source>
+        <translation>疑似品牌仿冒</translation>
+    </message>
+    <message>
+        <source>Secure mailbox</source>
+        <translation>安全邮箱</translation>
+    </message>
+    <message>
+        <source>Secure Attachments</source>
+        <translation>安全附件</translation>
+    </message>
+    <message>
+        <source>Preview available</source>
+        <translation>可预览</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Security Notifications</source>
+        <translation>安全通知</translation>
+    </message>
+    <message>
+        <source>Storage Shield</source>
+        <translation>存储防护</translation>
+    </message>
+    <message>
+        <source>Storage quota</source>
+        <translation>存储额度</translation>
+    </message>
+    <message>
+        <source>Reputation records</source>
+        <translation>信誉记录</translation>
+    </message>
+    <message>
+        <source>Sender reputation</source>
+        <translation>发件人信誉</translation>
+    </message>
+    <message>
+        <source>Domain reputation</source>
+        <translation>域名信誉</translation>
     </message>
 </context>
 <context>
@@ -1291,6 +1693,72 @@
     </message>
 </context>
 <context>
+    <name>ShortcutHelpOverlay</name>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Compose</source>
+        <translation>写邮件</translation>
+    </message>
+    <message>
+        <source>Reload the folder</source>
+        <translation>重新加载文件夹</translation>
+    </message>
+    <message>
+        <source>Delete the selected message</source>
+        <translation>删除所选邮件</translation>
+    </message>
+    <message>
+        <source>Previous or next message</source>
+        <translation>上一封或下一封邮件</translation>
+    </message>
+    <message>
+        <source>Ten messages up or down</source>
+        <translation>向上或向下十封邮件</translation>
+    </message>
+    <message>
+        <source>First or last message</source>
+        <translation>第一封或最后一封邮件</translation>
+    </message>
+    <message>
+        <source>Close a dialog, leave the message on a phone</source>
+        <translation>关闭对话框；在手机布局中退出邮件详情</translation>
+    </message>
+    <message>
+        <source>Show this help</source>
+        <translation>显示此帮助</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Compose</source>
+        <translation>写邮件</translation>
+    </message>
+    <message>
+        <source>Account Management</source>
+        <translation>账户管理</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Large attachment</source>
+        <translation>大附件</translation>
+    </message>
+    <message>
+        <source>Secure mailbox</source>
+        <translation>安全邮箱</translation>
+    </message>
+    <message>
+        <source>Sign out</source>
+        <translation>退出登录</translation>
+    </message>
+</context>
+<context>
     <name>StorageQuotaCard</name>
     <message>
         <source>Storage quota</source>
@@ -1302,6 +1770,24 @@
     <message>
         <source>Subscription</source>
         <translation>订阅套餐</translation>
+    </message>
+</context>
+<context>
+    <name>SyncProgressOverlay</name>
+    <message>
+        <source>Syncing %1</source>
+        <translation>正在同步 %1</translation>
+    </message>
+    <message>
+        <source>Checking your mailbox. This may take a moment.</source>
+        <translation>正在检查邮箱，可能需要一点时间。</translation>
+    </message>
+</context>
+<context>
+    <name>TabletRail</name>
+    <message>
+        <source>Compose</source>
+        <translation>写邮件</translation>
     </message>
 </context>
 <context>
@@ -1371,6 +1857,32 @@
     <message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>Update available</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <source>You are on version %1. Version %2 is available.</source>
+        <translation>当前是 %1，可更新到 %2。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation>立即更新</translation>
+    </message>
+</context>
+<context>
+    <name>UserSummary</name>
+    <message>
+        <source>Demo protected</source>
+        <translation>演示保护模式</translation>
     </message>
 </context>
 <context>
