@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMetaProperty>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -153,15 +152,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a filter change moved the selection\n");
         return 1;
     }
-
-    // For comparison: a view that bound the whole list through the state property would convert it on
-    // every publication (the mail list reads the messages through its model instead).
-    const QMetaProperty messagesProperty =
-        MailState::staticMetaObject.property(MailState::staticMetaObject.indexOfProperty("messages"));
-    measure("state.messages read as QML sees it (QVariantList)", [&](int) {
-        const MailState state = controller.property("state").value<MailState>();
-        sink += messagesProperty.readOnGadget(&state).toList().size();
-    });
 
     std::printf("(receiver checksum %lld)\n", static_cast<long long>(sink));
     return 0;

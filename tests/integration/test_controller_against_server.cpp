@@ -166,11 +166,12 @@ void TestControllerAgainstServer::opensADeliveredMessageUntilItIsAnalysed()
     // detail is read while the analysis may still be running.
     m_sentSubject = u"Integration check "_s + QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString ownAddress = state().accounts.constFirst().email;
-    const TaskOutcome<void> sent =
+    const TaskOutcome<bool> sent =
         finishTask(m_controller->sendMail({}, u"Delivered to my own inbox to watch its analysis."_s,
                                           m_sentSubject, ownAddress),
                    60s);
     QVERIFY(sent.finished);
+    QCOMPARE(sent.value, std::optional<bool>(true));
     QVERIFY2(!raisedErrorSince(errorBefore), qPrintable(u"sending failed: "_s + feedbackText(state().error)));
     QCOMPARE(state().folder, MailFolder::sent);
 

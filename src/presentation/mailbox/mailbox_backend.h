@@ -39,8 +39,8 @@ class MailboxBackend : public QObject
     Q_PROPERTY(QString searchKeyword READ searchKeyword NOTIFY searchKeywordChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
-    Q_PROPERTY(qint64 page READ page NOTIFY pagingChanged)
-    Q_PROPERTY(qint64 totalPages READ totalPages NOTIFY pagingChanged)
+    Q_PROPERTY(double page READ page NOTIFY pagingChanged)
+    Q_PROPERTY(double totalPages READ totalPages NOTIFY pagingChanged)
     Q_PROPERTY(bool usingDemoData READ usingDemoData NOTIFY usingDemoDataChanged)
     // The address being synchronised; empty while none is.
     Q_PROPERTY(QString syncingAccountEmail READ syncingAccountEmail NOTIFY syncingAccountEmailChanged)

@@ -109,6 +109,7 @@ Dialog {
             Repeater {
                 model: ComposerBackend.storageFiles
                 RowLayout {
+                    id: linkRow
                     required property var modelData
                     Layout.fillWidth: true
                     AppIcon {
@@ -118,7 +119,7 @@ Dialog {
                     }
                     BodyText {
                         Layout.fillWidth: true
-                        text: modelData.fileName + " · " + modelData.sizeText
+                        text: linkRow.modelData.fileName + " · " + linkRow.modelData.sizeText
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
@@ -126,9 +127,9 @@ Dialog {
                         flat: true
                         icon.name: "link"
                         text: qsTr("Insert link")
-                        Accessible.name: text + " " + modelData.fileName
+                        Accessible.name: text + " " + linkRow.modelData.fileName
                         onClicked: {
-                            bodyField.text = ComposerBackend.bodyWithSecureLink(bodyField.text, modelData.fileId)
+                            bodyField.text = ComposerBackend.bodyWithSecureLink(bodyField.text, linkRow.modelData.fileId)
                             bodyField.cursorPosition = bodyField.text.length
                         }
                     }
@@ -223,6 +224,7 @@ Dialog {
                 model: ComposerBackend.attachments
                 RowLayout {
                     required property int index
+                    id: attachmentRow
                     required property var modelData
                     Layout.fillWidth: true
                     AppIcon {
@@ -232,20 +234,20 @@ Dialog {
                     }
                     BodyText {
                         Layout.fillWidth: true
-                        text: modelData.fileName
+                        text: attachmentRow.modelData.fileName
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
                     Text {
-                        text: modelData.sizeText
+                        text: attachmentRow.modelData.sizeText
                         textFormat: Text.PlainText
                         color: RoruvIdorTheme.appMuted
                     }
                     ToolButton {
-                        Accessible.name: qsTr("Delete") + " " + modelData.fileName
+                        Accessible.name: qsTr("Delete") + " " + attachmentRow.modelData.fileName
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Delete")
-                        onClicked: ComposerBackend.removeAttachment(index)
+                        onClicked: ComposerBackend.removeAttachment(attachmentRow.index)
                         contentItem: AppIcon {
                             name: "close"
                             size: 18
@@ -305,6 +307,7 @@ Dialog {
                     Repeater {
                         model: ComposerBackend.previewLines
                         RowLayout {
+                            id: reasonRow
                             required property string modelData
                             Layout.fillWidth: true
                             Text {
@@ -314,7 +317,7 @@ Dialog {
                             }
                             BodyText {
                                 Layout.fillWidth: true
-                                text: modelData
+                                text: reasonRow.modelData
                                 font.pixelSize: RoruvIdorTheme.bodySmallSize
                             }
                         }

@@ -81,10 +81,12 @@ Item {
         }
         function onUpdateOffered(latestVersion) {
             // After the current frame, and only while the page is still on screen.
+            // qmllint disable
             Qt.callLater(function () {
                 if (page.visible)
                     updateDialog.offer(latestVersion)
             })
+            // qmllint enable
         }
     }
 

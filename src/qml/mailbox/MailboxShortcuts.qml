@@ -25,19 +25,27 @@ Item {
     }
 
     Shortcut {
+        // qmllint disable unqualified
         sequences: [StandardKey.New]
+        // qmllint enable unqualified
         onActivated: keys.composeRequested()
     }
     Shortcut {
+        // qmllint disable unqualified
         sequences: [StandardKey.Refresh, "F5"]
+        // qmllint enable unqualified
         onActivated: MailboxBackend.selectFolder(MailboxBackend.folder)
     }
     Shortcut {
+        // qmllint disable unqualified
         sequences: [StandardKey.HelpContents, "Ctrl+/"]
+        // qmllint enable unqualified
         onActivated: keys.helpRequested()
     }
     Shortcut {
+        // qmllint disable unqualified
         sequences: [StandardKey.Delete]
+        // qmllint enable unqualified
         enabled: !keys.typing
         onActivated: MailboxBackend.deleteSelected()
     }

@@ -29,13 +29,13 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "update-cancel"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
             text: qsTr("Cancel")
             flat: true
         }
         Button {
             objectName: "update-now"
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
             highlighted: true
             icon.name: "system_update"
             text: qsTr("Update now")

@@ -48,7 +48,7 @@ Dialog {
             objectName: dialog.objectName + "-cancel"
             text: qsTranslate("QPlatformTheme", "Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
             Accessible.name: text
         }
 
@@ -56,7 +56,7 @@ Dialog {
             objectName: dialog.confirmObjectName
             text: dialog.confirmLabel
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
             Accessible.name: text
         }
     }

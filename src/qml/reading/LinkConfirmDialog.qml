@@ -98,7 +98,7 @@ Dialog {
             objectName: "external-link-cancel"
             text: qsTranslate("QPlatformTheme", "Cancel")
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
             Accessible.name: text
         }
 
@@ -106,7 +106,7 @@ Dialog {
             objectName: "external-link-open"
             text: qsTr("Open link")
             highlighted: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
             Accessible.name: text
         }
     }

@@ -203,7 +203,7 @@ void TestSettingsPanelView::controlsCallTheController_data()
     QTest::newRow("sync account") << false << u"account-sync-acc-1"_s << u"syncAccount"_s
                                   << QVariantList{u"acc-1"_s};
     QTest::newRow("download file") << false << u"storage-file-download-f1"_s << u"downloadStorageFile"_s
-                                   << QVariantList{u"f1"_s};
+                                   << QVariantList{u"f1"_s, u"evidence.zip"_s};
     QTest::newRow("upgrade") << false << u"plan-upgrade-PRO"_s << u"upgradeSubscription"_s
                              << QVariantList{u"PRO"_s};
     QTest::newRow("check for updates")
