@@ -1,6 +1,6 @@
 // What one publication costs with the mailbox on screen: the real root view over the fake backend, signed
 // in on a page of 20 messages at 1440 x 900, and a change of one field (blocking of remote pictures)
-// published 200 times.
+// published 200 times; and a publication that changes nothing the views show.
 //
 // Counted: the properties that notified (each re-evaluates only the bindings that read it), and the time
 // of a publication including every binding it re-evaluated. The earlier shape, where every binding read
@@ -165,10 +165,23 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
     }
 
+    // A publication that changes nothing the views show: what following the state costs by itself.
+    std::vector<double> unchanged;
+    int notifiedUnchanged = 0;
+    for (int i = 0; i < publications; ++i) {
+        timer.start();
+        controller.selectFilter(controller.state().filter);
+        unchanged.push_back(double(timer.nsecsElapsed()) / 1e6);
+        notifiedUnchanged = notifiedCount();
+        QCoreApplication::processEvents();
+    }
+
     std::printf("one publication (remote pictures switched), mailbox of 20 at 1440x900, %d runs\n",
                 publications);
     std::printf("  backends now:        %d of %zu properties notified, median %.3f ms\n", notifiedNow,
                 notifiers.size(), median(now));
+    std::printf("  nothing shown changed: %d of %zu properties notified, median %.3f ms\n", notifiedUnchanged,
+                notifiers.size(), median(unchanged));
     std::printf("  every binding again: %zu of %zu properties notified, median %.3f ms\n", notifiers.size(),
                 notifiers.size(), median(everything));
     return 0;
