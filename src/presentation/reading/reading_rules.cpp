@@ -137,9 +137,9 @@ bool ReadingRules::failedOffersLoad(bool blockRemoteImages, bool heldBack) const
     return RemoteImageRules::failedOffersLoad(blockRemoteImages, heldBack);
 }
 
-LinkHostInspection ReadingRules::inspectLink(const QString &address) const
+LinkDestination ReadingRules::inspectLink(const QString &address) const
 {
-    return LinkHostInspection::inspect(address);
+    return LinkDestination::inspect(address);
 }
 
 bool ReadingRules::canOpen(const QString &address) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attachment_preview_model.h"
-#include "link_host_inspection.h"
+#include "link_destination.h"
 #include "remote_image_rules.h"
 #include "security_rules.h"
 
@@ -55,7 +55,7 @@ public:
                                             bool failed) const;
     Q_INVOKABLE bool failedOffersLoad(bool blockRemoteImages, bool heldBack) const;
 
-    Q_INVOKABLE LinkHostInspection inspectLink(const QString &address) const;
+    Q_INVOKABLE LinkDestination inspectLink(const QString &address) const;
     // True when the address parses as a URI in the tolerant way; a link that does not is never opened.
     Q_INVOKABLE bool canOpen(const QString &address) const;
 };

@@ -1,7 +1,7 @@
 #include "attachment_preview_model.h"
 #include "detail_action_rules.h"
 #include "infrastructure/download_file_name.h"
-#include "link_host_inspection.h"
+#include "link_destination.h"
 #include "reading_rules.h"
 #include "remote_image_rules.h"
 #include "security_rules.h"
@@ -464,7 +464,7 @@ void TestReadingRules::linkHost()
     QFETCH(QString, asciiHost);
     QFETCH(bool, internationalized);
     QFETCH(bool, mixedScripts);
-    const LinkHostInspection inspection = LinkHostInspection::inspect(address);
+    const LinkDestination inspection = LinkDestination::inspect(address);
     QCOMPARE(inspection.displayHost, displayHost);
     QCOMPARE(inspection.asciiHost, asciiHost);
     QCOMPARE(inspection.internationalized, internationalized);

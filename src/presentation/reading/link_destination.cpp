@@ -1,8 +1,8 @@
-#include "link_host_inspection.h"
+#include "link_destination.h"
 
 #include <QUrl>
 
-LinkHostInspection LinkHostInspection::inspect(const QString &address)
+LinkDestination LinkDestination::inspect(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -13,7 +13,7 @@ LinkHostInspection LinkHostInspection::inspect(const QString &address)
     const QString ace = ascii.isEmpty() ? url.host(QUrl::FullyEncoded).toLower() : ascii;
     const QString unicode = QUrl::fromAce(ace.toLatin1(), QUrl::IgnoreIDNWhitelist);
     const bool punycode = ace.startsWith(u"xn--") || ace.contains(u".xn--");
-    LinkHostInspection inspection;
+    LinkDestination inspection;
     inspection.displayHost = unicode.isEmpty() ? ace : unicode;
     inspection.asciiHost = ace;
     inspection.internationalized = punycode;
@@ -21,7 +21,7 @@ LinkHostInspection LinkHostInspection::inspect(const QString &address)
     return inspection;
 }
 
-bool LinkHostInspection::mixesScripts(const QString &host)
+bool LinkDestination::mixesScripts(const QString &host)
 {
     const auto labels = QStringView(host).split(u'.');
     for (const QStringView label : labels) {
