@@ -1,25 +1,20 @@
 #include "insights_rules.h"
 
+#include "security_rules.h"
+#include "security_tone.h"
 #include "signal_colors.h"
 
 #include <algorithm>
 
+// The reading pane's thresholds, so a score has one colour on every screen.
 QColor InsightsRules::scamScoreColor(qint64 score)
 {
-    if (score >= 60)
-        return SignalColors::danger();
-    if (score >= 35)
-        return SignalColors::caution();
-    return SignalColors::safe();
+    return securityToneColor(SecurityRules::scamScoreTone(score));
 }
 
 QColor InsightsRules::reputationColor(qint64 score)
 {
-    if (score >= 80)
-        return SignalColors::safe();
-    if (score >= 50)
-        return SignalColors::caution();
-    return SignalColors::danger();
+    return securityToneColor(SecurityRules::reputationTone(score));
 }
 
 qreal InsightsRules::reputationFill(qint64 score)

@@ -1,27 +1,29 @@
 #pragma once
 
+#include "roruvidor_theme.h"
+
 #include <QColor>
 
-// The colours that carry a meaning on every screen, the same in light and dark mode.
+// The colours that carry a meaning on every screen (the theme's), the same in light and dark mode.
 namespace SignalColors {
 inline QColor safe()
 {
-    return QColor::fromRgba(0xFF008B70);
+    return RoruvIdorTheme::safe();
 }
 inline QColor caution()
 {
-    return QColor::fromRgba(0xFFE29A21);
+    return RoruvIdorTheme::caution();
 }
 inline QColor danger()
 {
-    return QColor::fromRgba(0xFFF04444);
+    return RoruvIdorTheme::danger();
 }
 inline QColor accent()
 {
-    return QColor::fromRgba(0xFF5B45E8);
+    return RoruvIdorTheme::accent();
 }
 inline QColor muted()
 {
-    return QColor::fromRgba(0xFF737B96);
+    return RoruvIdorTheme::neutral();
 }
 } // namespace SignalColors
