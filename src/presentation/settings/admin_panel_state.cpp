@@ -3,6 +3,7 @@
 #include "application/mail_state.h"
 #include "changed_values.h"
 #include "settings_rules.h"
+#include "settings_texts.h"
 
 using ChangedValues::assignAll;
 using ChangedValues::set;
@@ -27,16 +28,23 @@ void AdminPanelState::apply(const MailState &state)
     if (assignAll(set(m_available, state.dashboard.has_value()),
                   set(m_dashboard, recordOrNull(state.dashboard))))
         Q_EMIT dashboardChanged();
-    if (assignAll(set(m_operationsStatus, recordOrNull(state.operationsStatus))))
+    bool textInputsChanged = false;
+    if (assignAll(set(m_operationsStatus, recordOrNull(state.operationsStatus)))) {
+        textInputsChanged = true;
         Q_EMIT operationsStatusChanged();
+    }
 
     const ScamStatistics statistics = state.scamStats.value_or(ScamStatistics{});
     if (assignAll(set(m_hasStatistics, state.scamStats.has_value()),
                   set(m_totalReports, statistics.totalReports),
                   set(m_analyzedEmails, statistics.analyzedEmails),
                   set(m_reputationRecords,
-                      statistics.senderReputationRecords + statistics.domainReputationRecords)))
+                      statistics.senderReputationRecords + statistics.domainReputationRecords))) {
+        textInputsChanged = true;
         Q_EMIT statisticsChanged();
+    }
+    if (textInputsChanged)
+        Q_EMIT textsChanged();
 
     if (assignAll(set(m_verifiedSenderCount, qint64(SettingsRules::verifiedCount(state.verifiedCompanies))),
                   set(m_trustedDomainCount, qint64(state.trustedDomains.size())),
@@ -57,4 +65,18 @@ void AdminPanelState::retranslate()
     m_reviewQueue.refreshAllRows();
     m_auditLogs.refreshAllRows();
     m_riskBuckets.refreshAllRows();
+    Q_EMIT textsChanged();
+}
+
+QString AdminPanelState::statisticsSubtitle() const
+{
+    return m_hasStatistics ? SettingsTexts::statisticsSubtitle(m_totalReports, m_analyzedEmails) : QString();
+}
+
+QString AdminPanelState::rateLimitText() const
+{
+    if (!m_operationsStatus.isValid())
+        return {};
+    const auto status = m_operationsStatus.value<OperationsStatus>();
+    return SettingsTexts::rateLimit(status.rateLimitEnabled, status.rateLimitRequestsPerMinute);
 }

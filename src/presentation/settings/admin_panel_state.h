@@ -33,6 +33,9 @@ class AdminPanelState : public QObject
     Q_PROPERTY(double storageUsedPercent READ storageUsedPercent NOTIFY figuresChanged)
     Q_PROPERTY(QString auditLogActionFilter READ auditLogActionFilter NOTIFY auditLogFilterChanged)
     Q_PROPERTY(QString auditLogUserEmailFilter READ auditLogUserEmailFilter NOTIFY auditLogFilterChanged)
+    // Texts built in C++ from the values above, in the language installed now; empty without them.
+    Q_PROPERTY(QString statisticsSubtitle READ statisticsSubtitle NOTIFY textsChanged)
+    Q_PROPERTY(QString rateLimitText READ rateLimitText NOTIFY textsChanged)
     Q_PROPERTY(ReportEvidenceListModel *reviewQueue READ reviewQueue CONSTANT)
     Q_PROPERTY(AdminUserListModel *adminUsers READ adminUsers CONSTANT)
     Q_PROPERTY(AuditLogListModel *auditLogs READ auditLogs CONSTANT)
@@ -58,6 +61,9 @@ public:
     QString auditLogActionFilter() const { return m_auditLogActionFilter; }
     QString auditLogUserEmailFilter() const { return m_auditLogUserEmailFilter; }
 
+    QString statisticsSubtitle() const;
+    QString rateLimitText() const;
+
     ReportEvidenceListModel *reviewQueue() { return &m_reviewQueue; }
     AdminUserListModel *adminUsers() { return &m_adminUsers; }
     AuditLogListModel *auditLogs() { return &m_auditLogs; }
@@ -69,6 +75,7 @@ Q_SIGNALS:
     void statisticsChanged();
     void figuresChanged();
     void auditLogFilterChanged();
+    void textsChanged();
 
 private:
     bool m_available = false;

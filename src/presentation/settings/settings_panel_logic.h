@@ -23,32 +23,17 @@ public:
 
     QString clientVersion() const;
 
-    // Summary chips.
-    Q_INVOKABLE QString languageValue(const QString &languageCode) const;
-    Q_INVOKABLE QString securityValue(bool blockRemoteImages, bool confirmExternalLinks) const;
-    Q_INVOKABLE QString dataSourceValue(bool usingDemoData) const;
-    Q_INVOKABLE QString unreadCount(double count) const;
-
-    // Storage quota and subscription.
-    Q_INVOKABLE QString quotaLine(double usedBytes, double quotaBytes, double remainingBytes) const;
+    // Storage quota.
     Q_INVOKABLE QString usedPercent(double percent) const;
     Q_INVOKABLE qreal quotaFraction(double usedPercent) const;
     Q_INVOKABLE QColor quotaColor(double usedPercent) const;
-    Q_INVOKABLE QString subscriptionTag(const QString &plan) const;
-    Q_INVOKABLE QString subscriptionLine(double storageQuotaBytes) const;
-
-    // About card.
-    Q_INVOKABLE QString updateTag(bool updateAvailable, const QString &latestVersion) const;
-    Q_INVOKABLE QString downloadButton(bool updateAvailable) const;
 
     // Operations board and scam statistics.
-    Q_INVOKABLE QString rateLimit(bool enabled, double requestsPerMinute) const;
     Q_INVOKABLE QString uptime(double seconds) const;
     Q_INVOKABLE QString memory(double heapBytes, double nonHeapBytes) const;
     Q_INVOKABLE QColor healthColor(const QString &status) const;
     Q_INVOKABLE QString postureValue(double usedPercent) const;
     Q_INVOKABLE QColor postureColor(double usedPercent) const;
-    Q_INVOKABLE QString statisticsSubtitle(double totalReports, double analyzedEmails) const;
 
     // The verified company dialog's registration date: a date, or null when blank or unreadable.
     Q_INVOKABLE QVariant parseDate(const QString &text) const;

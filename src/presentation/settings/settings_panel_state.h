@@ -2,6 +2,7 @@
 
 #include "account_list_model.h"
 #include "billing_plan_list_model.h"
+#include "domain/mail_enums.h"
 #include "notification_list_model.h"
 #include "report_evidence_list_model.h"
 #include "storage_file_list_model.h"
@@ -10,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 struct MailState;
@@ -40,6 +42,19 @@ class SettingsPanelState : public QObject
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateInfoChanged)
     Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY updateInfoChanged)
     Q_PROPERTY(QString downloadUrl READ downloadUrl NOTIFY updateInfoChanged)
+    // Texts built in C++ from the values above and the preferences, in the language installed now.
+    Q_PROPERTY(QString languageSummary READ languageSummary NOTIFY textsChanged)
+    Q_PROPERTY(QString securitySummary READ securitySummary NOTIFY textsChanged)
+    Q_PROPERTY(QString themeSummary READ themeSummary NOTIFY textsChanged)
+    Q_PROPERTY(QString unreadNotificationsText READ unreadNotificationsText NOTIFY textsChanged)
+    Q_PROPERTY(QString dataSourceSummary READ dataSourceSummary NOTIFY textsChanged)
+    Q_PROPERTY(QString quotaLine READ quotaLine NOTIFY textsChanged)
+    Q_PROPERTY(QString subscriptionTag READ subscriptionTag NOTIFY textsChanged)
+    Q_PROPERTY(QString subscriptionLine READ subscriptionLine NOTIFY textsChanged)
+    Q_PROPERTY(QString updateTag READ updateTag NOTIFY textsChanged)
+    Q_PROPERTY(QString downloadButtonText READ downloadButtonText NOTIFY textsChanged)
+    // The label of each theme choice, indexed by its Theme value.
+    Q_PROPERTY(QStringList themeLabels READ themeLabels NOTIFY textsChanged)
     // The lists.
     Q_PROPERTY(NotificationListModel *notifications READ notifications CONSTANT)
     Q_PROPERTY(AccountListModel *accounts READ accounts CONSTANT)
@@ -71,6 +86,18 @@ public:
     QString latestVersion() const { return m_latestVersion; }
     QString downloadUrl() const { return m_downloadUrl; }
 
+    QString languageSummary() const;
+    QString securitySummary() const;
+    QString themeSummary() const;
+    QString unreadNotificationsText() const;
+    QString dataSourceSummary() const;
+    QString quotaLine() const;
+    QString subscriptionTag() const;
+    QString subscriptionLine() const;
+    QString updateTag() const;
+    QString downloadButtonText() const;
+    QStringList themeLabels() const;
+
     NotificationListModel *notifications() { return &m_notifications; }
     AccountListModel *accounts() { return &m_accounts; }
     StorageFileListModel *storageFiles() { return &m_storageFiles; }
@@ -84,8 +111,13 @@ Q_SIGNALS:
     void quotaChanged();
     void subscriptionChanged();
     void updateInfoChanged();
+    void textsChanged();
 
 private:
+    QString m_languageCode;
+    AppThemePreference m_themePreference = AppThemePreference::system;
+    bool m_blockRemoteImages = true;
+    bool m_confirmExternalLinks = true;
     bool m_usingDemoData = true;
     qint64 m_unreadNotificationCount = 0;
     qint64 m_storageFileCount = 0;

@@ -8,8 +8,9 @@ import RoruvIdor
 Rectangle {
     id: card
 
-    property bool updateAvailable: false
-    property string latestVersion
+    // The version tag and the download button's text, in the current language.
+    property string updateTag
+    property string downloadButtonText
     // Empty when there is nothing to download.
     property string downloadUrl
 
@@ -37,10 +38,7 @@ Rectangle {
 
             MiniPill {
                 objectName: "about-version-tag"
-                label: {
-                    AppTexts.language
-                    return SettingsPanelLogic.updateTag(card.updateAvailable, card.latestVersion)
-                }
+                label: card.updateTag
             }
         }
         Flow {
@@ -59,10 +57,7 @@ Rectangle {
                 objectName: "about-download"
                 visible: card.downloadUrl.length > 0
                 highlighted: true
-                text: {
-                    AppTexts.language
-                    return SettingsPanelLogic.downloadButton(card.updateAvailable)
-                }
+                text: card.downloadButtonText
                 Accessible.name: text
                 onClicked: card.downloadRequested(card.downloadUrl)
             }

@@ -9,7 +9,8 @@ Rectangle {
 
     // A NotificationListModel.
     property var model
-    property int unreadCount: 0
+    // "N unread", in the current language.
+    property string unreadCountText
 
     signal markReadRequested(string id)
 
@@ -36,10 +37,7 @@ Rectangle {
             }
             Text {
                 objectName: "notification-unread-count"
-                text: {
-                    AppTexts.language
-                    return SettingsPanelLogic.unreadCount(panel.unreadCount)
-                }
+                text: panel.unreadCountText
                 textFormat: Text.PlainText
                 font.pixelSize: RoruvIdorTheme.bodyMediumSize
                 color: RoruvIdorTheme.text

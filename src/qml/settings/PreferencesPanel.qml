@@ -113,10 +113,7 @@ Rectangle {
                     objectName: "theme-" + chip.modelData.name
                     checkable: false
                     flat: true
-                    text: {
-                        AppTexts.language
-                        return AppTexts.themeLabel(chip.modelData.preference)
-                    }
+                    text: SettingsBackend.themeLabels[chip.modelData.preference] ?? ""
                     Accessible.role: Accessible.RadioButton
                     Accessible.checked: selected
                     Accessible.name: text

@@ -6,8 +6,8 @@ import RoruvIdor
 ColumnLayout {
     id: panel
 
-    property real totalReports: 0
-    property real analyzedEmails: 0
+    // The totals line, in the current language.
+    property string subtitle
     // A RiskBucketListModel.
     property var riskBuckets
 
@@ -18,10 +18,7 @@ ColumnLayout {
         Layout.fillWidth: true
         icon: "shield"
         title: qsTr("Total reports")
-        subtitle: {
-            AppTexts.language
-            return SettingsPanelLogic.statisticsSubtitle(panel.totalReports, panel.analyzedEmails)
-        }
+        subtitle: panel.subtitle
 
         AppIcon {
             name: "insights"

@@ -10,6 +10,8 @@ Rectangle {
     property var dashboard
     // Null when the backend did not report its status.
     property var operationsStatus
+    // The rate limit's text, in the current language.
+    property string rateLimitText
     // A RiskBucketListModel.
     property var riskBuckets
     property real reputationRecords: 0
@@ -119,11 +121,7 @@ Rectangle {
                 width: runtime.figureWidth
                 icon: "speed"
                 label: qsTr("Rate limit")
-                value: {
-                    AppTexts.language
-                    return runtime.status ? SettingsPanelLogic.rateLimit(runtime.status.rateLimitEnabled,
-                                                                         runtime.status.rateLimitRequestsPerMinute) : ""
-                }
+                value: board.rateLimitText
                 tone: RoruvIdorTheme.primary
             }
             OperationsKpiCard {

@@ -148,24 +148,21 @@ Rectangle {
             QtObject {
                 id: summary
 
-                readonly property var chips: {
-                    AppTexts.language
-                    return [{
+                readonly property var chips: [{
                             "key": "language",
                             "icon": "translate",
                             "label": qsTr("Language"),
-                            "value": SettingsPanelLogic.languageValue(SessionBackend.languageCode)
+                            "value": SettingsBackend.languageSummary
                         }, {
                             "key": "security",
                             "icon": "shield",
                             "label": qsTr("Security Preferences"),
-                            "value": SettingsPanelLogic.securityValue(SessionBackend.blockRemoteImages,
-                                                                      SessionBackend.confirmExternalLinks)
+                            "value": SettingsBackend.securitySummary
                         }, {
                             "key": "theme",
                             "icon": "palette",
                             "label": qsTr("Theme"),
-                            "value": AppTexts.themeLabel(SessionBackend.themePreference)
+                            "value": SettingsBackend.themeSummary
                         }, {
                             "key": "large-attachment",
                             "icon": "cloud_done",
@@ -175,14 +172,13 @@ Rectangle {
                             "key": "notifications",
                             "icon": "notifications",
                             "label": qsTr("Notifications"),
-                            "value": SettingsPanelLogic.unreadCount(SettingsBackend.unreadNotificationCount)
+                            "value": SettingsBackend.unreadNotificationsText
                         }, {
                             "key": "admin",
                             "icon": "admin_panel_settings",
                             "label": qsTr("Admin Dashboard"),
-                            "value": SettingsPanelLogic.dataSourceValue(SettingsBackend.usingDemoData)
+                            "value": SettingsBackend.dataSourceSummary
                         }]
-                }
             }
 
             // 3. Administration overview.
@@ -205,12 +201,13 @@ Rectangle {
                 visible: panel.admin && AdminBackend.hasStatistics
                 dashboard: AdminBackend.dashboard
                 operationsStatus: AdminBackend.operationsStatus
+                rateLimitText: AdminBackend.rateLimitText
                 riskBuckets: AdminBackend.riskBuckets
                 reputationRecords: AdminBackend.reputationRecords
                 verifiedSenders: AdminBackend.verifiedSenderCount
                 trustedDomains: AdminBackend.trustedDomainCount
                 usedPercent: AdminBackend.storageUsedPercent
-                unreadCount: SettingsBackend.unreadNotificationCount
+                unreadCountText: SettingsBackend.unreadNotificationsText
             }
 
             // 4. Preferences.
@@ -244,7 +241,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 model: SettingsBackend.notifications
-                unreadCount: SettingsBackend.unreadNotificationCount
+                unreadCountText: SettingsBackend.unreadNotificationsText
                 onMarkReadRequested: id => SettingsBackend.markNotificationRead(id)
             }
 
@@ -306,9 +303,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 22
                 visible: SettingsBackend.hasStorageQuota
-                usedBytes: SettingsBackend.quotaUsedBytes
-                quotaBytes: SettingsBackend.quotaBytes
-                remainingBytes: SettingsBackend.quotaRemainingBytes
+                quotaLine: SettingsBackend.quotaLine
                 usedPercent: SettingsBackend.quotaUsedPercent
             }
 
@@ -317,8 +312,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 22
                 visible: SettingsBackend.hasSubscription
-                plan: SettingsBackend.subscriptionPlan
-                storageQuotaBytes: SettingsBackend.subscriptionStorageBytes
+                planTag: SettingsBackend.subscriptionTag
+                planLine: SettingsBackend.subscriptionLine
                 plans: SettingsBackend.plans
                 onUpgradeRequested: code => SettingsBackend.upgradeSubscription(code)
             }
@@ -333,8 +328,8 @@ Rectangle {
             AppAboutCard {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
-                updateAvailable: SettingsBackend.updateAvailable
-                latestVersion: SettingsBackend.latestVersion
+                updateTag: SettingsBackend.updateTag
+                downloadButtonText: SettingsBackend.downloadButtonText
                 downloadUrl: SettingsBackend.downloadUrl
                 onCheckRequested: SettingsBackend.checkForUpdates()
                 onDownloadRequested: url => SettingsBackend.openDownload(url)
@@ -529,8 +524,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.topMargin: 10
                 visible: AdminBackend.hasStatistics
-                totalReports: AdminBackend.totalReports
-                analyzedEmails: AdminBackend.analyzedEmails
+                subtitle: AdminBackend.statisticsSubtitle
                 riskBuckets: AdminBackend.riskBuckets
             }
 

@@ -6,9 +6,8 @@ import RoruvIdor
 Rectangle {
     id: card
 
-    property real usedBytes: 0
-    property real quotaBytes: 0
-    property real remainingBytes: 0
+    // Used, total and remaining, in the current language.
+    property string quotaLine
     property real usedPercent: 0
 
     readonly property color safe: RoruvIdorTheme.safe
@@ -74,10 +73,7 @@ Rectangle {
             objectName: "storage-quota-line"
             Layout.fillWidth: true
             Layout.topMargin: 12
-            text: {
-                AppTexts.language
-                return SettingsPanelLogic.quotaLine(card.usedBytes, card.quotaBytes, card.remainingBytes)
-            }
+            text: card.quotaLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: RoruvIdorTheme.bodyMediumSize

@@ -6,8 +6,9 @@ import RoruvIdor
 Rectangle {
     id: card
 
-    property string plan
-    property real storageQuotaBytes: 0
+    // The plan's tag and its storage line, in the current language.
+    property string planTag
+    property string planLine
     // A BillingPlanListModel.
     property var plans
 
@@ -53,19 +54,13 @@ Rectangle {
             }
             MiniPill {
                 objectName: "subscription-plan-tag"
-                label: {
-                    AppTexts.language
-                    return SettingsPanelLogic.subscriptionTag(card.plan)
-                }
+                label: card.planTag
             }
         }
         Text {
             Layout.fillWidth: true
             Layout.topMargin: 12
-            text: {
-                AppTexts.language
-                return SettingsPanelLogic.subscriptionLine(card.storageQuotaBytes)
-            }
+            text: card.planLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: RoruvIdorTheme.bodyMediumSize

@@ -363,6 +363,15 @@ void TestSettingsPanelView::switchingToChineseRelabelsThePanel()
     QQuickItem *root = f.load(1200);
     QVERIFY(root);
     QVERIFY(QuickItems::visibleTexts(root).contains(u"Settings"_s));
+    // Texts built in C++ follow the language too, without the view asking again.
+    const QList<std::pair<QString, const char *>> builtInCpp = {
+        {u"settings-chip-language"_s, "value"}, {u"settings-chip-security"_s, "value"},
+        {u"settings-chip-admin"_s, "value"},    {u"storage-quota-line"_s, "text"},
+        {u"subscription-plan-tag"_s, "label"},  {u"about-version-tag"_s, "label"},
+        {u"runtime-rate-limit"_s, "value"},     {u"notification-unread-count"_s, "text"}};
+    QStringList english;
+    for (const auto &[name, property] : builtInCpp)
+        english.append(findVisible(root, name)->property(property).toString());
     click(f.view.get(), findVisible(root, u"language-segment-zh"_s));
     QTRY_COMPARE(f.services->session().languageCode(), u"zh"_s);
     const QStringList texts = QuickItems::visibleTexts(root);
@@ -370,9 +379,14 @@ void TestSettingsPanelView::switchingToChineseRelabelsThePanel()
          {u"设置"_s, u"刷新"_s, u"偏好设置"_s, u"安全通知"_s, u"信任与认证"_s, u"已收到诈骗举报"_s,
           u"1 条未读"_s, u"审计事件"_s, u"安全运营中心"_s, u"退出登录"_s, u"标记已读"_s, u"深色"_s})
         QVERIFY2(texts.contains(chinese), qPrintable(chinese));
-    for (const QString &english :
+    for (const QString &englishText :
          {u"Settings"_s, u"Refresh"_s, u"Preferences"_s, u"Mark read"_s, u"Sign out"_s})
-        QVERIFY2(!texts.contains(english), qPrintable(english));
+        QVERIFY2(!texts.contains(englishText), qPrintable(englishText));
+    for (qsizetype i = 0; i < builtInCpp.size(); ++i) {
+        const auto &[name, property] = builtInCpp.at(i);
+        const QString chinese = findVisible(root, name)->property(property).toString();
+        QVERIFY2(!chinese.isEmpty() && chinese != english.at(i), qPrintable(name + u": "_s + chinese));
+    }
 }
 
 QTEST_MAIN(TestSettingsPanelView)
