@@ -2,6 +2,7 @@
 // the first linked account.
 #include "application/api_error.h"
 #include "application/app_preferences_store.h"
+#include "domain/byte_size.h"
 #include "mail_controller_state.h"
 
 #include <QFileInfo>
@@ -135,7 +136,7 @@ QCoro::Task<> MailControllerState::createLargeAttachment()
             .notice = AppFeedbackMessage(AppFeedbackKind::secureUploadReady,
                                          {
                                              {u"fileName"_s, uploaded.fileName},
-                                             {u"fileSize"_s, formatUploadSize(uploaded.fileSize)},
+                                             {u"fileSize"_s, formatByteSize(uploaded.fileSize)},
                                          }),
         }));
     } catch (...) {
@@ -146,15 +147,4 @@ QCoro::Task<> MailControllerState::createLargeAttachment()
     const AppFeedbackKind kind = isQuotaRefusal(failure) ? AppFeedbackKind::storageQuotaExceeded
                                                          : AppFeedbackKind::unableToUploadLargeAttachment;
     publish(state().copyWith({.error = AppFeedbackMessage(kind)}));
-}
-
-QString MailControllerState::formatUploadSize(qint64 bytes)
-{
-    constexpr qint64 kibibyte = 1024;
-    constexpr qint64 mebibyte = 1024 * 1024;
-    if (bytes < kibibyte)
-        return QString::number(bytes) + u" B"_s;
-    if (bytes < mebibyte)
-        return QString::number(double(bytes) / kibibyte, 'f', 1) + u" KB"_s;
-    return QString::number(double(bytes) / mebibyte, 'f', 1) + u" MB"_s;
 }

@@ -142,8 +142,6 @@ public:
     // Every report with the same id replaced by `report`.
     static QList<ScamReportEvidence> replaceReport(QList<ScamReportEvidence> reports,
                                                    const ScamReportEvidence &report);
-    // "1023 B", "1.5 KB", "1.0 MB".
-    static QString formatUploadSize(qint64 bytes);
 
 Q_SIGNALS:
     // Emitted once for every publication.

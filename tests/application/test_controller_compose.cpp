@@ -1,5 +1,6 @@
 // Composition: drafts, sending, recent recipients, draft analysis and large attachments.
 #include "controller_fixture.h"
+#include "domain/byte_size.h"
 #include "task_outcome.h"
 
 #include <QTemporaryDir>
@@ -89,8 +90,6 @@ private Q_SLOTS:
     void largeAttachmentLimit();
     void uploadFailure_data();
     void uploadFailure();
-    void uploadSizeText_data();
-    void uploadSizeText();
 };
 
 void TestControllerCompose::withoutAccountNothingIsSent_data()
@@ -392,7 +391,7 @@ void TestControllerCompose::largeAttachmentLimit()
     QCOMPARE(f.state().storageQuota->usedBytes, size);
     QCOMPARE(f.state().notice->kind(), AppFeedbackKind::secureUploadReady);
     QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"report.pdf"_s);
-    QCOMPARE(f.state().notice->parameter(u"fileSize"_s), MailControllerState::formatUploadSize(size));
+    QCOMPARE(f.state().notice->parameter(u"fileSize"_s), formatByteSize(size));
 }
 
 void TestControllerCompose::uploadFailure_data()
@@ -431,25 +430,6 @@ void TestControllerCompose::uploadFailure()
     QCOMPARE(f.state().error->kind(), error);
     QVERIFY(!f.state().notice);
     QVERIFY(f.state().storageFiles.isEmpty());
-}
-
-void TestControllerCompose::uploadSizeText_data()
-{
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0 B") << qint64(0) << u"0 B"_s;
-    QTest::newRow("1023 B") << qint64(1023) << u"1023 B"_s;
-    QTest::newRow("1024 B") << qint64(1024) << u"1.0 KB"_s;
-    QTest::newRow("1536 B") << qint64(1536) << u"1.5 KB"_s;
-    QTest::newRow("1 MiB") << qint64(1048576) << u"1.0 MB"_s;
-    QTest::newRow("1 GiB") << (qint64(1) << 30) << u"1024.0 MB"_s;
-}
-
-void TestControllerCompose::uploadSizeText()
-{
-    QFETCH(qint64, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(MailControllerState::formatUploadSize(bytes), text);
 }
 
 QTEST_GUILESS_MAIN(TestControllerCompose)

@@ -5,6 +5,7 @@
 #include "application/mail_controller_state.h"
 #include "backend_support.h"
 #include "composer_rules.h"
+#include "domain/byte_size.h"
 #include "insights_rules.h"
 #include "qml_singleton.h"
 
@@ -59,7 +60,7 @@ QVariantList ComposerBackend::attachments() const
     for (const ComposeAttachment &attachment : m_attachments) {
         rows.append(QVariantMap{
             {u"fileName"_s, attachment.fileName},
-            {u"sizeText"_s, ComposerRules::formatBytes(attachment.sizeBytes)},
+            {u"sizeText"_s, formatByteSize(attachment.sizeBytes)},
         });
     }
     return rows;

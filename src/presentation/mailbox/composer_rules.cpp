@@ -36,11 +36,6 @@ QString ComposerRules::bodyWithSecureLink(const QString &body, const StorageFile
     return body.left(end) + u"\n\n"_s + linkText;
 }
 
-QString ComposerRules::formatBytes(qint64 bytes)
-{
-    return MailControllerState::formatUploadSize(bytes);
-}
-
 ComposerRules::AttachmentResult ComposerRules::readAttachment(const QString &path)
 {
     QFile file(path);

@@ -43,8 +43,6 @@ public:
     static qreal dialogWidth(qreal windowWidth) { return stacksActions(windowWidth) ? 320 : 460; }
     static bool stacksActions(qreal windowWidth) { return windowWidth < narrowWindowWidth; }
 
-    // "1023 B", "1.5 KB", "1.0 MB".
-    static QString formatBytes(qint64 bytes);
 
     // Why a picked file was not attached.
     enum class AttachmentRefusal

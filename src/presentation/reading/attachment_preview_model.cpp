@@ -106,15 +106,4 @@ bool previewAvailable(AttachmentPreviewKind kind)
     return kind != AttachmentPreviewKind::Unsupported;
 }
 
-QString formatBytes(qint64 size)
-{
-    constexpr qint64 kibibyte = 1024;
-    constexpr qint64 mebibyte = 1024 * 1024;
-    if (size >= mebibyte)
-        return QString::number(double(size) / mebibyte, 'f', 1) + QStringLiteral(" MB");
-    if (size < kibibyte)
-        return QString::number(size) + QStringLiteral(" B");
-    return QString::number(double(size) / kibibyte, 'f', 1) + QStringLiteral(" KB");
-}
-
 } // namespace AttachmentPreviewModel

@@ -37,7 +37,5 @@ QString iconName(AttachmentPreviewKind kind);
 QString tag(AttachmentPreviewKind kind);
 bool previewAvailable(AttachmentPreviewKind kind);
 
-// 1,048,576 bytes or more in MB, under 1024 in B, else in KB; one decimal with a point in any language.
-QString formatBytes(qint64 size);
 
 } // namespace AttachmentPreviewModel

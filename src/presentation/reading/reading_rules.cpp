@@ -1,6 +1,7 @@
 #include "reading_rules.h"
 
 #include "detail_action_rules.h"
+#include "domain/byte_size.h"
 
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -88,7 +89,7 @@ bool ReadingRules::previewAvailable(AttachmentPreviewKind kind) const
 
 QString ReadingRules::formatBytes(qint64 size) const
 {
-    return AttachmentPreviewModel::formatBytes(size);
+    return formatByteSize(size);
 }
 
 bool ReadingRules::toolbarNarrow(qreal innerWidth) const

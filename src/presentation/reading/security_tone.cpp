@@ -1,18 +1,20 @@
 #include "security_tone.h"
 
+#include "roruvidor_theme.h"
+
 QColor securityToneColor(SecurityTone tone)
 {
     switch (tone) {
     case SecurityTone::Safe:
-        return QColor::fromRgb(0xFF008B70);
+        return RoruvIdorTheme::safe();
     case SecurityTone::Caution:
-        return QColor::fromRgb(0xFFE29A21);
+        return RoruvIdorTheme::caution();
     case SecurityTone::Danger:
-        return QColor::fromRgb(0xFFF04444);
+        return RoruvIdorTheme::danger();
     case SecurityTone::Accent:
-        return QColor::fromRgb(0xFF5B45E8);
+        return RoruvIdorTheme::accent();
     case SecurityTone::Muted:
         break;
     }
-    return QColor::fromRgb(0xFF737B96);
+    return RoruvIdorTheme::neutral();
 }

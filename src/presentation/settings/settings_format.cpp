@@ -35,15 +35,6 @@ QString planSize(qint64 bytes)
     return withUnit(double(bytes) / mebibyte, 0, u"MB");
 }
 
-QString fileSize(qint64 bytes)
-{
-    if (bytes >= mebibyte)
-        return withUnit(double(bytes) / mebibyte, 1, u"MB");
-    if (bytes < kibibyte)
-        return QString::number(bytes) + u" B"_s;
-    return withUnit(double(bytes) / kibibyte, 1, u"KB");
-}
-
 QString usedPercent(double percent)
 {
     return QString::number(percent, 'f', 1) + u'%';

@@ -16,8 +16,6 @@ inline constexpr qint64 gibibyte = 1024 * 1024 * 1024;
 QString quotaSize(qint64 bytes);
 // Plans and the subscription: "1 GB", "500 MB", "1000 B".
 QString planSize(qint64 bytes);
-// A storage file: "1.0 MB", "1.5 KB", "1023 B".
-QString fileSize(qint64 bytes);
 // `usedPercent` with exactly one decimal: "90.4%".
 QString usedPercent(double percent);
 // Rounded to a whole number: "90%".

@@ -1,5 +1,6 @@
 #include "settings_texts.h"
 
+#include "domain/byte_size.h"
 #include "settings_format.h"
 
 #include <QStringList>
@@ -57,7 +58,7 @@ QString SettingsTexts::accountDeleteTooltip(const QString &email)
 
 QString SettingsTexts::storageFileSubtitle(const StorageFileItem &file)
 {
-    return SettingsFormat::fileSize(file.fileSize) + separator + file.contentType;
+    return formatByteSize(file.fileSize) + separator + file.contentType;
 }
 
 QString SettingsTexts::quotaLine(const StorageQuota &quota)

@@ -43,8 +43,6 @@ private Q_SLOTS:
     void previewShowsThreeLines();
     void widths_data();
     void widths();
-    void bytes_data();
-    void bytes();
     void readsSmallFileWhole();
     void refusesFileOverLimitWithoutReadingIt();
     void refusesUnreadableFile();
@@ -157,23 +155,6 @@ void TestComposerRules::widths()
     QFETCH(bool, stacked);
     QCOMPARE(ComposerRules::dialogWidth(window), dialog);
     QCOMPARE(ComposerRules::stacksActions(window), stacked);
-}
-
-void TestComposerRules::bytes_data()
-{
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("1023 B") << qint64(1023) << u"1023 B"_s;
-    QTest::newRow("1.0 KB") << qint64(1024) << u"1.0 KB"_s;
-    QTest::newRow("1.5 KB") << qint64(1536) << u"1.5 KB"_s;
-    QTest::newRow("1.0 MB") << qint64(1048576) << u"1.0 MB"_s;
-}
-
-void TestComposerRules::bytes()
-{
-    QFETCH(qint64, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(ComposerRules::formatBytes(bytes), text);
 }
 
 void TestComposerRules::readsSmallFileWhole()

@@ -35,8 +35,6 @@ private Q_SLOTS:
     void attachmentKind_data();
     void attachmentKind();
     void attachmentKindPresentation();
-    void formatBytes_data();
-    void formatBytes();
 
     void spamAndDeleteActions_data();
     void spamAndDeleteActions();
@@ -263,26 +261,6 @@ void TestReadingRules::attachmentKindPresentation()
     QCOMPARE(AttachmentPreviewModel::tag(Kind::Unsupported), u"File"_s);
     QVERIFY(AttachmentPreviewModel::previewAvailable(Kind::Archive));
     QVERIFY(!AttachmentPreviewModel::previewAvailable(Kind::Unsupported));
-}
-
-void TestReadingRules::formatBytes_data()
-{
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0") << qint64(0) << u"0 B"_s;
-    QTest::newRow("1023") << qint64(1023) << u"1023 B"_s;
-    QTest::newRow("1024") << qint64(1024) << u"1.0 KB"_s;
-    QTest::newRow("1,048,575") << qint64(1048575) << u"1024.0 KB"_s;
-    QTest::newRow("1,048,576") << qint64(1048576) << u"1.0 MB"_s;
-    QTest::newRow("5,500,000") << qint64(5500000) << u"5.2 MB"_s;
-    QTest::newRow("1 GB") << qint64(1073741824) << u"1024.0 MB"_s;
-}
-
-void TestReadingRules::formatBytes()
-{
-    QFETCH(qint64, size);
-    QFETCH(QString, text);
-    QCOMPARE(AttachmentPreviewModel::formatBytes(size), text);
 }
 
 void TestReadingRules::spamAndDeleteActions_data()

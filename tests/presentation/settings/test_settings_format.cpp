@@ -31,20 +31,18 @@ void TestSettingsFormat::sizes_data()
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("quota");
     QTest::addColumn<QString>("plan");
-    QTest::addColumn<QString>("file");
 
-    QTest::newRow("zero") << qint64(0) << u"0 B"_s << u"0 B"_s << u"0 B"_s;
-    QTest::newRow("1000 bytes") << qint64(1000) << u"1000 B"_s << u"1000 B"_s << u"1000 B"_s;
-    QTest::newRow("1023 bytes") << qint64(1023) << u"1023 B"_s << u"1023 B"_s << u"1023 B"_s;
-    QTest::newRow("1 KiB") << qint64(1024) << u"1.0 KB"_s << u"1024 B"_s << u"1.0 KB"_s;
-    QTest::newRow("1.5 KiB") << qint64(1536) << u"1.5 KB"_s << u"1536 B"_s << u"1.5 KB"_s;
-    QTest::newRow("just under 1 MiB")
-        << qint64(1048575) << u"1024.0 KB"_s << u"1048575 B"_s << u"1024.0 KB"_s;
-    QTest::newRow("1 MiB") << qint64(1048576) << u"1.0 MB"_s << u"1 MB"_s << u"1.0 MB"_s;
-    QTest::newRow("1.5 MiB") << qint64(1572864) << u"1.5 MB"_s << u"2 MB"_s << u"1.5 MB"_s;
-    QTest::newRow("500 MiB") << qint64(524288000) << u"500.0 MB"_s << u"500 MB"_s << u"500.0 MB"_s;
-    QTest::newRow("1 GiB") << qint64(1073741824) << u"1.0 GB"_s << u"1 GB"_s << u"1024.0 MB"_s;
-    QTest::newRow("10 GiB") << qint64(10737418240) << u"10.0 GB"_s << u"10 GB"_s << u"10240.0 MB"_s;
+    QTest::newRow("zero") << qint64(0) << u"0 B"_s << u"0 B"_s;
+    QTest::newRow("1000 bytes") << qint64(1000) << u"1000 B"_s << u"1000 B"_s;
+    QTest::newRow("1023 bytes") << qint64(1023) << u"1023 B"_s << u"1023 B"_s;
+    QTest::newRow("1 KiB") << qint64(1024) << u"1.0 KB"_s << u"1024 B"_s;
+    QTest::newRow("1.5 KiB") << qint64(1536) << u"1.5 KB"_s << u"1536 B"_s;
+    QTest::newRow("just under 1 MiB") << qint64(1048575) << u"1024.0 KB"_s << u"1048575 B"_s;
+    QTest::newRow("1 MiB") << qint64(1048576) << u"1.0 MB"_s << u"1 MB"_s;
+    QTest::newRow("1.5 MiB") << qint64(1572864) << u"1.5 MB"_s << u"2 MB"_s;
+    QTest::newRow("500 MiB") << qint64(524288000) << u"500.0 MB"_s << u"500 MB"_s;
+    QTest::newRow("1 GiB") << qint64(1073741824) << u"1.0 GB"_s << u"1 GB"_s;
+    QTest::newRow("10 GiB") << qint64(10737418240) << u"10.0 GB"_s << u"10 GB"_s;
 }
 
 void TestSettingsFormat::sizes()
@@ -52,10 +50,8 @@ void TestSettingsFormat::sizes()
     QFETCH(qint64, bytes);
     QFETCH(QString, quota);
     QFETCH(QString, plan);
-    QFETCH(QString, file);
     QCOMPARE(SettingsFormat::quotaSize(bytes), quota);
     QCOMPARE(SettingsFormat::planSize(bytes), plan);
-    QCOMPARE(SettingsFormat::fileSize(bytes), file);
 }
 
 void TestSettingsFormat::percentages_data()
