@@ -7,6 +7,7 @@
 #include "body_pattern_reference.h"
 #include "message_body_formatter.h"
 #include "message_body_segment.h"
+#include "sample_bodies.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -18,26 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// About `size` UTF-16 code units of newsletter-like HTML: paragraphs, inline tags, entities, links,
-// pictures, a table, a style block and some Chinese text.
-QString htmlBody(qsizetype size)
-{
-    const QString block =
-        u"<div class=\"section\"><h2>Weekly update</h2>\r\n<p>Dear customer, your <b>quarterly "
-        u"statement</b> is ready&nbsp;&amp; waiting. Review it at "
-        u"<a href=\"https://portal.example.com/statements/2024-q2?ref=mail\">https://portal.example.com/"
-        u"statements</a>. &lt;Important&gt;: never share your code.<br/>"
-        u"\u8BF7\u67E5\u6536\u60A8\u7684\u5B63\u5EA6\u5BF9\u8D26\u5355\u3002</p>\r\n"
-        u"<table><tr><td style=\"padding:4px\">Balance</td><td>1,234.56 EUR</td></tr></table>\r\n"
-        u"<p>https://cdn.example.com/banner.png<br>  https://news.example.org/unsubscribe?id=42!</p>"
-        u"<style>.x{color:red}</style><ul><li>One</li><li>Two\t\tthree</li></ul></div>\n\n\n"_s;
-    QString body = u"<html><body>"_s;
-    body.reserve(size + block.size());
-    while (body.size() < size)
-        body += block;
-    return body + u"</body></html>"_s;
-}
 
 struct Timing
 {
@@ -79,9 +60,9 @@ int main()
 {
     constexpr qsizetype megabyte = 1024 * 1024;
     std::printf("normalize + parse (linear scanners)\n");
-    report("HTML 100 KB", htmlBody(100 * 1024), 31);
-    const Timing html1 = report("HTML 1 MB", htmlBody(megabyte), 15);
-    const Timing html8 = report("HTML 8 MB", htmlBody(8 * megabyte), 5);
+    report("HTML 100 KB", SampleBodies::html(100 * 1024), 31);
+    const Timing html1 = report("HTML 1 MB", SampleBodies::html(megabyte), 15);
+    const Timing html8 = report("HTML 8 MB", SampleBodies::html(8 * megabyte), 5);
     const Timing lessThan = report("1 MB of <", QString(megabyte, u'<'), 15);
     const Timing openTags = report("1 MB of <p", u"<p"_s.repeated(megabyte / 2), 15);
     report("1 MB of </div", u"</div"_s.repeated(megabyte / 5), 15);
@@ -104,7 +85,7 @@ int main()
                     static_cast<long long>(size / 1024), tags.medianMs, address.medianMs,
                     linearAddress.medianMs);
     }
-    const QString html = htmlBody(megabyte);
+    const QString html = SampleBodies::html(megabyte);
     const Timing patternHtml =
         measure([&] { BodyPatternReference::parse(BodyPatternReference::normalize(html)); }, 5);
     std::printf("patterns, HTML 1 MB                     min %9.2f ms  median %9.2f ms\n",

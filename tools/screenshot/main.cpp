@@ -14,13 +14,11 @@
 #include "login_page_backend.h"
 #include "qml_bootstrap.h"
 #include "screenshot_options.h"
+#include "window_shot.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -29,11 +27,6 @@ Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
 using namespace Qt::StringLiterals;
 
 namespace {
-// Animations advance by one display interval per frame, not by the clock: wait for enough frames for the
-// 200 ms theme transition, and long enough for the deferred start-up move.
-constexpr int settleMilliseconds = 700;
-constexpr int minimumFrames = 40;
-
 AppPreferencesSnapshot storedFor(const ScreenshotOptions &options)
 {
     AppPreferencesSnapshot stored;
@@ -87,26 +80,5 @@ int main(int argc, char *argv[])
     if (!services.languageSwitcher().apply(services.controller().state().locale))
         std::fprintf(stderr, "the Chinese texts could not be loaded\n");
 
-    int frames = 0;
-    QElapsedTimer sinceLoad;
-    sinceLoad.start();
-    int exitCode = 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        ++frames;
-        if (frames < minimumFrames || sinceLoad.elapsed() < settleMilliseconds)
-            return;
-        QObject::disconnect(window, &QQuickWindow::frameSwapped, window, nullptr);
-        const QImage image = window->grabWindow();
-        exitCode = image.save(options->out, "PNG") ? 0 : 1;
-        if (exitCode != 0)
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(options->out));
-        QGuiApplication::quit();
-    });
-    // Keep frames coming while nothing animates, so the settle time always ends in a frame.
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, window, &QQuickWindow::update);
-    ticker.start(16);
-
-    QGuiApplication::exec();
-    return exitCode;
+    return saveWhenSettled(*window, options->out);
 }

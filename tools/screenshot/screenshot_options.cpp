@@ -14,7 +14,14 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     const QCommandLineOption route(u"route"_s, u"/startup, /login, /mail or pieces."_s, u"route"_s,
                                    u"/startup"_s);
     const QCommandLineOption out(u"out"_s, u"PNG file to write."_s, u"file"_s, u"screenshot.png"_s);
-    parser.addOptions({width, height, theme, locale, route, out});
+    const QCommandLineOption user(u"user"_s, u"Seeded server only: demo or admin."_s, u"user"_s, u"demo"_s);
+    const QCommandLineOption folder(u"folder"_s, u"Seeded server only: the folder to show."_s, u"folder"_s);
+    const QCommandLineOption open(
+        u"open"_s, u"Seeded server only: open the first message whose subject contains this."_s, u"text"_s);
+    const QCommandLineOption click(u"click"_s,
+                                   u"Seeded server only: click the item of this objectName (repeatable)."_s,
+                                   u"objectName"_s);
+    parser.addOptions({width, height, theme, locale, route, out, user, folder, open, click});
     if (!parser.parse(QStringList{u"roruvidor-screenshot"_s} + arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -29,6 +36,10 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     options.locale = parser.value(locale);
     options.route = parser.value(route);
     options.out = parser.value(out);
+    options.user = parser.value(user);
+    options.folder = parser.value(folder);
+    options.open = parser.value(open);
+    options.clicks = parser.values(click);
     if (!widthOk || !heightOk || options.width < 1 || options.height < 1) {
         *error = u"--width and --height take positive whole numbers"_s;
         return std::nullopt;
@@ -43,6 +54,10 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     }
     if (!QStringList{u"/startup"_s, u"/login"_s, u"/mail"_s, u"pieces"_s}.contains(options.route)) {
         *error = u"--route takes /startup, /login, /mail or pieces"_s;
+        return std::nullopt;
+    }
+    if (!QStringList{u"demo"_s, u"admin"_s}.contains(options.user)) {
+        *error = u"--user takes demo or admin"_s;
         return std::nullopt;
     }
     return options;

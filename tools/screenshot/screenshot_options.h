@@ -15,6 +15,13 @@ struct ScreenshotOptions
     // "/startup", "/login", "/mail", or "pieces" for the gallery of shared pieces.
     QString route = QStringLiteral("/startup");
     QString out = QStringLiteral("screenshot.png");
+    // Against the seeded reference server only: who signs in ("demo" or "admin"), the folder to show
+    // ("inbox", "spam", "settings", ...), a message to open (the first whose subject contains the text)
+    // and items to click by objectName, in order, once the mailbox is on screen.
+    QString user = QStringLiteral("demo");
+    QString folder;
+    QString open;
+    QStringList clicks;
 
     // The options of `arguments` (without the program name); an error text when they do not parse.
     static std::optional<ScreenshotOptions> parse(const QStringList &arguments, QString *error);

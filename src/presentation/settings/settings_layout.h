@@ -20,6 +20,10 @@ public:
     static constexpr qreal panelNarrowBelow = 420;
     static constexpr qreal subscriptionNarrowBelow = 420;
     static constexpr qreal settingsRowNarrowBelow = 320;
+    // A row's padding, icon and gaps around its title, and the least width its title keeps beside the
+    // trailing piece before the piece moves below.
+    static constexpr qreal settingsRowChrome = 14 + 22 + 12 + 12 + 14;
+    static constexpr qreal settingsRowMinimumTitle = 140;
     static constexpr qreal trustCardNarrowBelow = 340;
     static constexpr qreal auditFiltersInRowFrom = 680;
     static constexpr qreal countersInRowFrom = 640;
@@ -44,7 +48,13 @@ public:
                         qreal(0));
     }
 
-    Q_INVOKABLE bool isSettingsRowNarrow(qreal width) const { return width < settingsRowNarrowBelow; }
+    // Narrow (the trailing piece below the title) under 320, or when a wide trailing piece would leave the
+    // title less than its least width.
+    Q_INVOKABLE bool isSettingsRowNarrow(qreal width, qreal trailingWidth = 0) const
+    {
+        return width < settingsRowNarrowBelow ||
+               width - settingsRowChrome - trailingWidth < settingsRowMinimumTitle;
+    }
     Q_INVOKABLE bool isSubscriptionNarrow(qreal width) const { return width < subscriptionNarrowBelow; }
     Q_INVOKABLE qreal planChipWidthFor(qreal cardWidth, bool narrow) const
     {

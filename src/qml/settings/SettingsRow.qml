@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import RoruvIdor
 
 // One row of every settings and administration list: icon, title and subtitle, and a trailing piece
-// (the items declared inside the row). Under 320 wide the trailing piece moves below, at the end.
+// (the items declared inside the row). Under 320 wide, or when the trailing piece would squeeze the
+// title, the trailing piece moves below, at the end.
 Item {
     id: row
 
@@ -13,7 +14,7 @@ Item {
     property color iconColor: RoruvIdorTheme.primary
     default property alias trailing: trailingSlot.data
 
-    readonly property bool narrow: SettingsLayout.isSettingsRowNarrow(width)
+    readonly property bool narrow: SettingsLayout.isSettingsRowNarrow(width, trailingSlot.implicitWidth)
 
     implicitHeight: box.implicitHeight + 10
     Accessible.role: Accessible.ListItem

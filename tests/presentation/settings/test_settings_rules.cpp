@@ -44,6 +44,8 @@ private Q_SLOTS:
     void splitWidths();
     void narrowPieces_data();
     void narrowPieces();
+    void rowTrailingPieceMovesBelowBeforeSqueezingTheTitle_data();
+    void rowTrailingPieceMovesBelowBeforeSqueezingTheTitle();
     void planChipWidth();
     void summaryChipWidth_data();
     void summaryChipWidth();
@@ -283,6 +285,30 @@ void TestSettingsRules::narrowPieces_data()
     QTest::newRow("420") << qreal(420) << false << false << false << false;
     QTest::newRow("679") << qreal(679) << false << false << false << false;
     QTest::newRow("680") << qreal(680) << false << false << false << true;
+}
+
+void TestSettingsRules::rowTrailingPieceMovesBelowBeforeSqueezingTheTitle_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("trailingWidth");
+    QTest::addColumn<bool>("narrow");
+
+    QTest::newRow("phone row, nothing trailing") << qreal(360) << qreal(0) << false;
+    QTest::newRow("phone row, one pill") << qreal(360) << qreal(80) << false;
+    // Domain pill, status dot and two review actions: the title would keep 360 - 74 - 160 = 126.
+    QTest::newRow("phone row, review actions") << qreal(360) << qreal(160) << true;
+    QTest::newRow("title keeps exactly its least width") << qreal(374) << qreal(160) << false;
+    QTest::newRow("one pixel less") << qreal(373) << qreal(160) << true;
+    QTest::newRow("desktop row, review actions") << qreal(900) << qreal(160) << false;
+    QTest::newRow("under 320 whatever trails") << qreal(319) << qreal(0) << true;
+}
+
+void TestSettingsRules::rowTrailingPieceMovesBelowBeforeSqueezingTheTitle()
+{
+    QFETCH(qreal, width);
+    QFETCH(qreal, trailingWidth);
+    QFETCH(bool, narrow);
+    QCOMPARE(SettingsLayout().isSettingsRowNarrow(width, trailingWidth), narrow);
 }
 
 void TestSettingsRules::narrowPieces()
