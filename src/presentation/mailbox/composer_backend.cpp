@@ -48,7 +48,7 @@ QVariantList ComposerBackend::storageFiles() const
         files.append(QVariantMap{
             {u"fileId"_s, file.id},
             {u"fileName"_s, file.fileName},
-            {u"sizeText"_s, ComposerRules::formatBytes(file.fileSize)},
+            {u"sizeText"_s, formatByteSize(file.fileSize)},
         });
     }
     return files;
