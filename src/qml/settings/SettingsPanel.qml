@@ -207,7 +207,7 @@ Rectangle {
                 verifiedSenders: AdminBackend.verifiedSenderCount
                 trustedDomains: AdminBackend.trustedDomainCount
                 usedPercent: AdminBackend.storageUsedPercent
-                unreadCountText: SettingsBackend.unreadNotificationsText
+                unreadCount: SettingsBackend.unreadNotificationCount
             }
 
             // 4. Preferences.
