@@ -12,6 +12,11 @@ ListView {
     readonly property var message: ReaderBackend.message
     readonly property real sidePadding: compact ? 16 : 24
     readonly property real contentWidth: width - leftMargin - rightMargin
+    readonly property string messageId: message ? message.id : ""
+    // A newly opened message shows its top, also while its parts arrive and the header above the body
+    // changes height (the list keeps its position, not its top, when the header does); once the user
+    // scrolls, the view stays where they put it.
+    property bool keepTop: true
 
     signal replyRequested(bool all)
     signal forwardRequested
@@ -25,7 +30,24 @@ ListView {
     bottomMargin: 28
     boundsBehavior: Flickable.StopAtBounds
     model: ReaderBackend.body
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar {
+        onPressedChanged: if (pressed)
+            view.keepTop = false
+    }
+
+    // The top margin included (positionViewAtBeginning leaves it out).
+    function showTop() {
+        contentY = originY - topMargin;
+    }
+
+    onMessageIdChanged: {
+        keepTop = true;
+        showTop();
+    }
+    onMovementStarted: keepTop = false
+    // After the list has placed its header anew, not while it does.
+    onOriginYChanged: if (keepTop)
+        Qt.callLater(view.showTop)
 
     header: MessageHeader {
         width: view.contentWidth

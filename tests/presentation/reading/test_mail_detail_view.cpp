@@ -3,6 +3,8 @@
 
 #include "detail_view_fixture.h"
 
+#include <QSignalSpy>
+
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void linkDialogOpensOnlyOnConfirm();
     void picturesOfARiskyMessageStayBlocked();
     void longBodiesBuildOnlyTheRowsOnScreen();
+    void anOpenedMessageShowsItsTopWhileItsPartsArrive();
 };
 
 void TestMailDetailView::emptyPaneWithoutSelection()
@@ -248,6 +251,42 @@ void TestMailDetailView::longBodiesBuildOnlyTheRowsOnScreen()
     QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
     QVERIFY(content);
     QVERIFY2(content->childItems().size() < 200, qPrintable(QString::number(content->childItems().size())));
+}
+
+void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
+{
+    // The list message first (no body, no findings, no warning), then its detail: the header above the
+    // body grows while the pane is on screen.
+    MailMessage listed = phishingMessage();
+    listed.body.clear();
+    listed.brandWarning = false;
+    listed.analysis.clear();
+    listed.attachments.clear();
+    DetailFixture f;
+    f.signIn({listed, goldMessage()});
+    f.load(false, 1000, 700);
+    f.controller().selectMessage(f.controller().state().messages.constFirst());
+    QQuickItem *list = f.item(u"mail-detail-scroll"_s);
+    QVERIFY(list);
+    QSignalSpy frames(f.window, &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait());
+    const qreal originBefore = list->property("originY").toReal();
+
+    MailMessage detail = phishingMessage();
+    detail.body += u"<p>More text.</p>"_s.repeated(200);
+    f.gateway.resolve(u"emailDetail"_s, detail);
+    QTRY_VERIFY(list->property("originY").toReal() < originBefore);
+    QVERIFY(frames.wait());
+    QTRY_VERIFY2(list->property("atYBeginning").toBool(),
+                 qPrintable(u"contentY %1, originY %2"_s.arg(list->property("contentY").toReal())
+                                .arg(list->property("originY").toReal())));
+
+    // Scrolled down by the user, then another message: its top again.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QTRY_VERIFY(!list->property("atYBeginning").toBool());
+    f.controller().selectMessage(f.controller().state().messages.at(1));
+    f.gateway.resolve(u"emailDetail"_s, goldMessage());
+    QTRY_VERIFY(list->property("atYBeginning").toBool());
 }
 
 QTEST_MAIN(TestMailDetailView)
