@@ -180,7 +180,7 @@ QVariant MailListModel::data(const QModelIndex &index, int role) const
     case SubjectRole:
         return message.subject;
     case PreviewRole:
-        return message.preview;
+        return MailListRules::rowPreview(message.preview);
     case TimeTextRole:
         return MailListRules::mailTime(message.receivedAt);
     case ReadRole:

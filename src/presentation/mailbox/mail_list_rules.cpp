@@ -1,6 +1,7 @@
 #include "mail_list_rules.h"
 
 #include "application/mail_controller_state.h"
+#include "message_body_formatter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,4 +83,9 @@ QString MailListRules::mailTime(const QDateTime &receivedAt)
 {
     // time() is the time in the value's own zone, so a time that came in UTC stays in UTC.
     return receivedAt.time().toString(u"HH:mm"_s);
+}
+
+QString MailListRules::rowPreview(const QString &preview)
+{
+    return MessageBodyFormatter::normalize(preview).simplified();
 }

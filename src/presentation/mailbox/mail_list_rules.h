@@ -75,4 +75,8 @@ public:
 
     // "HH:mm" of the time as held, 24-hour clock; the date is never shown.
     static QString mailTime(const QDateTime &receivedAt);
+
+    // The row's preview as text on one line: an opened message's preview is the start of its body, which
+    // may be HTML; it is read the way the reading pane reads a body, and its white space run together.
+    static QString rowPreview(const QString &preview);
 };

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void mailTime_data();
     void mailTime();
 
+    void rowPreview_data();
+    void rowPreview();
     void rowSentence_data();
     void rowSentence();
 };
@@ -220,6 +222,29 @@ void TestMailListRules::mailTime()
     QFETCH(QDateTime, receivedAt);
     QFETCH(QString, text);
     QCOMPARE(MailListRules::mailTime(receivedAt), text);
+}
+
+void TestMailListRules::rowPreview_data()
+{
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the backend's text stays")
+        << u"Hello, your invoice is ready."_s << u"Hello, your invoice is ready."_s;
+    QTest::newRow("lines run together")
+        << u"Hello,\n\nThis week\r\nwe checked"_s << u"Hello, This week we checked"_s;
+    QTest::newRow("an opened message's HTML")
+        << u"<html><body><p>Dear customer,</p><p>We noticed unusual activity &amp; more</p>"_s
+        << u"Dear customer, We noticed unusual activity & more"_s;
+    QTest::newRow("a tag cut at the end")
+        << u"<p>Your account will be suspended</p><p"_s << u"Your account will be suspended <p"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMailListRules::rowPreview()
+{
+    QFETCH(QString, preview);
+    QFETCH(QString, text);
+    QCOMPARE(MailListRules::rowPreview(preview), text);
 }
 
 void TestMailListRules::rowSentence_data()
