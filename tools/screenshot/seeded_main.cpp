@@ -129,7 +129,12 @@ int main(int argc, char *argv[])
         });
         if (found == messages.cend())
             return fail(u"no message whose subject contains "_s + options->open);
-        controller.selectMessage(*found);
+        // As a user opens it: its row, when the list shows it; on a phone that also shows the detail.
+        settle(1000);
+        if (QQuickItem *row = QuickItems::findVisible(window->contentItem(), u"mail-row-"_s + found->id))
+            QuickItems::click(window, row);
+        else
+            controller.selectMessage(*found);
     }
     settle(1500);
     for (const QString &name : options->clicks) {

@@ -46,7 +46,10 @@ GridLayout {
 
             BodyText {
                 objectName: "mail-header-sender"
-                Layout.maximumWidth: parent.width - 22
+                // Its own width when the row has room, less only when it has not. (A maximum taken from
+                // the row's width is read before the grid has its width, and stays too small.)
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 text: header.message ? header.message.sender : ""
                 maximumLineCount: 1
                 elide: Text.ElideRight

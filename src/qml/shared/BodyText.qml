@@ -22,7 +22,9 @@ Item {
     readonly property alias contentWidth: label.contentWidth
     readonly property alias contentHeight: label.contentHeight
 
-    implicitWidth: label.implicitWidth
+    // Whole pixels: layouts round a width down, and a text a fraction of a pixel narrower than it needs
+    // elides its last characters.
+    implicitWidth: Math.ceil(label.implicitWidth)
     implicitHeight: label.implicitHeight
     Accessible.role: Accessible.StaticText
     Accessible.name: label.text

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void picturesOfARiskyMessageStayBlocked();
     void longBodiesBuildOnlyTheRowsOnScreen();
     void anOpenedMessageShowsItsTopWhileItsPartsArrive();
+    void aSenderNameThatFitsIsNotCut_data();
+    void aSenderNameThatFitsIsNotCut();
 };
 
 void TestMailDetailView::emptyPaneWithoutSelection()
@@ -287,6 +289,38 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     f.controller().selectMessage(f.controller().state().messages.at(1));
     f.gateway.resolve(u"emailDetail"_s, goldMessage());
     QTRY_VERIFY(list->property("atYBeginning").toBool());
+}
+
+void TestMailDetailView::aSenderNameThatFitsIsNotCut_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("sender");
+    QTest::newRow("phone, verified") << true << 400 << u"PayPal"_s;
+    QTest::newRow("phone, two words") << true << 400 << u"PayPal Service"_s;
+    QTest::newRow("desktop") << false << 1000 << u"Northwind Billing"_s;
+}
+
+void TestMailDetailView::aSenderNameThatFitsIsNotCut()
+{
+    QFETCH(bool, compact);
+    QFETCH(int, width);
+    QFETCH(QString, sender);
+    MailMessage message = goldMessage();
+    message.sender = sender;
+    DetailFixture f;
+    f.open(message);
+    // Laid out first in a sliver (as a pane sliding in is), then at its width.
+    f.load(compact, 100, 900);
+    f.gateway.resolve(u"emailDetail"_s, message);
+    QSignalSpy frames(f.window, &QQuickWindow::frameSwapped);
+    QVERIFY(frames.wait());
+    f.window->setWidth(width);
+    QVERIFY(frames.wait());
+    QQuickItem *name = f.item(u"mail-header-sender"_s);
+    QVERIFY(name);
+    QCOMPARE(name->property("text").toString(), sender);
+    QVERIFY2(!name->property("truncated").toBool(), qPrintable(QString::number(name->width())));
 }
 
 QTEST_MAIN(TestMailDetailView)
