@@ -47,7 +47,13 @@ ListView {
     onMovementStarted: keepTop = false
     // After the list has placed its header anew, not while it does.
     onOriginYChanged: if (keepTop)
-        Qt.callLater(view.showTop)
+        showTopLater.restart()
+
+    Timer {
+        id: showTopLater
+        interval: 0
+        onTriggered: view.showTop()
+    }
 
     header: MessageHeader {
         width: view.contentWidth
