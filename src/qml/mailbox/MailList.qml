@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import RoruvIdor
 
@@ -153,6 +154,8 @@ Rectangle {
             Layout.bottomMargin: RoruvIdorTheme.spacingM
             text: qsTr("Load more")
             Accessible.name: text
+            // The secondary buttons' tint, in both themes (Material's default is a flat grey).
+            Material.background: RoruvIdorTheme.selectionTint
             onClicked: MailboxBackend.loadMoreMail()
             contentItem: RowLayout {
                 spacing: RoruvIdorTheme.spacingS
