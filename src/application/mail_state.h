@@ -63,6 +63,7 @@ struct MailStatePatch
     std::optional<bool> confirmExternalLinks = std::nullopt;
     std::optional<QString> syncingAccountId = std::nullopt;
     std::optional<QString> syncingAccountEmail = std::nullopt;
+    std::optional<QString> oauthUserCode = std::nullopt;
 
     bool clearError = false;
     bool clearNotice = false;
@@ -72,6 +73,7 @@ struct MailStatePatch
     bool clearAdminData = false;
     // Empties both syncing fields.
     bool clearSyncingAccount = false;
+    bool clearOAuthUserCode = false;
 };
 
 // The whole application state as one value. The controller publishes a new one for every change; the
@@ -121,6 +123,10 @@ struct MailState
     bool confirmExternalLinks = true;
     std::optional<QString> syncingAccountId;
     std::optional<QString> syncingAccountEmail;
+    // Present exactly while a provider sign-in or account connection is polled: the short code that the
+    // provider's page shows too, so that the user approves only the request started here (empty when
+    // the backend sent none).
+    std::optional<QString> oauthUserCode;
 
     // Every field not given keeps its value; only the flags empty fields.
     MailState copyWith(const MailStatePatch &patch) const;

@@ -32,7 +32,7 @@ bool sameFields(const MailState &a, const MailState &b)
            sameFeedback(a.notice, b.notice) && a.recentRecipients == b.recentRecipients &&
            a.themePreference == b.themePreference && a.blockRemoteImages == b.blockRemoteImages &&
            a.confirmExternalLinks == b.confirmExternalLinks && a.syncingAccountId == b.syncingAccountId &&
-           a.syncingAccountEmail == b.syncingAccountEmail;
+           a.syncingAccountEmail == b.syncingAccountEmail && a.oauthUserCode == b.oauthUserCode;
 }
 
 // A state with every clearable field filled.
@@ -56,6 +56,7 @@ MailState filledState()
     state.notice = AppFeedbackMessage(AppFeedbackKind::connectedBackend);
     state.syncingAccountId = u"acc-1"_s;
     state.syncingAccountEmail = u"me@example.com"_s;
+    state.oauthUserCode = u"KD7Q-M4XP"_s;
     return state;
 }
 
@@ -112,7 +113,8 @@ void TestControllerStartup::initialStateHasTheDocumentedValues()
     QCOMPARE(state.themePreference, AppThemePreference::system);
     QVERIFY(state.blockRemoteImages);
     QVERIFY(state.confirmExternalLinks);
-    QVERIFY(!state.user && !state.selected && !state.error && !state.notice && !state.syncingAccountId);
+    QVERIFY(!state.user && !state.selected && !state.error && !state.notice && !state.syncingAccountId &&
+            !state.oauthUserCode);
 }
 
 void TestControllerStartup::copyWithoutArgumentsKeepsEveryField()
@@ -146,6 +148,7 @@ void TestControllerStartup::clearFlagWinsOverValue_data()
     QTest::newRow("clearReputation") << 3;
     QTest::newRow("clearAdminData") << 4;
     QTest::newRow("clearSyncingAccount") << 5;
+    QTest::newRow("clearOAuthUserCode") << 6;
 }
 
 void TestControllerStartup::clearFlagWinsOverValue()
@@ -162,12 +165,14 @@ void TestControllerStartup::clearFlagWinsOverValue()
         .notice = AppFeedbackMessage(AppFeedbackKind::draftSaved),
         .syncingAccountId = u"acc-2"_s,
         .syncingAccountEmail = u"two@example.com"_s,
+        .oauthUserCode = u"PW3R-9HZC"_s,
         .clearError = flag == 0,
         .clearNotice = flag == 1,
         .clearSelected = flag == 2,
         .clearReputation = flag == 3,
         .clearAdminData = flag == 4,
         .clearSyncingAccount = flag == 5,
+        .clearOAuthUserCode = flag == 6,
     };
     const MailState next = filledState().copyWith(patch);
 
@@ -179,6 +184,7 @@ void TestControllerStartup::clearFlagWinsOverValue()
     QCOMPARE(next.dashboard.has_value(), flag != 4);
     QCOMPARE(next.syncingAccountId.has_value(), flag != 5);
     QCOMPARE(next.syncingAccountEmail.has_value(), flag != 5);
+    QCOMPARE(next.oauthUserCode.has_value(), flag != 6);
 }
 
 void TestControllerStartup::clearAdminDataKeepsAdminUsers()

@@ -1,5 +1,6 @@
 // The real root view and login page, offscreen, over the real controller with a fake gateway whose
 // answers each test releases, and the in-memory preferences store.
+#include "accessibility_probe.h"
 #include "app_localizations.h"
 #include "app_router.h"
 #include "application/mail_controller_state.h"
@@ -53,6 +54,7 @@ OAuthStartResult started(const QString &id)
     OAuthStartResult result;
     result.state = u"state-"_s + id;
     result.authorizationUrl = u"https://accounts."_s + id + u".example/authorize?state=1"_s;
+    result.userCode = u"KD7Q-M4XP"_s;
     return result;
 }
 
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void errorBoxShowsTheLocalizedError();
     void languageToggleSwitchesTheTexts();
     void providerDialogReturnsTheChoice();
+    void providerCodeShownWhilePolling_data();
+    void providerCodeShownWhilePolling();
 
 private:
     QQuickWindow *showLogin(int width = 1280, int height = 1000, const QStringList &remembered = {});
@@ -405,6 +409,7 @@ void TestLoginPage::providerSignIn()
     QTRY_COMPARE(m_app->opened, QList<QUrl>{QUrl(u"https://accounts.acme.example/authorize?state=1"_s)});
     if (!enabled) {
         QTRY_VERIFY(!item("oauth-provider-progress"));
+        QVERIFY(!item("login-provider-approval"));
         QCOMPARE(m_app->gateway.callCount(u"oauthSession"_s), 0);
         QCOMPARE(item("login-page")->property("busyProviderId").toString(), QString());
         QVERIFY(item("login-provider-button")->isEnabled());
@@ -412,10 +417,13 @@ void TestLoginPage::providerSignIn()
     }
     QCOMPARE(m_app->gateway.pendingArguments(u"oauthSession"_s), QVariantList{u"state-acme"_s});
     QVERIFY(item("oauth-provider-progress"));
+    QTRY_VERIFY(item("login-provider-code"));
     OAuthSessionResult complete;
     complete.status = u"complete"_s;
     complete.session = Sample::session(u"access"_s, u"refresh"_s);
     m_app->gateway.resolve(u"oauthSession"_s, complete);
+    // Approved: the code is gone at once, while the mailbox still loads.
+    QTRY_VERIFY(!item("login-provider-approval"));
     m_app->gateway.resolve(u"currentUser"_s, Sample::user());
     m_app->gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
     m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
@@ -527,6 +535,60 @@ void TestLoginPage::providerDialogReturnsTheChoice()
     QTRY_VERIFY(dialog->property("opened").toBool());
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(dialog->property("answers").toStringList(), (QStringList{u"qq"_s, u"none"_s}));
+}
+
+void TestLoginPage::providerCodeShownWhilePolling_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("codeName");
+
+    QTest::newRow("English") << u"en"_s << u"Only approve a request you have just started yourself."_s
+                             << u"Code of this request: KD7Q-M4XP"_s;
+    QTest::newRow("Chinese") << u"zh"_s << u"只同意你自己刚刚发起的请求。"_s << u"此请求的代码：KD7Q-M4XP"_s;
+}
+
+void TestLoginPage::providerCodeShownWhilePolling()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, hint);
+    QFETCH(QString, codeName);
+    AccessibilityProbe probe;
+    QVERIFY(showLogin());
+    click(findAllVisible(m_window->contentItem(), u"language-segment-"_s + language).constFirst());
+    QTRY_COMPARE(m_app->controller->state().languageCode(), language);
+    click(item("login-mode-provider"));
+    answerProviders({provider(u"acme"_s, u"Acme Mail"_s, u"Acme"_s, true)});
+    QTRY_VERIFY(item("login-provider-button"));
+    QVERIFY(!item("login-provider-approval"));
+
+    click(item("login-provider-button"));
+    m_app->gateway.resolve(u"startOAuth"_s, started(u"acme"_s));
+    QTRY_VERIFY(item("login-provider-approval"));
+    QQuickItem *card = item("login-provider-approval");
+    QCOMPARE(item("login-provider-code")->property("text").toString(), u"KD7Q-M4XP"_s);
+    QVERIFY(visibleTexts(card).contains(hint));
+    // A screen reader hears it appear, with the code and the warning.
+    QCOMPARE(AccessibilityProbe::name(item("login-provider-code")), codeName);
+    QCOMPARE(AccessibilityProbe::role(card), QAccessible::AlertMessage);
+    QVERIFY2(AccessibilityProbe::name(card).contains(codeName), qPrintable(AccessibilityProbe::name(card)));
+    QVERIFY(AccessibilityProbe::name(card).contains(hint));
+    QVERIFY(probe.announcedWhenShown(card));
+
+    // Stopping: the code goes, the page can be used again, and the poll under way changes nothing.
+    QCOMPARE(AccessibilityProbe::role(item("login-provider-cancel")), QAccessible::Button);
+    click(item("login-provider-cancel"));
+    QTRY_VERIFY(!item("login-provider-approval"));
+    QVERIFY(!m_app->controller->state().loading);
+    OAuthSessionResult approvedLate;
+    approvedLate.status = u"complete"_s;
+    approvedLate.session = Sample::session(u"access"_s, u"refresh"_s);
+    m_app->gateway.resolve(u"oauthSession"_s, approvedLate);
+    QTRY_COMPARE(item("login-page")->property("busyProviderId").toString(), QString());
+    QVERIFY(item("login-provider-button")->isEnabled());
+    QCOMPARE(m_app->gateway.callCount(u"currentUser"_s), 0);
+    QCOMPARE(m_app->router().path(), u"/login"_s);
+    QVERIFY(!m_app->controller->state().error);
 }
 
 QTEST_MAIN(TestLoginPage)

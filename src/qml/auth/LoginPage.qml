@@ -167,6 +167,16 @@ Rectangle {
                     onProviderSignInRequested: provider => page.signInWithProvider(provider)
                 }
 
+                ProviderApprovalCode {
+                    objectName: "login-provider-approval"
+                    codeObjectName: "login-provider-code"
+                    cancelObjectName: "login-provider-cancel"
+                    Layout.fillWidth: true
+                    visible: SessionBackend.oauthPolling
+                    code: SessionBackend.oauthUserCode
+                    onCancelRequested: SessionBackend.cancelOAuthSignIn()
+                }
+
                 LoginErrorBox {
                     Layout.fillWidth: true
                     visible: SessionBackend.errorText.length > 0
