@@ -117,6 +117,8 @@ Rectangle {
                     font.pixelSize: LoginPageLogic.titlePixelSize(page.wide)
                     font.weight: Font.Normal
                     color: RoruvIdorTheme.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
 
                 RememberedAccounts {
@@ -135,6 +137,8 @@ Rectangle {
                     lineHeightMode: Text.FixedHeight
                     lineHeight: RoruvIdorTheme.bodyMediumSize * RoruvIdorTheme.bodyMediumLineHeight
                     color: RoruvIdorTheme.appMuted
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 LoginModeTabs {

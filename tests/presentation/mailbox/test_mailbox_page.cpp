@@ -1,5 +1,6 @@
 // The real mailbox page over the fake gateway, offscreen: the layout by width, feedback shown once per
 // message, the phone flow and a failed send that gives the draft back.
+#include "accessibility_probe.h"
 #include "controller_fixture.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
@@ -14,10 +15,11 @@ namespace {
 
 struct MailboxHarness : FakeBackedApp
 {
-    MailboxHarness()
+    explicit MailboxHarness(const QList<MailMessage> &cached = {Sample::message(u"m1"_s),
+                                                                Sample::message(u"m2"_s)})
     {
         AppPreferencesSnapshot stored;
-        stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"m1"_s), Sample::message(u"m2"_s)});
+        stored.mailboxSnapshot = Sample::snapshot(cached);
         store.preset(stored);
         startController();
     }
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void feedbackShownOncePerMessage();
     void phoneFlow();
     void failedSendReopensTheComposer();
+    void screenReaderHearsRowsAndAlerts_data();
+    void screenReaderHearsRowsAndAlerts();
 
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
@@ -175,6 +179,59 @@ void TestMailboxPage::failedSendReopensTheComposer()
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
     QCOMPARE(m_app->controller->state().error->kind(), AppFeedbackKind::unableToSendMessage);
+}
+
+void TestMailboxPage::screenReaderHearsRowsAndAlerts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("English") << u"en"_s
+                             << u"Unread. From Alice Example. Invoice overdue. High risk. Has attachments. "
+                                u"Received 09:05."_s;
+    QTest::newRow("Chinese")
+        << u"zh"_s
+        << u"未读。 发件人：Alice Example。 Invoice overdue。 高风险。 有附件。 接收时间 09:05。"_s;
+}
+
+// A row is one sentence in the language shown; the sync card and the feedback messages are alerts that
+// are read out when they appear.
+void TestMailboxPage::screenReaderHearsRowsAndAlerts()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sentence);
+    AccessibilityProbe probe;
+    MailMessage invoice = Sample::message(u"inv"_s);
+    invoice.sender = u"Alice Example"_s;
+    invoice.subject = u"Invoice overdue"_s;
+    invoice.scamScore = 82;
+    invoice.riskLevel = u"HIGH"_s;
+    invoice.attachments = {MailAttachment()};
+    invoice.receivedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 5));
+    m_app = std::make_unique<MailboxHarness>(QList<MailMessage>{invoice});
+    m_app->controller->setLocale(QLocale(language));
+    QVERIFY(load(1440));
+    QTRY_VERIFY(shown(u"mail-row-inv"_s));
+    QQuickItem *row = shown(u"mail-row-inv"_s);
+    QCOMPARE(AccessibilityProbe::role(row), QAccessible::ListItem);
+    QTRY_COMPARE(AccessibilityProbe::name(row), sentence);
+
+    QCoro::Task<> sync = m_app->controller->syncAccount(Sample::account());
+    QTRY_VERIFY(shown(u"sync-progress-card"_s));
+    QQuickItem *card = shown(u"sync-progress-card"_s);
+    QCOMPARE(AccessibilityProbe::role(card), QAccessible::AlertMessage);
+    QVERIFY2(AccessibilityProbe::name(card).contains(u"me@example.com"_s),
+             qPrintable(AccessibilityProbe::name(card)));
+    QVERIFY(probe.announcedWhenShown(card));
+
+    m_app->gateway.fail(u"syncAccount"_s, FakeMailApiGateway::statusError(500));
+    QVERIFY(sync.isReady());
+    QTRY_VERIFY(shown(u"feedback-snackbar"_s));
+    QQuickItem *snack = shown(u"feedback-snackbar"_s);
+    QCOMPARE(AccessibilityProbe::role(snack), QAccessible::AlertMessage);
+    QCOMPARE(AccessibilityProbe::name(snack), snack->property("text").toString());
+    QVERIFY(AccessibilityProbe::name(snack).contains(u"me@example.com"_s));
+    QVERIFY(probe.announcedWhenShown(snack));
 }
 
 QTEST_MAIN(TestMailboxPage)

@@ -12,3 +12,4 @@ roruvidor_add_test(test_insights_rules SOURCES presentation/mailbox/test_insight
 # The real page over the fake gateway, offscreen.
 roruvidor_add_test(test_mailbox_page SOURCES presentation/mailbox/test_mailbox_page.cpp
     LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
+roruvidor_add_screen_reader_test(test_mailbox_page_screen_reader test_mailbox_page screenReaderHearsRowsAndAlerts)
