@@ -14,7 +14,9 @@ Item {
     objectName: "mailbox-page"
 
     function openCompose() {
-        composer.openFresh()
+        composer.active = true
+        const dialog = composer.item as ComposeDialog
+        dialog.openFresh()
     }
 
     Loader {
@@ -62,13 +64,31 @@ Item {
         anchors.margins: 18
     }
 
-    ComposeDialog {
+    // The composer, the update offer and the shortcut help are built when first opened: most launches
+    // open none of them, and built at once they cost the first frame a seventh of its work.
+    Loader {
         id: composer
-        windowWidth: page.width
+        active: false
+        sourceComponent: ComposeDialog {
+            windowWidth: page.width
+        }
+    }
+    // A draft given back after a failed send reopens the composer, even one not built yet; once built,
+    // the composer follows that signal itself.
+    Connections {
+        target: ComposerBackend
+        enabled: !composer.active
+        function onReopenRequested(to, subject, body, wasSend) {
+            composer.active = true
+            const dialog = composer.item as ComposeDialog
+            dialog.reopen(to, subject, body)
+        }
     }
 
-    UpdateDialog {
+    Loader {
         id: updateDialog
+        active: false
+        sourceComponent: UpdateDialog {}
     }
 
     Connections {
@@ -83,8 +103,11 @@ Item {
             // After the current frame, and only while the page is still on screen.
             // qmllint disable
             Qt.callLater(function () {
-                if (page.visible)
-                    updateDialog.offer(latestVersion)
+                if (!page.visible)
+                    return
+                updateDialog.active = true
+                const dialog = updateDialog.item as UpdateDialog
+                dialog.offer(latestVersion)
             })
             // qmllint enable
         }
@@ -92,12 +115,18 @@ Item {
 
     MailboxShortcuts {
         onComposeRequested: page.openCompose()
-        onHelpRequested: helpOverlay.open()
+        onHelpRequested: {
+            helpOverlay.active = true
+            const dialog = helpOverlay.item as ShortcutHelpOverlay
+            dialog.open()
+        }
         onBackRequested: page.showingDetail = false
         onMessageOpened: if (page.layout === MailboxUi.Phone) page.showingDetail = true
     }
 
-    ShortcutHelpOverlay {
+    Loader {
         id: helpOverlay
+        active: false
+        sourceComponent: ShortcutHelpOverlay {}
     }
 }

@@ -1,6 +1,7 @@
 // The real mailbox page over the fake gateway, offscreen: the layout by width, feedback shown once per
 // message, the phone flow and a failed send that gives the draft back.
 #include "accessibility_probe.h"
+#include "composer_backend.h"
 #include "controller_fixture.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void feedbackShownOncePerMessage();
     void phoneFlow();
     void failedSendReopensTheComposer();
+    void failedSendReopensAComposerNotBuiltYet();
     void screenReaderHearsRowsAndAlerts_data();
     void screenReaderHearsRowsAndAlerts();
 
@@ -179,6 +181,20 @@ void TestMailboxPage::failedSendReopensTheComposer()
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
     QCOMPARE(m_app->controller->state().error->kind(), AppFeedbackKind::unableToSendMessage);
+}
+
+// The composer is built when first opened; a draft given back before that still opens it.
+void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
+{
+    QVERIFY(load(1200));
+    QVERIFY(!findItem(root(), [](QQuickItem *item) { return item->objectName() == u"compose-to"_s; }));
+    QCoro::QmlTask send =
+        m_app->services->composer().sendMail(u"bob@example.com"_s, u"Quarterly"_s, u"Numbers"_s);
+    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
+    QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
+    QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
 }
 
 void TestMailboxPage::screenReaderHearsRowsAndAlerts_data()
