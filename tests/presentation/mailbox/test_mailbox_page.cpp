@@ -47,6 +47,7 @@ private Q_SLOTS:
     void phoneFlow();
     void failedSendReopensTheComposer();
     void failedSendReopensAComposerNotBuiltYet();
+    void helpOverlayIsBuiltWhenAsked();
     void screenReaderHearsRowsAndAlerts_data();
     void screenReaderHearsRowsAndAlerts();
 
@@ -195,6 +196,16 @@ void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
     QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
+}
+
+void TestMailboxPage::helpOverlayIsBuiltWhenAsked()
+{
+    QVERIFY(load(1200));
+    QVERIFY(!visibleTexts(root()).contains(u"Show this help"_s));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(m_window, Qt::Key_F1);
+    QTRY_VERIFY(visibleTexts(root()).contains(u"Show this help"_s));
 }
 
 void TestMailboxPage::screenReaderHearsRowsAndAlerts_data()
