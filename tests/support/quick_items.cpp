@@ -2,6 +2,8 @@
 
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <functional>
 
 namespace QuickItems {
 
@@ -15,6 +17,26 @@ QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
     for (QQuickItem *child : children) {
         if (QQuickItem *found = findVisible(child, objectName))
             return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *topItem(QQuickWindow *window)
+{
+    QQuickItem *top = window->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    return top;
+}
+
+QObject *findShownPopup(QQuickWindow *window, const QString &objectName)
+{
+    // Declared popups are children of the item that declares them, made ones of the overlay.
+    const QList<QObject *> candidates =
+        window->findChildren<QObject *>(objectName) + topItem(window)->findChildren<QObject *>(objectName);
+    for (QObject *candidate : candidates) {
+        if (candidate->inherits("QQuickPopup") && candidate->property("visible").toBool())
+            return candidate;
     }
     return nullptr;
 }
@@ -57,6 +79,123 @@ QStringList visibleTexts(QQuickItem *root)
     for (QQuickItem *child : children)
         texts += visibleTexts(child);
     return texts;
+}
+
+QList<QQuickItem *> findAllVisibleStartingWith(QQuickItem *root, const QString &prefix)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item == nullptr || !item->isVisible())
+            return;
+        if (item->objectName().startsWith(prefix))
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(root);
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QAccessible::Role accessibleRole(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->role() : QAccessible::NoRole;
+}
+
+QList<QQuickItem *> findAllAccessible(QQuickItem *root, QAccessible::Role role)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item == nullptr || !item->isVisible())
+            return;
+        if (accessibleRole(item) == role)
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(root);
+    return found;
+}
+
+QQuickItem *findAccessible(QQuickItem *root, QAccessible::Role role, const QString &name)
+{
+    const QList<QQuickItem *> candidates = findAllAccessible(root, role);
+    for (QQuickItem *item : candidates) {
+        if (accessibleName(item) == name)
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *findAccessible(QQuickItem *root, const QString &name)
+{
+    if (root == nullptr || !root->isVisible())
+        return nullptr;
+    if (accessibleName(root) == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findAccessible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Moves `view` along one axis until [start, start + length) of its content lies inside it, centred
+// where it fits; the flickable's bounds are respected.
+void scrollAxis(QQuickItem *view, qreal start, qreal length, bool vertical)
+{
+    const char *position = vertical ? "contentY" : "contentX";
+    const qreal shown = view->property(position).toReal();
+    const qreal extent = vertical ? view->height() : view->width();
+    if (start >= shown && start + length <= shown + extent)
+        return;
+    const qreal origin = view->property(vertical ? "originY" : "originX").toReal();
+    const qreal before = view->property(vertical ? "topMargin" : "leftMargin").toReal();
+    const qreal after = view->property(vertical ? "bottomMargin" : "rightMargin").toReal();
+    const qreal content = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+    const qreal lowest = origin - before;
+    const qreal highest = std::max(lowest, origin + content + after - extent);
+    const qreal wanted = length < extent ? start - (extent - length) / 2 : start;
+    view->setProperty(position, std::clamp(wanted, lowest, highest));
+}
+
+} // namespace
+
+void scrollIntoView(QQuickWindow *window, QQuickItem *target)
+{
+    QVERIFY(target);
+    QVERIFY(QQuickTest::qWaitForPolish(window));
+    for (QQuickItem *view = target->parentItem(); view != nullptr; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        // The target's place in the flickable's content.
+        const QPointF inView = target->mapToItem(view, QPointF());
+        scrollAxis(view, inView.y() + view->property("contentY").toReal(), target->height(), true);
+        scrollAxis(view, inView.x() + view->property("contentX").toReal(), target->width(), false);
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+    }
+}
+
+void scrollAndClick(QQuickWindow *window, QQuickItem *target)
+{
+    scrollIntoView(window, target);
+    if (QTest::currentTestFailed())
+        return;
+    click(window, target);
 }
 
 void click(QQuickWindow *window, QQuickItem *target)
