@@ -136,7 +136,7 @@ void TestMailtoLink::lengthLimit()
     const QString prefix = u"mailto:a@example.org?body="_s;
     const QString atLimit = prefix + QString(MailtoLink::maxLength - prefix.size(), u'x');
     QVERIFY(MailtoLink::parse(atLimit).has_value());
-    QVERIFY(!MailtoLink::parse(atLimit + u'x'));
+    QVERIFY(!MailtoLink::parse(QString(atLimit + u'x')));
 }
 
 QTEST_GUILESS_MAIN(TestMailtoLink)
