@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>AppCommandLine</name>
+    <message>
+        <source>RoruvIdor is already running but does not answer.</source>
+        <translation>RoruvIdor 已在运行，但没有响应。</translation>
+    </message>
+    <message>
+        <source>A desktop e-mail client with security built in.</source>
+        <translation>内置安全防护的桌面邮件客户端。</translation>
+    </message>
+    <message>
+        <source>A mailto: address: opens the composer with its recipients, subject and body.</source>
+        <translation>mailto: 地址：打开写邮件窗口，并填入其中的收件人、主题和正文。</translation>
+    </message>
+    <message>
+        <source>Give at most one mailto: address.</source>
+        <translation>最多只能提供一个 mailto: 地址。</translation>
+    </message>
+    <message>
+        <source>The argument is not a valid mailto: address.</source>
+        <translation>该参数不是有效的 mailto: 地址。</translation>
+    </message>
+</context>
+<context>
     <name>AppLocalizations</name>
     <message>
         <source>Connected to RoruvIdor backend</source>

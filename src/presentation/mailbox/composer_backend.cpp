@@ -144,6 +144,32 @@ void ComposerBackend::cancel()
     clearDialog();
 }
 
+template <typename Change>
+void ComposerBackend::changeRequests(Change change)
+{
+    const bool before = requestWaiting();
+    change();
+    if (requestWaiting() != before)
+        Q_EMIT requestWaitingChanged();
+}
+
+void ComposerBackend::requestCompose(const MailtoLink &link)
+{
+    changeRequests([&] { m_requests.append(link); });
+}
+
+QVariantMap ComposerBackend::takeRequest()
+{
+    if (!requestWaiting())
+        return {};
+    QVariantMap draft;
+    changeRequests([&] {
+        const MailtoLink link = m_requests.takeFirst();
+        draft = {{u"to"_s, link.recipientLine()}, {u"subject"_s, link.subject}, {u"body"_s, link.body}};
+    });
+    return draft;
+}
+
 QCoro::QmlTask ComposerBackend::pickAttachment()
 {
     return pick();
@@ -255,6 +281,7 @@ QCoro::Task<bool> ComposerBackend::finish(bool send, QString to, QString subject
     const QString recipient = to.trimmed();
     const QString title = subject.trimmed();
     const QString text = body.trimmed();
+    changeRequests([this] { ++m_finishing; });
     const bool done = send ? co_await m_controller.sendMail(attachments, text, title, recipient)
                            : co_await m_controller.saveDraft(attachments, text, title, recipient);
     if (!done) {
@@ -264,5 +291,7 @@ QCoro::Task<bool> ComposerBackend::finish(bool send, QString to, QString subject
         Q_EMIT attachmentsChanged();
         Q_EMIT reopenRequested(recipient, title, text, send);
     }
+    // After the reopened draft: a waiting request then sees the composer open and keeps waiting.
+    changeRequests([this] { --m_finishing; });
     co_return done;
 }

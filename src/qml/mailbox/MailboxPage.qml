@@ -17,6 +17,17 @@ Item {
         composer.openFresh()
     }
 
+    // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is
+    // being written; until then it waits in ComposerBackend.
+    function openRequestedDraft() {
+        if (composer.visible || !ComposerBackend.requestWaiting)
+            return
+        const draft = ComposerBackend.takeRequest()
+        composer.openWith(draft.to, draft.subject, draft.body)
+    }
+
+    Component.onCompleted: openRequestedDraft()
+
     Loader {
         id: layoutLoader
         anchors.fill: parent
@@ -65,10 +76,18 @@ Item {
     ComposeDialog {
         id: composer
         windowWidth: page.width
+        onClosed: page.openRequestedDraft()
     }
 
     UpdateDialog {
         id: updateDialog
+    }
+
+    Connections {
+        target: ComposerBackend
+        function onRequestWaitingChanged() {
+            page.openRequestedDraft()
+        }
     }
 
     Connections {

@@ -1,6 +1,9 @@
 // The real mailbox page over the fake gateway, offscreen: the layout by width, feedback shown once per
-// message, the phone flow and a failed send that gives the draft back.
+// message, the phone flow, a failed send that gives the draft back, and drafts asked for by mailto:
+// addresses.
+#include "composer_backend.h"
 #include "controller_fixture.h"
+#include "domain/mailto_link.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
 
@@ -23,6 +26,30 @@ struct MailboxHarness : FakeBackedApp
     }
 };
 
+// Nothing stored: the app starts on the login page.
+struct SignedOutHarness : FakeBackedApp
+{
+    SignedOutHarness() { startController(); }
+
+    void signIn()
+    {
+        QCoro::Task<> signIn = controller->signIn(Sample::form());
+        gateway.resolve(u"login"_s, Sample::session(u"access"_s, u"refresh"_s));
+        gateway.resolve(u"currentUser"_s, Sample::user());
+        gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
+        gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        QVERIFY(signIn.isReady());
+    }
+};
+
+MailtoLink mailto(const QString &text)
+{
+    const std::optional<MailtoLink> link = MailtoLink::parse(text);
+    if (!link)
+        QTest::qFail(qPrintable(u"not a mailto: address: "_s + text), __FILE__, __LINE__);
+    return link.value_or(MailtoLink());
+}
+
 bool isShown(QQuickItem *root, const QString &objectName)
 {
     return findVisible(root, objectName) != nullptr;
@@ -43,10 +70,20 @@ private Q_SLOTS:
     void feedbackShownOncePerMessage();
     void phoneFlow();
     void failedSendReopensTheComposer();
+    void mailtoWaitsForSignInThenOpensTheComposer();
+    void mailtoWaitsWhileADraftIsOpen();
+    void mailtoWaitsForASendOnItsWay();
+    void composeButtonStillOpensAnEmptyComposer();
 
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
     QQuickItem *shown(const QString &objectName) const { return findVisible(root(), objectName); }
+    QString fieldText(const QString &objectName) const
+    {
+        QQuickItem *field = shown(objectName);
+        return field ? field->property("text").toString() : u"<not shown>"_s;
+    }
+    ComposerBackend &composer() const { return m_app->services->composer(); }
     bool load(int width, int height = 900);
 
     std::unique_ptr<MailboxHarness> m_app;
@@ -175,6 +212,88 @@ void TestMailboxPage::failedSendReopensTheComposer()
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
     QCOMPARE(m_app->controller->state().error->kind(), AppFeedbackKind::unableToSendMessage);
+}
+
+void TestMailboxPage::mailtoWaitsForSignInThenOpensTheComposer()
+{
+    SignedOutHarness app;
+    app.services->composer().requestCompose(
+        mailto(u"mailto:a@example.org,b@example.org?subject=Hi%20there&body=Line%0Aone&cc=c@example.org"_s));
+    m_window = app.load(1200, 900);
+    QVERIFY(m_window);
+    QTRY_VERIFY(shown(u"login-page"_s));
+    QVERIFY(!shown(u"compose-to"_s));
+
+    app.signIn();
+    QTRY_VERIFY(shown(u"mailbox-page"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), u"a@example.org, b@example.org"_s);
+    QCOMPARE(fieldText(u"compose-subject"_s), u"Hi there"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), u"Line\none"_s);
+    QVERIFY(shown(u"compose-send-action"_s)->isEnabled());
+    QVERIFY(!app.services->composer().requestWaiting());
+    m_window = nullptr;
+}
+
+void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
+{
+    QVERIFY(load(1200));
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    typeInto(m_window, shown(u"compose-subject"_s), u"Mine"_s);
+
+    // What the user is writing is not replaced.
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs"_s));
+    QCoreApplication::processEvents();
+    QCOMPARE(fieldText(u"compose-subject"_s), u"Mine"_s);
+    QVERIFY(composer().requestWaiting());
+
+    // Once that draft is closed, the requested one opens.
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    QCOMPARE(fieldText(u"compose-to"_s), u"a@example.org"_s);
+    QVERIFY(!composer().requestWaiting());
+}
+
+void TestMailboxPage::mailtoWaitsForASendOnItsWay()
+{
+    QVERIFY(load(1200));
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
+    typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
+    click(m_window, shown(u"compose-send-action"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    // The send may fail and reopen its own draft: the request waits for the answer.
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs"_s));
+    QTest::qWait(300);
+    QVERIFY(!shown(u"compose-to"_s));
+    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), u"bob@example.com"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), u"Numbers"_s);
+    QVERIFY(composer().requestWaiting());
+
+    // The user gives up on the failed draft: the requested one comes next.
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), QString());
+}
+
+void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
+{
+    QVERIFY(load(1200));
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs&body=Text"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), QString());
+    QCOMPARE(fieldText(u"compose-subject"_s), QString());
+    QCOMPARE(fieldText(u"compose-body"_s), QString());
 }
 
 QTEST_MAIN(TestMailboxPage)
