@@ -6,9 +6,11 @@ set(CPACK_PACKAGE_VERSION "${RORUVIDOR_CLIENT_VERSION}")
 set(CPACK_PACKAGE_VENDOR RoruvIdor)
 set(CPACK_PACKAGE_CONTACT "RoruvIdor developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop mail client with scam and phishing checks")
+# The long description, wrapped as Debian's control file wants it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "RoruvIdor reads and sends e-mail through its backend and shows for every message a safety score, \
-the reasons behind it and the verification of its sender. It opens mailto: links.")
+    "RoruvIdor reads and sends e-mail through its backend and shows for every\n\
+message a safety score, the reasons behind it and the verification of its\n\
+sender. It opens mailto: links.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -9,6 +9,8 @@
 #include "insights_rules.h"
 #include "qml_singleton.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 ComposerBackend::ComposerBackend(const BackendContext &context, QObject *parent)
@@ -147,10 +149,13 @@ void ComposerBackend::cancel()
 template <typename Change>
 void ComposerBackend::changeRequests(Change change)
 {
-    const bool before = requestWaiting();
+    const auto shown = [this] {
+        return std::tuple(requestWaiting(), requestedTo(), requestedSubject(), requestedBody());
+    };
+    const auto before = shown();
     change();
-    if (requestWaiting() != before)
-        Q_EMIT requestWaitingChanged();
+    if (shown() != before)
+        Q_EMIT requestsChanged();
 }
 
 void ComposerBackend::requestCompose(const MailtoLink &link)
@@ -158,16 +163,13 @@ void ComposerBackend::requestCompose(const MailtoLink &link)
     changeRequests([&] { m_requests.append(link); });
 }
 
-QVariantMap ComposerBackend::takeRequest()
+void ComposerBackend::takeRequest()
 {
-    if (!requestWaiting())
-        return {};
-    QVariantMap draft;
-    changeRequests([&] {
-        const MailtoLink link = m_requests.takeFirst();
-        draft = {{u"to"_s, link.recipientLine()}, {u"subject"_s, link.subject}, {u"body"_s, link.body}};
-    });
-    return draft;
+    if (!requestWaiting()) {
+        BackendSupport::warnGone("takeRequest", QString());
+        return;
+    }
+    changeRequests([this] { m_requests.removeFirst(); });
 }
 
 QCoro::QmlTask ComposerBackend::pickAttachment()

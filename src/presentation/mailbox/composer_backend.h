@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -49,8 +48,12 @@ class ComposerBackend : public QObject
     Q_PROPERTY(QStringList previewLines READ previewLines NOTIFY analysisChanged)
     Q_PROPERTY(QColor previewColor READ previewColor NOTIFY analysisChanged)
     // A requested draft may open now: one is waiting and no send or save is on its way (a failing one
-    // reopens its own draft). The page adds the other condition: its composer is closed.
-    Q_PROPERTY(bool requestWaiting READ requestWaiting NOTIFY requestWaitingChanged)
+    // reopens its own draft). The page adds the other condition: its composer is closed. The texts are
+    // those of the oldest waiting request (empty for none).
+    Q_PROPERTY(bool requestWaiting READ requestWaiting NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedTo READ requestedTo NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedSubject READ requestedSubject NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedBody READ requestedBody NOTIFY requestsChanged)
 
 public:
     explicit ComposerBackend(const BackendContext &context, QObject *parent = nullptr);
@@ -72,6 +75,12 @@ public:
     QStringList previewLines() const;
     QColor previewColor() const;
     bool requestWaiting() const { return !m_requests.isEmpty() && m_finishing == 0; }
+    QString requestedTo() const
+    {
+        return m_requests.isEmpty() ? QString() : m_requests.first().recipientLine();
+    }
+    QString requestedSubject() const { return m_requests.isEmpty() ? QString() : m_requests.first().subject; }
+    QString requestedBody() const { return m_requests.isEmpty() ? QString() : m_requests.first().body; }
 
     const QList<ComposeAttachment> &pickedAttachments() const { return m_attachments; }
     void setAttachments(QList<ComposeAttachment> attachments);
@@ -101,9 +110,8 @@ public:
     // A composer filled from `link`, opened by the mailbox page once the user is signed in and nothing
     // else is being written: requests wait in order until then, so none replaces what the user typed.
     void requestCompose(const MailtoLink &link);
-    // The oldest waiting request as {to, subject, body}, taken off the queue; an empty map while none
-    // may open (see requestWaiting).
-    Q_INVOKABLE QVariantMap takeRequest();
+    // The oldest waiting request was opened: the next one comes up. Nothing while none may open.
+    Q_INVOKABLE void takeRequest();
     // The analysis alone: `then` receives {ok, value: the preview} or {ok: false, reason}.
     Q_INVOKABLE QCoro::QmlTask analyzeDraft(const QString &to, const QString &subject, const QString &body);
 
@@ -119,11 +127,11 @@ Q_SIGNALS:
     void analysisChanged();
     // A send or save failed: open the composer again with these texts; the attachments are back.
     void reopenRequested(const QString &to, const QString &subject, const QString &body, bool wasSend);
-    void requestWaitingChanged();
+    void requestsChanged();
 
 private:
     void clearDialog();
-    // Runs `change` and notifies requestWaiting when it changed.
+    // Runs `change` and notifies the request properties when they changed.
     template <typename Change>
     void changeRequests(Change change);
 

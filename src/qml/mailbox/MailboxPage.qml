@@ -22,8 +22,9 @@ Item {
     function openRequestedDraft() {
         if (composer.visible || !ComposerBackend.requestWaiting)
             return
-        const draft = ComposerBackend.takeRequest()
-        composer.openWith(draft.to, draft.subject, draft.body)
+        composer.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
+                          ComposerBackend.requestedBody)
+        ComposerBackend.takeRequest()
     }
 
     Component.onCompleted: openRequestedDraft()
@@ -85,7 +86,7 @@ Item {
 
     Connections {
         target: ComposerBackend
-        function onRequestWaitingChanged() {
+        function onRequestsChanged() {
             page.openRequestedDraft()
         }
     }

@@ -248,10 +248,16 @@ void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
     QCOMPARE(fieldText(u"compose-subject"_s), u"Mine"_s);
     QVERIFY(composer().requestWaiting());
 
-    // Once that draft is closed, the requested one opens.
+    composer().requestCompose(mailto(u"mailto:b@example.org?subject=Later"_s));
+
+    // Once that draft is closed, the requested ones open in their order.
     click(m_window, shown(u"compose-cancel"_s));
     QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
     QCOMPARE(fieldText(u"compose-to"_s), u"a@example.org"_s);
+    QVERIFY(composer().requestWaiting());
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Later"_s);
+    QCOMPARE(fieldText(u"compose-to"_s), u"b@example.org"_s);
     QVERIFY(!composer().requestWaiting());
 }
 
