@@ -49,7 +49,7 @@ private Q_SLOTS:
     void messageSentToTheOwnAddressShowsInSent();
 
 private:
-    // The rows of the mail list on screen, top to bottom.
+    // The rows of the mail list, top to bottom.
     QList<QQuickItem *> rows() const;
     std::optional<MailMessage> messageOf(QQuickItem *row) const;
     // The subject of the first row on screen; empty without one.
@@ -74,8 +74,7 @@ void TestMailboxAgainstServer::cleanupTestCase()
 
 QList<QQuickItem *> TestMailboxAgainstServer::rows() const
 {
-    QQuickItem *list = m_app.item(u"mail-list-view"_s);
-    return list ? findAllVisibleStartingWith(list, u"mail-row-"_s) : QList<QQuickItem *>();
+    return listRows(m_app.item(u"mail-list-view"_s));
 }
 
 std::optional<MailMessage> TestMailboxAgainstServer::messageOf(QQuickItem *row) const
@@ -118,9 +117,11 @@ void TestMailboxAgainstServer::signedInInboxShowsTheNewestFirst()
     QCOMPARE(listTitle(), u"Inbox"_s);
     QTRY_VERIFY(rows().size() >= 3);
 
-    // Placed by the layout, top to bottom.
+    // The list's rows in its order, each placed below the one before.
     QVERIFY(QQuickTest::qWaitForPolish(m_app.window()));
     const QList<QQuickItem *> shown = rows();
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QVERIFY(shown.at(i)->y() > shown.at(i - 1)->y());
     QList<MailMessage> messages;
     QStringList order;
     for (QQuickItem *row : shown) {

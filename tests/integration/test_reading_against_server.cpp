@@ -44,7 +44,7 @@ private Q_SLOTS:
     void attachmentDownloadLandsInTheDownloadFolder();
 
 private:
-    // Searches for `keyword` and opens the only message found.
+    // Pastes `keyword` into the search field and opens the only message found.
     void openTheOnlyMessageWith(const QString &keyword);
     QQuickItem *detail() const { return m_app.item(u"mail-detail"_s); }
 
@@ -66,13 +66,12 @@ void TestReadingAgainstServer::cleanupTestCase()
 
 void TestReadingAgainstServer::openTheOnlyMessageWith(const QString &keyword)
 {
-    m_app.replaceText(m_app.accessible(QAccessible::EditableText, u"Search sender, subject, risk"_s),
-                      keyword);
+    m_app.pasteText(m_app.accessible(QAccessible::EditableText, u"Search sender, subject, risk"_s), keyword);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.state().searchKeyword == keyword && !m_app.state().loading, 30'000);
     QQuickItem *list = m_app.item(u"mail-list-view"_s);
     QVERIFY(list);
-    QTRY_COMPARE(findAllVisibleStartingWith(list, u"mail-row-"_s).size(), qsizetype(1));
-    QQuickItem *row = findAllVisibleStartingWith(list, u"mail-row-"_s).constFirst();
+    QTRY_COMPARE(listRows(list).size(), qsizetype(1));
+    QQuickItem *row = listRows(list).constFirst();
     const QString id = row->property("messageId").toString();
     click(m_app.window(), row);
     // The detail with its analysis, in place of the list row.

@@ -117,13 +117,13 @@ void TestSettingsAgainstServer::picturesLoadOnceBlockingIsOff()
     QTRY_VERIFY(!blocking->property("checked").toBool());
 
     openFolder(u"Inbox"_s);
-    m_app.replaceText(m_app.accessible(QAccessible::EditableText, u"Search sender, subject, risk"_s),
-                      newsletterSubject);
+    m_app.pasteText(m_app.accessible(QAccessible::EditableText, u"Search sender, subject, risk"_s),
+                    newsletterSubject);
     QTRY_VERIFY_WITH_TIMEOUT(m_app.state().searchKeyword == newsletterSubject && !m_app.state().loading,
                              30'000);
     QQuickItem *list = m_app.item(u"mail-list-view"_s);
-    QTRY_COMPARE(findAllVisibleStartingWith(list, u"mail-row-"_s).size(), qsizetype(1));
-    click(m_app.window(), findAllVisibleStartingWith(list, u"mail-row-"_s).constFirst());
+    QTRY_COMPARE(listRows(list).size(), qsizetype(1));
+    click(m_app.window(), listRows(list).constFirst());
     QTRY_VERIFY_WITH_TIMEOUT(m_app.state().selected && m_app.state().selected->subject == newsletterSubject,
                              30'000);
 

@@ -1,6 +1,9 @@
 #include "quick_items.h"
 
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <functional>
@@ -100,6 +103,22 @@ QList<QQuickItem *> findAllVisibleStartingWith(QQuickItem *root, const QString &
     return found;
 }
 
+QList<QQuickItem *> listRows(QQuickItem *listView)
+{
+    QList<QQuickItem *> rows;
+    if (listView == nullptr)
+        return rows;
+    const int count = listView->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, index));
+        if (row != nullptr && row->isVisible())
+            rows.append(row);
+    }
+    return rows;
+}
+
 QString accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -154,23 +173,39 @@ QQuickItem *findAccessible(QQuickItem *root, const QString &name)
 
 namespace {
 
+// Whether [start, start + length) of the view's content lies inside it along one axis.
+bool shownAlong(QQuickItem *view, qreal start, qreal length, bool vertical)
+{
+    const qreal shown = view->property(vertical ? "contentY" : "contentX").toReal();
+    const qreal extent = vertical ? view->height() : view->width();
+    return start >= shown && start + length <= shown + extent;
+}
+
 // Moves `view` along one axis until [start, start + length) of its content lies inside it, centred
 // where it fits; the flickable's bounds are respected.
 void scrollAxis(QQuickItem *view, qreal start, qreal length, bool vertical)
 {
-    const char *position = vertical ? "contentY" : "contentX";
-    const qreal shown = view->property(position).toReal();
-    const qreal extent = vertical ? view->height() : view->width();
-    if (start >= shown && start + length <= shown + extent)
+    if (shownAlong(view, start, length, vertical))
         return;
     const qreal origin = view->property(vertical ? "originY" : "originX").toReal();
     const qreal before = view->property(vertical ? "topMargin" : "leftMargin").toReal();
     const qreal after = view->property(vertical ? "bottomMargin" : "rightMargin").toReal();
     const qreal content = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+    const qreal extent = vertical ? view->height() : view->width();
     const qreal lowest = origin - before;
     const qreal highest = std::max(lowest, origin + content + after - extent);
     const qreal wanted = length < extent ? start - (extent - length) / 2 : start;
-    view->setProperty(position, std::clamp(wanted, lowest, highest));
+    view->setProperty(vertical ? "contentY" : "contentX", std::clamp(wanted, lowest, highest));
+}
+
+// One notch of the mouse wheel over the view: a view that holds its place until the user scrolls (the
+// reading pane keeps a new message's top) learns that the user did.
+void wheelOnce(QQuickWindow *window, QQuickItem *view, bool down)
+{
+    const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &wheel);
 }
 
 } // namespace
@@ -179,15 +214,35 @@ void scrollIntoView(QQuickWindow *window, QQuickItem *target)
 {
     QVERIFY(target);
     QVERIFY(QQuickTest::qWaitForPolish(window));
-    for (QQuickItem *view = target->parentItem(); view != nullptr; view = view->parentItem()) {
-        if (!view->inherits("QQuickFlickable"))
-            continue;
-        // The target's place in the flickable's content.
-        const QPointF inView = target->mapToItem(view, QPointF());
-        scrollAxis(view, inView.y() + view->property("contentY").toReal(), target->height(), true);
-        scrollAxis(view, inView.x() + view->property("contentX").toReal(), target->width(), false);
+    // A view may still move on its own once (a header that grows); a few rounds settle it.
+    for (int round = 0; round < 5; ++round) {
+        bool moved = false;
+        for (QQuickItem *view = target->parentItem(); view != nullptr; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            // The target's place in the flickable's content.
+            const QPointF inView = target->mapToItem(view, QPointF());
+            const qreal top = inView.y() + view->property("contentY").toReal();
+            const qreal left = inView.x() + view->property("contentX").toReal();
+            if (!shownAlong(view, top, target->height(), true)) {
+                wheelOnce(window, view, top > view->property("contentY").toReal());
+                QTRY_VERIFY(!view->property("moving").toBool());
+                // Then exactly there: the target's place again, after the wheel moved the view.
+                scrollAxis(view, target->mapToItem(view, QPointF()).y() + view->property("contentY").toReal(),
+                           target->height(), true);
+                moved = true;
+            }
+            if (!shownAlong(view, left, target->width(), false)) {
+                scrollAxis(view, left, target->width(), false);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return;
         QVERIFY(QQuickTest::qWaitForPolish(window));
+        QCoreApplication::processEvents();
     }
+    QFAIL("the item did not stay in view");
 }
 
 void scrollAndClick(QQuickWindow *window, QQuickItem *target)
@@ -203,8 +258,10 @@ void click(QQuickWindow *window, QQuickItem *target)
     QVERIFY(target);
     QVERIFY(target->isVisible());
     // An item that just appeared gets its place in the layout at the next polish; clicking before
-    // that would hit whatever stood there.
+    // that would hit whatever stood there. A view may replace the item meanwhile.
+    const QPointer<QQuickItem> guard(target);
     QVERIFY(QQuickTest::qWaitForPolish(window));
+    QVERIFY2(guard, "the item went away before it could be clicked");
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

@@ -25,6 +25,9 @@ QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &
 QStringList visibleTexts(QQuickItem *root);
 // The visible items whose objectName starts with `prefix`, from top to bottom of the scene.
 QList<QQuickItem *> findAllVisibleStartingWith(QQuickItem *root, const QString &prefix);
+// The rows a ListView has built, in its order. Rows still being built for its cache (they stand at the
+// top until placed) are left out: the view lists a row once it is complete.
+QList<QQuickItem *> listRows(QQuickItem *listView);
 
 // What a screen reader announces for the item: its accessible name and role, as the view declares them
 // (the offscreen platform has no accessibility bridge, so a control's own fallbacks, such as a button's

@@ -4,6 +4,8 @@
 #include "qml_bootstrap.h"
 #include "quick_items.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSslConfiguration>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -99,6 +101,18 @@ void ServerBackedApp::replaceText(QQuickItem *field, const QString &text)
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_Backspace);
     typeInto(m_window, field, text);
+}
+
+void ServerBackedApp::pasteText(QQuickItem *field, const QString &text)
+{
+    QVERIFY(field);
+    scrollIntoView(m_window, field);
+    click(m_window, field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->property("text").toString(), text);
 }
 
 void ServerBackedApp::signIn(const QString &address)

@@ -63,6 +63,8 @@ public:
     void signOut();
     // Clicks the field, selects what it holds, and types `text` over it.
     void replaceText(QQuickItem *field, const QString &text);
+    // The same, pasting `text` from the clipboard in one go (a search field then searches once).
+    void pasteText(QQuickItem *field, const QString &text);
 
 private:
     void declineUpdateOffer();
