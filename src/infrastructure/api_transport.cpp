@@ -207,7 +207,9 @@ void ApiTransport::followTransfer(QNetworkReply *reply, const std::shared_ptr<Up
 {
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
                      [weak = std::weak_ptr<UploadTransfer>(transfer)](qint64 sent, qint64 total) {
-                         if (const std::shared_ptr<UploadTransfer> held = weak.lock())
+                         // Qt closes with "0 of 0" once the request has ended; that is no progress.
+                         const std::shared_ptr<UploadTransfer> held = weak.lock();
+                         if (held && total > 0)
                              held->reportProgress(sent, total);
                      });
     transfer->setAbort([reply] { reply->abort(); });

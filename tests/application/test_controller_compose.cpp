@@ -553,8 +553,9 @@ void TestControllerCompose::cancelStopsTheUploadAndSaysSo()
     const QTemporaryDir dir;
     f.picker.nextPick = fileOfSize(dir, 4096);
     const auto outcome = watch(controller.createLargeAttachment());
-    f.gateway.lastUploadTransfer()->reportProgress(2048, 4296);
-    QCOMPARE(f.state().largeUpload->bytesSent, 2000);
+    // Half of the file and its 200 bytes of framing.
+    f.gateway.lastUploadTransfer()->reportProgress(2148, 4296);
+    QCOMPARE(f.state().largeUpload->bytesSent, 2048);
 
     controller.cancelLargeAttachmentUpload();
 

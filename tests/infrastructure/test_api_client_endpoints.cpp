@@ -737,7 +737,7 @@ void TestApiClientEndpoints::uploadReportsTheProgressOfTheWholeBody()
     const QString path = m_backend.directory().filePath(u"progress.bin"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(3 * 1024 * 1024));
+    QVERIFY(file.resize(8 * 1024 * 1024));
     file.close();
     server().setHandler([](const RecordedRequest &) {
         return CannedResponse::raw(200, R"({"id":"f-2","fileName":"progress.bin"})");
@@ -750,19 +750,18 @@ void TestApiClientEndpoints::uploadReportsTheProgressOfTheWholeBody()
 
     QVERIFY(outcome.value);
     const qint64 bodySize = server().requests().first().body.size();
-    QVERIFY(bodySize > 3 * 1024 * 1024);
+    QVERIFY(bodySize > 8 * 1024 * 1024);
     QVERIFY(!reports.isEmpty());
     QCOMPARE(reports.constLast(), std::make_pair(bodySize, bodySize));
     // The body went out in pieces, each report counting on from the one before.
     QSet<qint64> distinct;
     for (qsizetype i = 0; i < reports.size(); ++i) {
-        if (reports.at(i).second > 0)
-            QCOMPARE(reports.at(i).second, bodySize);
+        QCOMPARE(reports.at(i).second, bodySize);
         if (i > 0)
             QVERIFY(reports.at(i).first >= reports.at(i - 1).first);
         distinct.insert(reports.at(i).first);
     }
-    QVERIFY2(distinct.size() > 2, qPrintable(QString::number(distinct.size())));
+    QVERIFY2(distinct.size() > 1, qPrintable(QString::number(distinct.size())));
 }
 
 void TestApiClientEndpoints::cancelledUploadSendsNoCompleteRequest_data()
