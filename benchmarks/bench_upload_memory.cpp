@@ -38,7 +38,7 @@ qint64 statusBytes(const QByteArray &field)
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
+        if (line.startsWith(QByteArray(field + ':')))
             return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return -1;
@@ -101,7 +101,10 @@ int main(int argc, char *argv[])
     RecordingLinkOpener links;
     FakeFilePicker picker;
     MailControllerState controller(client, store, links, picker);
-    QTest::qWaitFor([&] { return controller.startupFinished(); }, 30'000);
+    if (!QTest::qWaitFor([&] { return controller.startupFinished(); }, 30'000)) {
+        std::fprintf(stderr, "the controller did not start\n");
+        return 1;
+    }
 
     LoginFormData form;
     form.email = address;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace QuickItems;
@@ -124,6 +125,10 @@ private:
         return field ? field->property("text").toString() : u"<not shown>"_s;
     }
     ComposerBackend &composer() const { return m_app->services->composer(); }
+    // A dialog is a popup, an object beside the items: open (its opening transition done) or visible at
+    // all (its closing transition not yet done), by its objectName.
+    bool popupOpen(const QString &objectName) const;
+    bool popupVisible(const QString &objectName) const;
     bool load(int width, int height = 900);
     // The window shown and focused, as shortcuts need it.
     bool activate();
@@ -235,6 +240,20 @@ void TestMailboxPage::phoneFlow()
     QCOMPARE(m_app->gateway.pendingArguments(u"mailboxPage"_s).value(1).toString(), u"sent"_s);
 }
 
+bool TestMailboxPage::popupOpen(const QString &objectName) const
+{
+    const QList<QObject *> popups = m_window->findChildren<QObject *>(objectName);
+    return std::any_of(popups.cbegin(), popups.cend(),
+                       [](QObject *popup) { return popup->property("opened").toBool(); });
+}
+
+bool TestMailboxPage::popupVisible(const QString &objectName) const
+{
+    const QList<QObject *> popups = m_window->findChildren<QObject *>(objectName);
+    return std::any_of(popups.cbegin(), popups.cend(),
+                       [](QObject *popup) { return popup->property("visible").toBool(); });
+}
+
 bool TestMailboxPage::activate()
 {
     m_window->requestActivate();
@@ -317,65 +336,73 @@ void TestMailboxPage::updateOfferedOncePerVersion()
     m_app->gateway.answerAlways(u"appUpdateInfo"_s, update(u"2.0.0"_s));
 
     QCoro::Task<> check = m_app->controller->checkForUpdates(true);
-    QTRY_VERIFY(shown(u"update-dialog"_s));
+    QTRY_VERIFY(popupOpen(u"update-dialog"_s));
     QVERIFY(visibleTexts(root()).join(u' ').contains(u"Version 2.0.0 is available"_s));
     click(m_window, shown(u"update-cancel"_s));
-    QTRY_VERIFY(!shown(u"update-dialog"_s));
+    QTRY_VERIFY(!popupOpen(u"update-dialog"_s));
     QVERIFY(m_app->opened.isEmpty());
 
     // The same version again is not offered again.
     check = m_app->controller->checkForUpdates(true);
     settle();
-    QVERIFY(!shown(u"update-dialog"_s));
+    QVERIFY(!popupOpen(u"update-dialog"_s));
 
     // A newer one is, and "Update now" opens its download page.
     m_app->gateway.clearStandingAnswer(u"appUpdateInfo"_s);
     m_app->gateway.answerAlways(u"appUpdateInfo"_s, update(u"2.1.0"_s));
     check = m_app->controller->checkForUpdates(true);
-    QTRY_VERIFY(shown(u"update-dialog"_s));
+    QTRY_VERIFY(popupOpen(u"update-dialog"_s));
     click(m_window, shown(u"update-now"_s));
-    QTRY_VERIFY(!shown(u"update-dialog"_s));
+    QTRY_VERIFY(!popupOpen(u"update-dialog"_s));
     QCOMPARE(m_app->opened, QList<QUrl>{QUrl(u"https://roruvidor.app/download/2.1.0"_s)});
 }
 
 void TestMailboxPage::keyboardShortcuts_data()
 {
+    // "loaded": the mailbox as it starts, its first message selected; "clicked": the first message opened
+    // by a click; "empty": a folder without messages, so nothing is selected.
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("selectFirst");
+    QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("typing");
     QTest::addColumn<Effect>("effect");
     QTest::addColumn<bool>("fires");
 
-    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << false << false << Effect::Composer << true;
-    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << false << false << Effect::SearchFocus << true;
-    QTest::newRow("F5 reloads") << u"F5"_s << false << false << Effect::Reload << true;
-    QTest::newRow("Del deletes") << u"Del"_s << true << false << Effect::Delete << true;
-    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << true << false << Effect::Reply << true;
+    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << false << Effect::Composer << true;
+    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << false << Effect::SearchFocus << true;
+    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << false << Effect::Reload << true;
+    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << false << Effect::Delete << true;
+    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << false << Effect::Reply << true;
     QTest::newRow("Ctrl+Shift+R replies to all")
-        << u"Ctrl+Shift+R"_s << true << false << Effect::ReplyAll << true;
-    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << true << false << Effect::Forward << true;
-    QTest::newRow("Down opens the next") << u"Down"_s << true << false << Effect::NextMessage << true;
-    QTest::newRow("End opens the last") << u"End"_s << false << false << Effect::LastMessage << true;
-    QTest::newRow("F1 shows the help") << u"F1"_s << false << false << Effect::Help << true;
-    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << false << false << Effect::Help << true;
-    QTest::newRow("Ctrl+R without a message") << u"Ctrl+R"_s << false << false << Effect::Reply << false;
-    QTest::newRow("Del without a message") << u"Del"_s << false << false << Effect::Delete << false;
+        << u"Ctrl+Shift+R"_s << u"clicked"_s << false << Effect::ReplyAll << true;
+    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << false << Effect::Forward << true;
+    QTest::newRow("Down opens the next") << u"Down"_s << u"clicked"_s << false << Effect::NextMessage << true;
+    QTest::newRow("End opens the last") << u"End"_s << u"loaded"_s << false << Effect::LastMessage << true;
+    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << false << Effect::Help << true;
+    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << false << Effect::Help << true;
+    QTest::newRow("Ctrl+R without a message") << u"Ctrl+R"_s << u"empty"_s << false << Effect::Reply << false;
+    QTest::newRow("Ctrl+L without a message")
+        << u"Ctrl+L"_s << u"empty"_s << false << Effect::Forward << false;
+    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << false << Effect::Help << true;
     // In the search field only keys with a modifier act.
-    QTest::newRow("typing: Del edits") << u"Del"_s << true << true << Effect::Delete << false;
-    QTest::newRow("typing: Down stays") << u"Down"_s << true << true << Effect::NextMessage << false;
-    QTest::newRow("typing: End stays") << u"End"_s << false << true << Effect::LastMessage << false;
-    QTest::newRow("typing: F1 stays") << u"F1"_s << false << true << Effect::Help << false;
-    QTest::newRow("typing: Ctrl+N composes") << u"Ctrl+N"_s << false << true << Effect::Composer << true;
-    QTest::newRow("typing: Ctrl+R replies") << u"Ctrl+R"_s << true << true << Effect::Reply << true;
-    QTest::newRow("typing: Ctrl+/ shows the help") << u"Ctrl+/"_s << false << true << Effect::Help << true;
+    QTest::newRow("typing: Del edits") << u"Del"_s << u"clicked"_s << true << Effect::Delete << false;
+    QTest::newRow("typing: Down stays") << u"Down"_s << u"clicked"_s << true << Effect::NextMessage << false;
+    QTest::newRow("typing: End stays") << u"End"_s << u"loaded"_s << true << Effect::LastMessage << false;
+    QTest::newRow("typing: F1 stays") << u"F1"_s << u"loaded"_s << true << Effect::Help << false;
+    QTest::newRow("typing: Ctrl+N composes")
+        << u"Ctrl+N"_s << u"loaded"_s << true << Effect::Composer << true;
+    QTest::newRow("typing: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << true << Effect::Reply << true;
+    QTest::newRow("typing: Ctrl+/ shows the help")
+        << u"Ctrl+/"_s << u"loaded"_s << true << Effect::Help << true;
 }
 
 bool TestMailboxPage::happened(Effect effect) const
 {
     const MailState &state = m_app->controller->state();
     const auto dialogTitled = [this](const QString &title) {
-        QQuickItem *dialog = shown(u"mail-body-dialog"_s);
-        return dialog && dialog->property("title").toString() == title;
+        const QList<QObject *> dialogs = m_window->findChildren<QObject *>(u"mail-body-dialog"_s);
+        return std::any_of(dialogs.cbegin(), dialogs.cend(), [&title](QObject *dialog) {
+            return dialog->property("visible").toBool() && dialog->property("title").toString() == title;
+        });
     };
     switch (effect) {
     case Effect::Composer:
@@ -393,13 +420,13 @@ bool TestMailboxPage::happened(Effect effect) const
     case Effect::ReplyAll:
         return dialogTitled(u"Reply all"_s);
     case Effect::Forward:
-        return shown(u"forward-dialog"_s) != nullptr;
+        return popupVisible(u"forward-dialog"_s);
     case Effect::NextMessage:
     case Effect::LastMessage:
         return selectedId(state) == u"m2"_s && m_app->gateway.callCount(u"emailDetail"_s) > 0 &&
                m_app->gateway.lastArguments(u"emailDetail"_s).value(0).toString() == u"m2"_s;
     case Effect::Help:
-        return shown(u"shortcut-help"_s) != nullptr;
+        return popupVisible(u"shortcut-help"_s);
     }
     return false;
 }
@@ -407,17 +434,24 @@ bool TestMailboxPage::happened(Effect effect) const
 void TestMailboxPage::keyboardShortcuts()
 {
     QFETCH(QString, key);
-    QFETCH(bool, selectFirst);
+    QFETCH(QString, setup);
     QFETCH(bool, typing);
     QFETCH(Effect, effect);
     QFETCH(bool, fires);
     QVERIFY(load(1200));
     QVERIFY(activate());
     QTRY_VERIFY(shown(u"mail-row-m1"_s));
-    if (selectFirst) {
+    if (setup == u"clicked"_s) {
         click(m_window, shown(u"mail-row-m1"_s));
-        QTRY_COMPARE(selectedId(m_app->controller->state()), u"m1"_s);
+        QTRY_VERIFY(m_app->gateway.callCount(u"emailDetail"_s) > 0);
+    } else if (setup == u"empty"_s) {
+        QCoro::Task<> select = m_app->controller->selectFolder(MailFolder::archive);
+        m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({}));
+        QVERIFY(select.isReady());
+        QTRY_VERIFY(!shown(u"mail-row-m1"_s));
+        QVERIFY(!m_app->controller->state().selected);
     }
+    QCOMPARE(selectedId(m_app->controller->state()), setup == u"empty"_s ? QString() : u"m1"_s);
     if (typing) {
         click(m_window, shown(u"mail-search-field"_s));
         QTRY_VERIFY(shown(u"mail-search-field"_s)->hasActiveFocus());
@@ -464,10 +498,10 @@ void TestMailboxPage::helpListsEveryKeyInTheLanguage()
 {
     QVERIFY(load(1200));
     QVERIFY(activate());
-    for (const QLocale &locale : {QLocale(QLocale::Chinese), QLocale(QLocale::English)}) {
+    for (const QLocale &locale : {QLocale(QLocale::English), QLocale(QLocale::Chinese)}) {
         m_app->controller->setLocale(locale);
         QTest::keyClick(m_window, Qt::Key_F1);
-        QTRY_VERIFY(shown(u"shortcut-help"_s));
+        QTRY_VERIFY(popupOpen(u"shortcut-help"_s));
         QStringList descriptions;
         for (QQuickItem *text : findAllVisible(root(), u"shortcut-description"_s))
             descriptions.append(text->property("text").toString());
@@ -479,7 +513,8 @@ void TestMailboxPage::helpListsEveryKeyInTheLanguage()
         QVERIFY(
             descriptions.contains(locale.language() == QLocale::Chinese ? u"回复全部"_s : u"Reply all"_s));
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!shown(u"shortcut-help"_s));
+        // Gone, not only closing: a popup on its way out still holds the keys.
+        QTRY_VERIFY(!popupVisible(u"shortcut-help"_s));
     }
 }
 
@@ -490,7 +525,8 @@ void TestMailboxPage::uploadCardShowsProgressAndCancels()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(10000));
     file.close();
     m_app->picker.nextPick = file.fileName();
-    QVERIFY(load(1200));
+    // Tall enough that the sidebar shows its upload entry without scrolling.
+    QVERIFY(load(1200, 1300));
     QVERIFY(!shown(u"upload-progress-card"_s));
 
     click(m_window, shown(u"sidebar-large-attachment"_s));
