@@ -138,6 +138,7 @@ int main(int argc, char *argv[])
     QTest::qWait(500);
 
     const qint64 idle = statusBytes("VmRSS");
+    const qint64 peakBefore = statusBytes("VmHWM");
     const bool peakReset = resetPeak();
     qint64 sampledPeak = idle;
     QTimer sampler;
@@ -165,11 +166,13 @@ int main(int argc, char *argv[])
     std::printf("upload of %lld bytes to the reference server: %.1f s, %.1f MB/s, %d publications\n",
                 bigFileBytes, double(elapsedMs) / 1000.0, inMb(bigFileBytes) / (double(elapsedMs) / 1000.0),
                 publications);
-    std::printf("idle resident memory (VmRSS):        %8.1f MB\n", inMb(idle));
-    std::printf("peak during the upload (VmHWM%s):  %8.1f MB\n", peakReset ? "" : " n/a, sampled",
-                inMb(peak));
-    std::printf("largest sampled VmRSS:               %8.1f MB\n", inMb(sampledPeak));
-    std::printf("peak above idle:                     %8.1f MB (goal: at most %.0f MB)\n", inMb(peak - idle),
+    std::printf("%-44s %9.2f MB\n", "idle resident memory (VmRSS):", inMb(idle));
+    std::printf("%-44s %9.2f MB\n", "peak of sign-in and warm-up (VmHWM):", inMb(peakBefore));
+    std::printf(
+        "%-44s %9.2f MB\n",
+        peakReset ? "peak during the upload (VmHWM):" : "peak during the upload (sampled):", inMb(peak));
+    std::printf("%-44s %9.2f MB\n", "largest VmRSS sampled every 20 ms:", inMb(sampledPeak));
+    std::printf("%-44s %9.2f MB (goal: at most %.0f MB)\n", "peak above idle:", inMb(peak - idle),
                 inMb(goalBytes));
     return peak - idle <= goalBytes ? 0 : 2;
 }
