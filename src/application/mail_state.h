@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/app_feedback_message.h"
+#include "application/upload_progress.h"
 #include "domain/admin_records.h"
 #include "domain/app_update_info.h"
 #include "domain/identity_records.h"
@@ -63,6 +64,7 @@ struct MailStatePatch
     std::optional<bool> confirmExternalLinks = std::nullopt;
     std::optional<QString> syncingAccountId = std::nullopt;
     std::optional<QString> syncingAccountEmail = std::nullopt;
+    std::optional<UploadProgress> largeUpload = std::nullopt;
 
     bool clearError = false;
     bool clearNotice = false;
@@ -72,6 +74,7 @@ struct MailStatePatch
     bool clearAdminData = false;
     // Empties both syncing fields.
     bool clearSyncingAccount = false;
+    bool clearLargeUpload = false;
 };
 
 // The whole application state as one value. The controller publishes a new one for every change; the
@@ -121,6 +124,8 @@ struct MailState
     bool confirmExternalLinks = true;
     std::optional<QString> syncingAccountId;
     std::optional<QString> syncingAccountEmail;
+    // The large-attachment upload under way; none while none is.
+    std::optional<UploadProgress> largeUpload;
 
     // Every field not given keeps its value; only the flags empty fields.
     MailState copyWith(const MailStatePatch &patch) const;

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import RoruvIdor
 
-// The main screen: one of three layouts by width, the sync card above it, each new feedback message
-// once, the update offer, the composer and the keyboard shortcuts.
+// The main screen: one of three layouts by width, the upload and sync cards above it, each new feedback
+// message once, the update offer, the composer and the keyboard shortcuts.
 Item {
     id: page
 
@@ -59,11 +59,19 @@ Item {
         }
     }
 
-    SyncProgressOverlay {
-        windowWidth: page.width
+    // The cards of running work, stacked at the bottom left; one that is not shown takes no room.
+    Column {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 18
+        spacing: RoruvIdorTheme.spacingS
+
+        UploadProgressOverlay {
+            windowWidth: page.width
+        }
+        SyncProgressOverlay {
+            windowWidth: page.width
+        }
     }
 
     FeedbackSnackBar {

@@ -66,6 +66,23 @@ Rectangle {
         onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
     }
 
+    // The reply and forward keys open the same dialogs as the buttons, for the message on screen.
+    KeyShortcut {
+        action: ShortcutAction.Reply
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showReplyDialog(false)
+    }
+    KeyShortcut {
+        action: ShortcutAction.ReplyAll
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showReplyDialog(true)
+    }
+    KeyShortcut {
+        action: ShortcutAction.Forward
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showForwardDialog()
+    }
+
     ScamReportDialog {
         id: reportDialog
         onConfirmed: (reason, evidence) => ReaderBackend.reportSelected(evidence, reason)
