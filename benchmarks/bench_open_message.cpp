@@ -6,6 +6,7 @@
 
 #include "app_services.h"
 #include "controller_fixture.h"
+#include "mailbox_on_screen.h"
 #include "qml_bootstrap.h"
 #include "sample_bodies.h"
 
@@ -44,42 +45,14 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QmlBootstrap::applyApplicationLook();
 
-    FakeMailApiGateway gateway;
-    gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
-    gateway.answerAlways(u"senderReputation"_s, SenderReputation());
-    gateway.answerAlways(u"domainReputation"_s, DomainReputation());
-    InMemoryAppPreferencesStore store;
-    SystemBrowserAppLinkLauncher links([](const QUrl &) { return false; });
-    FakeFilePicker picker;
-    AppServices services({gateway, store, links, picker, gateway.sleepFunction()});
-    MailControllerState &controller = services.controller();
-
     const MailMessage shortMessage = Sample::message(u"short"_s);
     const MailMessage target = Sample::message(u"target"_s);
-    QCoro::Task<> signIn = controller.signIn(Sample::form());
-    gateway.resolve(u"login"_s, Sample::session(u"access"_s, u"refresh"_s));
-    gateway.resolve(u"currentUser"_s, Sample::user());
-    gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
-    gateway.resolve(u"mailboxPage"_s, Sample::page({shortMessage, target}));
-    if (!signIn.isReady()) {
-        std::fprintf(stderr, "sign-in did not finish\n");
+    MailboxOnScreen screen;
+    if (!screen.start({shortMessage, target}))
         return 1;
-    }
-
-    QQmlApplicationEngine engine;
-    services.attach(engine);
-    QmlBootstrap::prepareEngine(engine);
-    engine.setInitialProperties({{u"width"_s, 1440}, {u"height"_s, 900}});
-    engine.load(QmlBootstrap::mainUrl());
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (window == nullptr)
-        return 1;
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    FakeMailApiGateway &gateway = screen.gateway;
+    MailControllerState &controller = screen.services->controller();
+    QQuickWindow *window = screen.window;
 
     QSignalSpy frames(window, &QQuickWindow::frameSwapped);
     // Opens `message` with `body` and returns the milliseconds until the frame that shows it.

@@ -13,6 +13,7 @@
 #include "composer_backend.h"
 #include "controller_fixture.h"
 #include "mailbox_backend.h"
+#include "mailbox_on_screen.h"
 #include "qml_bootstrap.h"
 #include "reader_backend.h"
 #include "session_backend.h"
@@ -93,40 +94,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QmlBootstrap::applyApplicationLook();
 
-    FakeMailApiGateway gateway;
-    gateway.answerAlways(u"appUpdateInfo"_s, AppUpdateInfo());
-    gateway.answerAlways(u"senderReputation"_s, SenderReputation());
-    gateway.answerAlways(u"domainReputation"_s, DomainReputation());
-    InMemoryAppPreferencesStore store;
-    SystemBrowserAppLinkLauncher links([](const QUrl &) { return false; });
-    FakeFilePicker picker;
-    AppServices services({gateway, store, links, picker, gateway.sleepFunction()});
+    MailboxOnScreen screen;
+    if (!screen.start(inbox()))
+        return 1;
+    AppServices &services = *screen.services;
     MailControllerState &controller = services.controller();
-    QCoro::Task<> signIn = controller.signIn(Sample::form());
-    gateway.resolve(u"login"_s, Sample::session(u"access"_s, u"refresh"_s));
-    gateway.resolve(u"currentUser"_s, Sample::user());
-    gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
-    gateway.resolve(u"mailboxPage"_s, Sample::page(inbox()));
-    if (!signIn.isReady()) {
-        std::fprintf(stderr, "sign-in did not finish\n");
-        return 1;
-    }
-
-    QQmlApplicationEngine engine;
-    services.attach(engine);
-    QmlBootstrap::prepareEngine(engine);
-    engine.setInitialProperties({{u"width"_s, 1440}, {u"height"_s, 900}});
-    engine.load(QmlBootstrap::mainUrl());
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (window == nullptr)
-        return 1;
-    // Let the mailbox settle: routes, first frames, the backends' first values.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     const std::vector<NotifySignal> notifiers = notifySignals(services);
     std::vector<std::unique_ptr<QSignalSpy>> spies;

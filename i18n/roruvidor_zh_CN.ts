@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>AppCommandLine</name>
+    <message>
+        <source>RoruvIdor is already running but does not answer.</source>
+        <translation>RoruvIdor 已在运行，但没有响应。</translation>
+    </message>
+    <message>
+        <source>A desktop e-mail client with security built in.</source>
+        <translation>内置安全防护的桌面邮件客户端。</translation>
+    </message>
+    <message>
+        <source>A mailto: address: opens the composer with its recipients, subject and body.</source>
+        <translation>mailto: 地址：打开写邮件窗口，并填入其中的收件人、主题和正文。</translation>
+    </message>
+    <message>
+        <source>Give at most one mailto: address.</source>
+        <translation>最多只能提供一个 mailto: 地址。</translation>
+    </message>
+    <message>
+        <source>The argument is not a valid mailto: address.</source>
+        <translation>该参数不是有效的 mailto: 地址。</translation>
+    </message>
+</context>
+<context>
     <name>AppLocalizations</name>
     <message>
         <source>Connected to RoruvIdor backend</source>
@@ -261,6 +284,11 @@
     <message>
         <source>System</source>
         <translation>系统</translation>
+    </message>
+    <message>
+        <source>Upload cancelled: %1</source>
+        <extracomment>%1 is the file&apos;s name.</extracomment>
+        <translation>已取消上传：%1</translation>
     </message>
 </context>
 <context>
@@ -554,6 +582,69 @@
     <message>
         <source>Resize security insights</source>
         <translation>调整安全洞察宽度</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardShortcuts</name>
+    <message>
+        <source>Compose</source>
+        <translation>写邮件</translation>
+    </message>
+    <message>
+        <source>Search the mailbox</source>
+        <translation>搜索邮箱</translation>
+    </message>
+    <message>
+        <source>Reload the folder</source>
+        <translation>重新加载文件夹</translation>
+    </message>
+    <message>
+        <source>Delete the selected message</source>
+        <translation>删除所选邮件</translation>
+    </message>
+    <message>
+        <source>Reply</source>
+        <translation>回复</translation>
+    </message>
+    <message>
+        <source>Reply all</source>
+        <translation>回复全部</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>转发</translation>
+    </message>
+    <message>
+        <source>Previous message</source>
+        <translation>上一封邮件</translation>
+    </message>
+    <message>
+        <source>Next message</source>
+        <translation>下一封邮件</translation>
+    </message>
+    <message>
+        <source>Ten messages up</source>
+        <translation>向上十封邮件</translation>
+    </message>
+    <message>
+        <source>Ten messages down</source>
+        <translation>向下十封邮件</translation>
+    </message>
+    <message>
+        <source>First message</source>
+        <translation>第一封邮件</translation>
+    </message>
+    <message>
+        <source>Last message</source>
+        <translation>最后一封邮件</translation>
+    </message>
+    <message>
+        <source>Close a dialog, leave the message on a phone</source>
+        <translation>关闭对话框；在手机布局中退出邮件详情</translation>
+    </message>
+    <message>
+        <source>Show this help</source>
+        <translation>显示此帮助</translation>
     </message>
 </context>
 <context>
@@ -1721,38 +1812,6 @@
         <source>Keyboard shortcuts</source>
         <translation>键盘快捷键</translation>
     </message>
-    <message>
-        <source>Compose</source>
-        <translation>写邮件</translation>
-    </message>
-    <message>
-        <source>Reload the folder</source>
-        <translation>重新加载文件夹</translation>
-    </message>
-    <message>
-        <source>Delete the selected message</source>
-        <translation>删除所选邮件</translation>
-    </message>
-    <message>
-        <source>Previous or next message</source>
-        <translation>上一封或下一封邮件</translation>
-    </message>
-    <message>
-        <source>Ten messages up or down</source>
-        <translation>向上或向下十封邮件</translation>
-    </message>
-    <message>
-        <source>First or last message</source>
-        <translation>第一封或最后一封邮件</translation>
-    </message>
-    <message>
-        <source>Close a dialog, leave the message on a phone</source>
-        <translation>关闭对话框；在手机布局中退出邮件详情</translation>
-    </message>
-    <message>
-        <source>Show this help</source>
-        <translation>显示此帮助</translation>
-    </message>
 </context>
 <context>
     <name>Sidebar</name>
@@ -1899,6 +1958,29 @@
     <message>
         <source>Update now</source>
         <translation>立即更新</translation>
+    </message>
+</context>
+<context>
+    <name>UploadCardText</name>
+    <message>
+        <source>%1 of %2 (%3%)</source>
+        <extracomment>%1 bytes sent, %2 the file&apos;s size (both as &quot;12.0 MB&quot;), %3 the whole percent sent.</extracomment>
+        <translation>%1 / %2（%3%）</translation>
+    </message>
+</context>
+<context>
+    <name>UploadProgressOverlay</name>
+    <message>
+        <source>Uploading %1</source>
+        <translation>正在上传 %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancel the upload</source>
+        <translation>取消上传</translation>
     </message>
 </context>
 <context>

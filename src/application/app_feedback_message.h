@@ -49,6 +49,8 @@ enum class AppFeedbackKind
     unableToDeleteStorageFile,
     appAlreadyUpToDate,
     unableToCheckForUpdates,
+    // Ours: the user stopped a large-attachment upload.
+    largeAttachmentUploadCancelled,
 };
 Q_ENUM_NS(AppFeedbackKind)
 

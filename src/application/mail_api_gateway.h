@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/login_form_data.h"
+#include "application/upload_transfer.h"
 #include "domain/admin_records.h"
 #include "domain/app_update_info.h"
 #include "domain/identity_records.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Every backend operation the controller uses. Failures are thrown: ApiError for a failed request
@@ -67,8 +69,10 @@ public:
     virtual QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) = 0;
     virtual QCoro::Task<MailSyncResult> syncAccount(QString accountId) = 0;
     // Streams the file at filePath to the user's storage; a file that cannot be opened throws
-    // std::runtime_error before anything is sent.
-    virtual QCoro::Task<StorageUploadResult> uploadLargeAttachment(QString filePath) = 0;
+    // std::runtime_error before anything is sent. The transfer, when given, hears the progress of the
+    // request body and can stop it: the call then throws UploadCancelled.
+    virtual QCoro::Task<StorageUploadResult>
+    uploadLargeAttachment(QString filePath, std::shared_ptr<UploadTransfer> transfer = nullptr) = 0;
     virtual QCoro::Task<SenderReputation> senderReputation(QString senderEmail) = 0;
     virtual QCoro::Task<DomainReputation> domainReputation(QString domain) = 0;
 

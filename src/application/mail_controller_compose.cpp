@@ -6,6 +6,7 @@
 #include "mail_controller_state.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +114,14 @@ QCoro::Task<ScamAnalysisPreview> MailControllerState::analyzeDraft(QString body,
 
 QCoro::Task<> MailControllerState::createLargeAttachment()
 {
+    // The card shows one upload and its Cancel stops that one.
+    if (m_largeUpload)
+        co_return;
+    const auto transfer = std::make_shared<UploadTransfer>();
+    m_largeUpload = transfer;
+    const auto release = qScopeGuard([this] { m_largeUpload.reset(); });
+    QString fileName;
+    bool cancelled = false;
     std::exception_ptr failure;
     try {
         const std::optional<QString> path = co_await m_filePicker.pickFile();
@@ -121,11 +130,21 @@ QCoro::Task<> MailControllerState::createLargeAttachment()
                 state().copyWith({.notice = AppFeedbackMessage(AppFeedbackKind::fileSelectionCancelled)}));
             co_return;
         }
-        if (QFileInfo(*path).size() > largeAttachmentLimitBytes) {
+        const QFileInfo file(*path);
+        const qint64 fileSize = file.size();
+        if (fileSize > largeAttachmentLimitBytes) {
             publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::attachmentLimitOneGb)}));
             co_return;
         }
-        const StorageUploadResult uploaded = co_await m_gateway.uploadLargeAttachment(*path);
+        fileName = file.fileName();
+        transfer->setProgressHandler([this, fileName, fileSize](qint64 sent, qint64 total) {
+            showUploadProgress(UploadProgress::fromRequestBytes(fileName, fileSize, sent, total));
+        });
+        publish(state().copyWith({.largeUpload = UploadProgress{fileName, 0, fileSize}}));
+        const StorageUploadResult uploaded = co_await m_gateway.uploadLargeAttachment(*path, transfer);
+        // From here on there is nothing left to cancel.
+        m_largeUpload.reset();
+        publish(state().copyWith({.clearLargeUpload = true}));
         const StorageQuota quota = co_await m_gateway.storageQuota();
         // The composer offers the newest upload first; attaching it to the draft is the composer's choice.
         QList<StorageFileItem> files{uploaded.asStorageFile()};
@@ -139,12 +158,38 @@ QCoro::Task<> MailControllerState::createLargeAttachment()
                                              {u"fileSize"_s, formatByteSize(uploaded.fileSize)},
                                          }),
         }));
+    } catch (const UploadCancelled &) {
+        cancelled = true;
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (cancelled) {
+        publish(state().copyWith({
+            .notice = AppFeedbackMessage(AppFeedbackKind::largeAttachmentUploadCancelled,
+                                         {{u"fileName"_s, fileName}}),
+            .clearLargeUpload = true,
+        }));
+        co_return;
     }
     if (!failure)
         co_return;
     const AppFeedbackKind kind = isQuotaRefusal(failure) ? AppFeedbackKind::storageQuotaExceeded
                                                          : AppFeedbackKind::unableToUploadLargeAttachment;
-    publish(state().copyWith({.error = AppFeedbackMessage(kind)}));
+    publish(state().copyWith({.error = AppFeedbackMessage(kind), .clearLargeUpload = true}));
+}
+
+void MailControllerState::cancelLargeAttachmentUpload()
+{
+    // A copy: the cancel can end the upload, and with it the controller's hold on the transfer, at once.
+    if (const std::shared_ptr<UploadTransfer> transfer = m_largeUpload)
+        transfer->cancel();
+}
+
+void MailControllerState::showUploadProgress(const UploadProgress &progress)
+{
+    // Reports come for every piece the network takes; a thousand steps are enough for any bar or text.
+    const std::optional<UploadProgress> &shown = state().largeUpload;
+    if (!shown || shown->permille() == progress.permille())
+        return;
+    publish(state().copyWith({.largeUpload = progress}));
 }

@@ -394,6 +394,8 @@ QCoro::Task<> MailControllerState::persistMailboxSnapshot()
 
 QCoro::Task<> MailControllerState::signOut()
 {
+    // The upload belongs to the session that ends; left running it would report to the login page.
+    cancelLargeAttachmentUpload();
     if (!state().usingDemoData)
         co_await bestEffort(m_gateway.logout());
     co_await bestEffort(m_store.clearAuthSession());

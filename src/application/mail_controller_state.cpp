@@ -24,7 +24,12 @@ MailControllerState::MailControllerState(MailApiGateway &gateway, AppPreferences
     runStartup();
 }
 
-MailControllerState::~MailControllerState() = default;
+MailControllerState::~MailControllerState()
+{
+    // An upload still running must not report to a controller that is gone.
+    if (m_largeUpload)
+        m_largeUpload->setProgressHandler({});
+}
 
 void MailControllerState::publish(MailState next)
 {

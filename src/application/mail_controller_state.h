@@ -17,6 +17,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppPreferencesStore;
@@ -109,7 +110,12 @@ public:
     QCoro::Task<bool> sendMail(QList<ComposeAttachment> attachments, QString body, QString subject,
                                QString to);
     QCoro::Task<ScamAnalysisPreview> analyzeDraft(QString body, QString subject, QString to);
+    // Publishes the upload's progress in `largeUpload` while it runs; one upload at a time, so a second
+    // call while one runs does nothing.
     QCoro::Task<> createLargeAttachment();
+    // Ours: stops the upload under way, which then ends with the notice largeAttachmentUploadCancelled
+    // and keeps nothing of it. Nothing happens without one.
+    void cancelLargeAttachmentUpload();
 
     // Settings and administration.
     QCoro::Task<> loadSettings();
@@ -196,6 +202,8 @@ private:
 
     // Composition (mail_controller_compose.cpp).
     QCoro::Task<> rememberRecipient(QString address);
+    // Publishes the upload's progress when it reached another tenth of a percent.
+    void showUploadProgress(const UploadProgress &progress);
 
     MailApiGateway &m_gateway;
     AppPreferencesStore &m_store;
@@ -209,5 +217,7 @@ private:
     // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.
     quint64 m_oauthPollCounter = 0;
     bool m_startupFinished = false;
+    // The large-attachment upload under way, from the file dialog to the upload's answer.
+    std::shared_ptr<UploadTransfer> m_largeUpload;
     MailState m_state;
 };

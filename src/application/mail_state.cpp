@@ -63,6 +63,7 @@ MailState MailState::copyWith(const MailStatePatch &patch) const
     take(next.confirmExternalLinks, patch.confirmExternalLinks);
     takeOptional(next.syncingAccountId, patch.syncingAccountId);
     takeOptional(next.syncingAccountEmail, patch.syncingAccountEmail);
+    takeOptional(next.largeUpload, patch.largeUpload);
     takeOptional(next.oauthUserCode, patch.oauthUserCode);
 
     // The flags are applied last so that they win over values given in the same call.
@@ -88,6 +89,8 @@ MailState MailState::copyWith(const MailStatePatch &patch) const
         next.syncingAccountId.reset();
         next.syncingAccountEmail.reset();
     }
+    if (patch.clearLargeUpload)
+        next.largeUpload.reset();
     if (patch.clearOAuthUserCode)
         next.oauthUserCode.reset();
     return next;

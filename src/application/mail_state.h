@@ -1,6 +1,7 @@
 #pragma once
 
 #include "application/app_feedback_message.h"
+#include "application/upload_progress.h"
 #include "domain/admin_records.h"
 #include "domain/app_update_info.h"
 #include "domain/identity_records.h"
@@ -63,6 +64,7 @@ struct MailStatePatch
     std::optional<bool> confirmExternalLinks = std::nullopt;
     std::optional<QString> syncingAccountId = std::nullopt;
     std::optional<QString> syncingAccountEmail = std::nullopt;
+    std::optional<UploadProgress> largeUpload = std::nullopt;
     std::optional<QString> oauthUserCode = std::nullopt;
 
     bool clearError = false;
@@ -73,6 +75,7 @@ struct MailStatePatch
     bool clearAdminData = false;
     // Empties both syncing fields.
     bool clearSyncingAccount = false;
+    bool clearLargeUpload = false;
     bool clearOAuthUserCode = false;
 };
 
@@ -123,6 +126,8 @@ struct MailState
     bool confirmExternalLinks = true;
     std::optional<QString> syncingAccountId;
     std::optional<QString> syncingAccountEmail;
+    // The large-attachment upload under way; none while none is.
+    std::optional<UploadProgress> largeUpload;
     // Present exactly while a provider sign-in or account connection is polled: the short code that the
     // provider's page shows too, so that the user approves only the request started here (empty when
     // the backend sent none).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "application/upload_transfer.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -37,6 +40,8 @@ struct ApiRequest
     std::optional<QJsonObject> jsonBody;
     // Non-empty: the body is a multipart form streaming this file as the part "file".
     QString uploadFilePath;
+    // Hears the upload's progress and can stop it; a repeated request reports to the same one.
+    std::shared_ptr<UploadTransfer> transfer;
     // Empty sends no Authorization header at all.
     QString bearerToken;
     // Sent as they are; for secrets that must never travel in the address.

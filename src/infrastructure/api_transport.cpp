@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <stdexcept>
@@ -160,6 +161,9 @@ QCoro::Task<ApiResponse> ApiTransport::send(ApiRequest request)
     if (!url)
         throw ApiError(ApiError::Kind::Connection, 0, QJsonValue(QJsonValue::Undefined),
                        u"a path value cannot be sent as one segment"_s);
+    // A cancel before the (repeated) request leaves nothing to send.
+    if (request.transfer && request.transfer->cancelled())
+        throw UploadCancelled();
     std::unique_ptr<QHttpMultiPart> form;
     if (request.method == HttpMethod::Post && !request.uploadFilePath.isEmpty())
         form = uploadForm(request.uploadFilePath);
@@ -178,8 +182,17 @@ QCoro::Task<ApiResponse> ApiTransport::send(ApiRequest request)
     armConnectTimeout(reply.get(), connectTimedOut);
     if (target)
         streamBody(reply.get(), target.get());
+    if (request.transfer)
+        followTransfer(reply.get(), request.transfer);
+    // Before the reply goes: the transfer never reaches a finished request.
+    const auto detach = qScopeGuard([&transfer = request.transfer] {
+        if (transfer)
+            transfer->setAbort({});
+    });
 
     co_await reply.get();
+    if (request.transfer && request.transfer->cancelled())
+        throw UploadCancelled();
     const ApiResponse response = readResponse(*reply, request.responseKind, *connectTimedOut);
     if (target) {
         target->write(reply->readAll());
@@ -188,6 +201,18 @@ QCoro::Task<ApiResponse> ApiTransport::send(ApiRequest request)
             throw std::runtime_error("the download cannot be saved");
     }
     co_return response;
+}
+
+void ApiTransport::followTransfer(QNetworkReply *reply, const std::shared_ptr<UploadTransfer> &transfer)
+{
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [weak = std::weak_ptr<UploadTransfer>(transfer)](qint64 sent, qint64 total) {
+                         // Qt closes with "0 of 0" once the request has ended; that is no progress.
+                         const std::shared_ptr<UploadTransfer> held = weak.lock();
+                         if (held && total > 0)
+                             held->reportProgress(sent, total);
+                     });
+    transfer->setAbort([reply] { reply->abort(); });
 }
 
 void ApiTransport::streamBody(QNetworkReply *reply, QSaveFile *target)

@@ -45,7 +45,8 @@ public:
     const ApiTransportOptions &options() const { return m_options; }
 
     // Throws ApiError as above; a path value that cannot be one segment throws ApiError(Connection)
-    // before anything is sent; an upload file that cannot be opened throws std::runtime_error.
+    // before anything is sent; an upload file that cannot be opened throws std::runtime_error; a request
+    // whose transfer was cancelled, before or while it ran, throws UploadCancelled.
     QCoro::Task<ApiResponse> send(ApiRequest request);
 
 private:
@@ -55,6 +56,8 @@ private:
                             std::unique_ptr<QHttpMultiPart> form);
     void armConnectTimeout(QNetworkReply *reply, const std::shared_ptr<bool> &timedOut) const;
     static void streamBody(QNetworkReply *reply, QSaveFile *target);
+    // The reply's upload progress goes to the transfer, and the transfer's cancel aborts the reply.
+    static void followTransfer(QNetworkReply *reply, const std::shared_ptr<UploadTransfer> &transfer);
 
     static std::unique_ptr<QHttpMultiPart> uploadForm(const QString &filePath);
     static ApiResponse readResponse(QNetworkReply &reply, ResponseKind kind, bool connectTimedOut);

@@ -65,7 +65,8 @@ public:
                                                   QString senderEmail, QString subject) override;
     QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) override;
     QCoro::Task<MailSyncResult> syncAccount(QString accountId) override;
-    QCoro::Task<StorageUploadResult> uploadLargeAttachment(QString filePath) override;
+    QCoro::Task<StorageUploadResult>
+    uploadLargeAttachment(QString filePath, std::shared_ptr<UploadTransfer> transfer = nullptr) override;
     QCoro::Task<SenderReputation> senderReputation(QString senderEmail) override;
     QCoro::Task<DomainReputation> domainReputation(QString domain) override;
 

@@ -196,10 +196,12 @@ QCoro::Task<MailSyncResult> RoruvIdorApiClient::syncAccount(QString accountId)
     co_return MailSyncResult::fromJson(co_await sendForObject(std::move(sync)));
 }
 
-QCoro::Task<StorageUploadResult> RoruvIdorApiClient::uploadLargeAttachment(QString filePath)
+QCoro::Task<StorageUploadResult>
+RoruvIdorApiClient::uploadLargeAttachment(QString filePath, std::shared_ptr<UploadTransfer> transfer)
 {
     ApiRequest upload = request(HttpMethod::Post, {u"storage"_s, u"upload"_s});
     upload.uploadFilePath = filePath;
+    upload.transfer = std::move(transfer);
     co_return StorageUploadResult::fromJson(co_await sendForObject(std::move(upload)));
 }
 

@@ -137,6 +137,9 @@ QString AppLocalizations::text(const AppFeedbackMessage &message)
         return tr("You are already up to date: %1").arg(parameter(u"version"_s));
     case AppFeedbackKind::unableToCheckForUpdates:
         return tr("Unable to check for updates");
+    case AppFeedbackKind::largeAttachmentUploadCancelled:
+        //: %1 is the file's name.
+        return tr("Upload cancelled: %1").arg(parameter(u"fileName"_s));
     }
     return {};
 }

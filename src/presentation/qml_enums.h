@@ -108,7 +108,8 @@ enum Value
     StorageFileDeleted = int(AppFeedbackKind::storageFileDeleted),
     UnableToDeleteStorageFile = int(AppFeedbackKind::unableToDeleteStorageFile),
     AppAlreadyUpToDate = int(AppFeedbackKind::appAlreadyUpToDate),
-    UnableToCheckForUpdates = int(AppFeedbackKind::unableToCheckForUpdates)
+    UnableToCheckForUpdates = int(AppFeedbackKind::unableToCheckForUpdates),
+    LargeAttachmentUploadCancelled = int(AppFeedbackKind::largeAttachmentUploadCancelled)
 };
 Q_ENUM_NS(Value)
 

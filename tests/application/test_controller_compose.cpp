@@ -3,6 +3,7 @@
 #include "domain/byte_size.h"
 #include "task_outcome.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -90,6 +91,15 @@ private Q_SLOTS:
     void largeAttachmentLimit();
     void uploadFailure_data();
     void uploadFailure();
+    void uploadProgressScalesToTheFile_data();
+    void uploadProgressScalesToTheFile();
+    void runningUploadPublishesItsProgress_data();
+    void runningUploadPublishesItsProgress();
+    void progressIsPublishedOncePerThousandth();
+    void cancelStopsTheUploadAndSaysSo();
+    void cancelWithoutUploadDoesNothing();
+    void secondUploadWaitsForTheFirst();
+    void signOutStopsTheUpload();
 };
 
 void TestControllerCompose::withoutAccountNothingIsSent_data()
@@ -380,7 +390,10 @@ void TestControllerCompose::largeAttachmentLimit()
     }
     QCOMPARE(f.gateway.pendingNames(), QStringList{u"uploadLargeAttachment"_s});
     QCOMPARE(f.gateway.pendingArguments(u"uploadLargeAttachment"_s), QVariantList{path});
+    QCOMPARE(f.state().largeUpload, (UploadProgress{u"upload.bin"_s, 0, size}));
     f.gateway.resolve(u"uploadLargeAttachment"_s, uploadResult(u"report.pdf"_s, size));
+    // Nothing is left to cancel while the quota is read.
+    QVERIFY(!f.state().largeUpload);
     QCOMPARE(f.gateway.pendingNames(), QStringList{u"storageQuota"_s});
     f.gateway.resolve(u"storageQuota"_s, quota(size));
 
@@ -430,6 +443,184 @@ void TestControllerCompose::uploadFailure()
     QCOMPARE(f.state().error->kind(), error);
     QVERIFY(!f.state().notice);
     QVERIFY(f.state().storageFiles.isEmpty());
+    QVERIFY(!f.state().storageQuota);
+    QVERIFY(!f.state().largeUpload);
+    QCOMPARE(f.gateway.callCount(u"storageQuota"_s), failingCall == u"storageQuota"_s ? 1 : 0);
+    // The failed upload no longer blocks the next one.
+    watch(controller.createLargeAttachment());
+    QCOMPARE(f.picker.pickCount, 2);
+}
+
+void TestControllerCompose::uploadProgressScalesToTheFile_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("sent");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("bytesSent");
+    QTest::addColumn<int>("percent");
+    // The request body is the file and 200 bytes of framing.
+    QTest::newRow("nothing yet") << qint64(10000) << qint64(0) << qint64(10200) << qint64(0) << 0;
+    QTest::newRow("half the body") << qint64(10000) << qint64(5100) << qint64(10200) << qint64(5000) << 50;
+    QTest::newRow("one byte short of the end")
+        << qint64(10000) << qint64(10199) << qint64(10200) << qint64(9999) << 99;
+    QTest::newRow("complete") << qint64(10000) << qint64(10200) << qint64(10200) << qint64(10000) << 100;
+    QTest::newRow("more than announced")
+        << qint64(10000) << qint64(10300) << qint64(10200) << qint64(10000) << 100;
+    QTest::newRow("total unknown") << qint64(10000) << qint64(500) << qint64(-1) << qint64(0) << 0;
+    QTest::newRow("empty file") << qint64(0) << qint64(200) << qint64(200) << qint64(0) << 0;
+    QTest::newRow("1 GiB, 29 per cent")
+        << (qint64(1) << 30) << qint64(311385129) << (qint64(1) << 30) << qint64(311385129) << 29;
+}
+
+void TestControllerCompose::uploadProgressScalesToTheFile()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, sent);
+    QFETCH(qint64, total);
+    QFETCH(qint64, bytesSent);
+    QFETCH(int, percent);
+    const UploadProgress progress = UploadProgress::fromRequestBytes(u"a.bin"_s, fileSize, sent, total);
+    QCOMPARE(progress.bytesSent, bytesSent);
+    QCOMPARE(progress.bytesTotal, fileSize);
+    QCOMPARE(progress.percent(), percent);
+}
+
+void TestControllerCompose::runningUploadPublishesItsProgress_data()
+{
+    QTest::addColumn<qint64>("sent");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("bytesShown");
+    QTest::newRow("a quarter") << qint64(2550) << qint64(10200) << qint64(2500);
+    QTest::newRow("all of it") << qint64(10200) << qint64(10200) << qint64(10000);
+    // Less than a tenth of a percent is not worth a publication.
+    QTest::newRow("a few bytes") << qint64(5) << qint64(10200) << qint64(0);
+}
+
+void TestControllerCompose::runningUploadPublishesItsProgress()
+{
+    QFETCH(qint64, sent);
+    QFETCH(qint64, total);
+    QFETCH(qint64, bytesShown);
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QTemporaryDir dir;
+    f.picker.nextPick = fileOfSize(dir, 10000);
+
+    const auto outcome = watch(controller.createLargeAttachment());
+    QCOMPARE(f.state().largeUpload, (UploadProgress{u"upload.bin"_s, 0, 10000}));
+    const std::shared_ptr<UploadTransfer> transfer = f.gateway.lastUploadTransfer();
+    QVERIFY(transfer);
+    transfer->reportProgress(sent, total);
+
+    QCOMPARE(f.state().largeUpload, (UploadProgress{u"upload.bin"_s, bytesShown, 10000}));
+    QVERIFY(!outcome->finished);
+    f.gateway.resolve(u"uploadLargeAttachment"_s, uploadResult(u"upload.bin"_s, 10000));
+    f.gateway.resolve(u"storageQuota"_s, quota(10000));
+    QVERIFY(outcome->finished);
+    QVERIFY(!f.state().largeUpload);
+    // A report that comes late finds no upload to show.
+    transfer->reportProgress(total, total);
+    QVERIFY(!f.state().largeUpload);
+}
+
+void TestControllerCompose::progressIsPublishedOncePerThousandth()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QTemporaryDir dir;
+    const qint64 size = qint64(1) << 30;
+    f.picker.nextPick = fileOfSize(dir, size);
+    const auto outcome = watch(controller.createLargeAttachment());
+    const QSignalSpy published(&controller, &MailControllerState::stateChanged);
+
+    // The network reports every 8 KiB: 131,072 reports for the whole body.
+    const qint64 total = size + 200;
+    for (qint64 sent = 0; sent < total; sent += 8192)
+        f.gateway.lastUploadTransfer()->reportProgress(sent, total);
+    f.gateway.lastUploadTransfer()->reportProgress(total, total);
+
+    QCOMPARE(published.count(), 1000);
+    QCOMPARE(f.state().largeUpload->bytesSent, size);
+    QCOMPARE(f.state().largeUpload->percent(), 100);
+    QVERIFY(!outcome->finished);
+}
+
+void TestControllerCompose::cancelStopsTheUploadAndSaysSo()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    controller.cancelLargeAttachmentUpload(); // nothing runs yet
+    const QTemporaryDir dir;
+    f.picker.nextPick = fileOfSize(dir, 4096);
+    const auto outcome = watch(controller.createLargeAttachment());
+    // Half of the file and its 200 bytes of framing.
+    f.gateway.lastUploadTransfer()->reportProgress(2148, 4296);
+    QCOMPARE(f.state().largeUpload->bytesSent, 2048);
+
+    controller.cancelLargeAttachmentUpload();
+
+    // The abort ends the call at once; nothing of the upload is kept and the notice names the file.
+    QVERIFY(outcome->finished);
+    QVERIFY(!outcome->error);
+    QVERIFY(!f.state().largeUpload);
+    QVERIFY(!f.state().error);
+    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::largeAttachmentUploadCancelled);
+    QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"upload.bin"_s);
+    QVERIFY(f.state().storageFiles.isEmpty());
+    QVERIFY(!f.state().storageQuota);
+    QCOMPARE(f.gateway.callNames(), QStringList{u"uploadLargeAttachment"_s});
+    QCOMPARE(f.gateway.pendingCount(), 0);
+
+    // The next upload starts afresh.
+    watch(controller.createLargeAttachment());
+    QCOMPARE(f.gateway.pendingNames(), QStringList{u"uploadLargeAttachment"_s});
+    QVERIFY(!f.gateway.lastUploadTransfer()->cancelled());
+}
+
+void TestControllerCompose::cancelWithoutUploadDoesNothing()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QSignalSpy published(&controller, &MailControllerState::stateChanged);
+    controller.cancelLargeAttachmentUpload();
+    QCOMPARE(published.count(), 0);
+    QVERIFY(f.gateway.calls().isEmpty());
+}
+
+void TestControllerCompose::secondUploadWaitsForTheFirst()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QTemporaryDir dir;
+    f.picker.nextPick = fileOfSize(dir, 4096);
+    const auto first = watch(controller.createLargeAttachment());
+
+    const auto second = watch(controller.createLargeAttachment());
+    QVERIFY(second->finished);
+    QCOMPARE(f.picker.pickCount, 1);
+    QCOMPARE(f.gateway.callCount(u"uploadLargeAttachment"_s), 1);
+    QCOMPARE(f.state().largeUpload->fileName, u"upload.bin"_s);
+    QVERIFY(!first->finished);
+}
+
+void TestControllerCompose::signOutStopsTheUpload()
+{
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {});
+    const QTemporaryDir dir;
+    f.picker.nextPick = fileOfSize(dir, 4096);
+    const auto upload = watch(controller.createLargeAttachment());
+
+    const auto signOut = watch(controller.signOut());
+    QVERIFY(upload->finished);
+    QVERIFY(f.gateway.lastUploadTransfer()->cancelled());
+    QCOMPARE(f.gateway.pendingCount(u"uploadLargeAttachment"_s), 0);
+    if (f.gateway.pendingCount(u"logout"_s) > 0)
+        f.gateway.resolve(u"logout"_s);
+    QVERIFY(signOut->finished);
+    QVERIFY(!f.state().authenticated);
+    QVERIFY(!f.state().largeUpload);
+    QVERIFY(!f.state().error);
 }
 
 QTEST_GUILESS_MAIN(TestControllerCompose)

@@ -32,7 +32,8 @@ bool sameFields(const MailState &a, const MailState &b)
            sameFeedback(a.notice, b.notice) && a.recentRecipients == b.recentRecipients &&
            a.themePreference == b.themePreference && a.blockRemoteImages == b.blockRemoteImages &&
            a.confirmExternalLinks == b.confirmExternalLinks && a.syncingAccountId == b.syncingAccountId &&
-           a.syncingAccountEmail == b.syncingAccountEmail && a.oauthUserCode == b.oauthUserCode;
+           a.syncingAccountEmail == b.syncingAccountEmail && a.largeUpload == b.largeUpload &&
+           a.oauthUserCode == b.oauthUserCode;
 }
 
 // A state with every clearable field filled.
@@ -56,6 +57,7 @@ MailState filledState()
     state.notice = AppFeedbackMessage(AppFeedbackKind::connectedBackend);
     state.syncingAccountId = u"acc-1"_s;
     state.syncingAccountEmail = u"me@example.com"_s;
+    state.largeUpload = UploadProgress{u"video.mp4"_s, 10, 100};
     state.oauthUserCode = u"KD7Q-M4XP"_s;
     return state;
 }
@@ -148,7 +150,8 @@ void TestControllerStartup::clearFlagWinsOverValue_data()
     QTest::newRow("clearReputation") << 3;
     QTest::newRow("clearAdminData") << 4;
     QTest::newRow("clearSyncingAccount") << 5;
-    QTest::newRow("clearOAuthUserCode") << 6;
+    QTest::newRow("clearLargeUpload") << 6;
+    QTest::newRow("clearOAuthUserCode") << 7;
 }
 
 void TestControllerStartup::clearFlagWinsOverValue()
@@ -165,6 +168,7 @@ void TestControllerStartup::clearFlagWinsOverValue()
         .notice = AppFeedbackMessage(AppFeedbackKind::draftSaved),
         .syncingAccountId = u"acc-2"_s,
         .syncingAccountEmail = u"two@example.com"_s,
+        .largeUpload = UploadProgress{u"big.iso"_s, 1, 2},
         .oauthUserCode = u"PW3R-9HZC"_s,
         .clearError = flag == 0,
         .clearNotice = flag == 1,
@@ -172,7 +176,8 @@ void TestControllerStartup::clearFlagWinsOverValue()
         .clearReputation = flag == 3,
         .clearAdminData = flag == 4,
         .clearSyncingAccount = flag == 5,
-        .clearOAuthUserCode = flag == 6,
+        .clearLargeUpload = flag == 6,
+        .clearOAuthUserCode = flag == 7,
     };
     const MailState next = filledState().copyWith(patch);
 
@@ -184,7 +189,8 @@ void TestControllerStartup::clearFlagWinsOverValue()
     QCOMPARE(next.dashboard.has_value(), flag != 4);
     QCOMPARE(next.syncingAccountId.has_value(), flag != 5);
     QCOMPARE(next.syncingAccountEmail.has_value(), flag != 5);
-    QCOMPARE(next.oauthUserCode.has_value(), flag != 6);
+    QCOMPARE(next.largeUpload.has_value(), flag != 6);
+    QCOMPARE(next.oauthUserCode.has_value(), flag != 7);
 }
 
 void TestControllerStartup::clearAdminDataKeepsAdminUsers()
@@ -222,12 +228,13 @@ void TestControllerStartup::feedbackSerialTellsEqualMessagesApart()
 void TestControllerStartup::feedbackKindsKeepTheirIndex()
 {
     const QMetaEnum kinds = QMetaEnum::fromType<AppFeedbackKind>();
-    QCOMPARE(kinds.keyCount(), 38);
+    QCOMPARE(kinds.keyCount(), 39);
     QCOMPARE(int(AppFeedbackKind::connectedBackend), 0);
     QCOMPARE(int(AppFeedbackKind::unableToLoadFolder), 7);
     QCOMPARE(int(AppFeedbackKind::secureUploadReady), 15);
     QCOMPARE(int(AppFeedbackKind::accountSynced), 19);
     QCOMPARE(int(AppFeedbackKind::unableToCheckForUpdates), 37);
+    QCOMPARE(int(AppFeedbackKind::largeAttachmentUploadCancelled), 38);
 }
 
 void TestControllerStartup::launchWithNothingStoredShowsLogin()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -111,6 +112,9 @@ private Q_SLOTS:
     void uploadStreamsOnePart();
     void uploadOverQuotaReachesTheCaller();
     void uploadOfMissingFileSendsNothing();
+    void uploadReportsTheProgressOfTheWholeBody();
+    void cancelledUploadSendsNoCompleteRequest_data();
+    void cancelledUploadSendsNoCompleteRequest();
 
 private:
     LoopbackHttpsServer &server() { return m_backend.server(); }
@@ -726,6 +730,82 @@ void TestApiClientEndpoints::uploadOfMissingFileSendsNothing()
     QVERIFY(outcome.error);
     QVERIFY(!outcome.errorAs<ApiError>());
     QVERIFY(server().requests().isEmpty());
+}
+
+void TestApiClientEndpoints::uploadReportsTheProgressOfTheWholeBody()
+{
+    const QString path = m_backend.directory().filePath(u"progress.bin"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(8 * 1024 * 1024));
+    file.close();
+    server().setHandler([](const RecordedRequest &) {
+        return CannedResponse::raw(200, R"({"id":"f-2","fileName":"progress.bin"})");
+    });
+    const auto transfer = std::make_shared<UploadTransfer>();
+    QList<std::pair<qint64, qint64>> reports;
+    transfer->setProgressHandler([&reports](qint64 sent, qint64 total) { reports.append({sent, total}); });
+
+    const auto outcome = finishTask(m_client->uploadLargeAttachment(path, transfer));
+
+    QVERIFY(outcome.value);
+    const qint64 bodySize = server().requests().first().body.size();
+    QVERIFY(bodySize > 8 * 1024 * 1024);
+    QVERIFY(!reports.isEmpty());
+    QCOMPARE(reports.constLast(), std::make_pair(bodySize, bodySize));
+    // The body went out in pieces, each report counting on from the one before.
+    QSet<qint64> distinct;
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QCOMPARE(reports.at(i).second, bodySize);
+        if (i > 0)
+            QVERIFY(reports.at(i).first >= reports.at(i - 1).first);
+        distinct.insert(reports.at(i).first);
+    }
+    QVERIFY2(distinct.size() > 1, qPrintable(QString::number(distinct.size())));
+}
+
+void TestApiClientEndpoints::cancelledUploadSendsNoCompleteRequest_data()
+{
+    QTest::addColumn<bool>("whileSending");
+    QTest::newRow("before the request") << false;
+    QTest::newRow("while the body is sent") << true;
+}
+
+void TestApiClientEndpoints::cancelledUploadSendsNoCompleteRequest()
+{
+    QFETCH(bool, whileSending);
+    const QString path = m_backend.directory().filePath(u"cancelled.bin"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(32 * 1024 * 1024));
+    file.close();
+    server().setHandler([](const RecordedRequest &) {
+        return CannedResponse::raw(200, R"({"id":"f-3","fileName":"cancelled.bin"})");
+    });
+    const auto transfer = std::make_shared<UploadTransfer>();
+    qint64 sentAtCancel = -1;
+    if (whileSending) {
+        // As a click would: from the event loop, once part of the body has gone.
+        transfer->setProgressHandler([&sentAtCancel, transfer = transfer.get()](qint64 sent, qint64 total) {
+            if (sentAtCancel >= 0 || sent <= 0 || sent >= total)
+                return;
+            sentAtCancel = sent;
+            QMetaObject::invokeMethod(
+                qApp, [transfer] { transfer->cancel(); }, Qt::QueuedConnection);
+        });
+    } else {
+        transfer->cancel();
+    }
+
+    const auto outcome = finishTask(m_client->uploadLargeAttachment(path, transfer));
+
+    QVERIFY(outcome.finished);
+    QVERIFY(outcome.errorAs<UploadCancelled>());
+    QCOMPARE(sentAtCancel >= 0, whileSending);
+    QVERIFY(server().requests().isEmpty());
+    // The client goes on working.
+    server().setHandler([](const RecordedRequest &) { return CannedResponse::json(200, QJsonObject{}); });
+    QVERIFY(finishTask(m_client->storageQuota()).value);
 }
 
 QTEST_GUILESS_MAIN(TestApiClientEndpoints)

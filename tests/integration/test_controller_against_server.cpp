@@ -10,10 +10,12 @@
 #include "task_outcome.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -53,6 +55,22 @@ QString feedbackText(const std::optional<AppFeedbackMessage> &feedback)
     return u"kind %1"_s.arg(static_cast<int>(feedback->kind()));
 }
 
+// A file of `size` bytes that are not all the same.
+bool writeFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char(i * 31 + 7);
+    for (qint64 written = 0; written < size; written += block.size()) {
+        if (file.write(block.constData(), std::min<qint64>(block.size(), size - written)) < 0)
+            return false;
+    }
+    return true;
+}
+
 std::optional<MailMessage> findBySubject(const QList<MailMessage> &messages, const QString &subject)
 {
     for (const MailMessage &message : messages) {
@@ -78,6 +96,8 @@ private Q_SLOTS:
     void reportsASeededMessageAsAScam();
     void loadsTheSettings();
     void changesFolder();
+    void uploadsALargeAttachmentShowingItsProgress();
+    void cancelledUploadLeavesNothingBehind();
     void signsOut();
 
 private:
@@ -321,6 +341,67 @@ void TestControllerAgainstServer::changesFolder()
         ownAddresses.append(account.email.toLower());
     for (const MailMessage &message : state().messages)
         QVERIFY2(ownAddresses.contains(message.senderEmail.toLower()), qPrintable(message.senderEmail));
+}
+
+void TestControllerAgainstServer::uploadsALargeAttachmentShowingItsProgress()
+{
+    QVERIFY(state().authenticated);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"quarterly-figures.bin"_s);
+    QVERIFY(writeFile(path, 4 * 1024 * 1024));
+    m_picker.nextPick = path;
+    QList<UploadProgress> shown;
+    const QMetaObject::Connection watch =
+        connect(m_controller.get(), &MailControllerState::stateChanged, this, [&] {
+            if (state().largeUpload)
+                shown.append(*state().largeUpload);
+        });
+
+    const TaskOutcome<void> outcome = finishTask(m_controller->createLargeAttachment(), 120s);
+    disconnect(watch);
+
+    QVERIFY(outcome.finished);
+    QVERIFY2(state().notice && state().notice->kind() == AppFeedbackKind::secureUploadReady,
+             qPrintable(u"error: "_s + feedbackText(state().error)));
+    QVERIFY(!state().largeUpload);
+    QVERIFY(!state().storageFiles.isEmpty());
+    QCOMPARE(state().storageFiles.constFirst().fileName, u"quarterly-figures.bin"_s);
+    QCOMPARE(state().storageFiles.constFirst().fileSize, qint64(4 * 1024 * 1024));
+    // The card saw the file go: from nothing to all of it, never backwards.
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown.constFirst().bytesSent, qint64(0));
+    QCOMPARE(shown.constLast().bytesSent, qint64(4 * 1024 * 1024));
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        QVERIFY(shown.at(i).bytesSent >= shown.at(i - 1).bytesSent);
+}
+
+void TestControllerAgainstServer::cancelledUploadLeavesNothingBehind()
+{
+    QVERIFY(state().authenticated);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(u"never-finished.bin"_s);
+    QVERIFY(writeFile(path, 64 * 1024 * 1024));
+    m_picker.nextPick = path;
+    // As a click on Cancel would, once part of the file has gone.
+    const QMetaObject::Connection watch =
+        connect(m_controller.get(), &MailControllerState::stateChanged, this, [&] {
+            if (state().largeUpload && state().largeUpload->bytesSent > 0)
+                QMetaObject::invokeMethod(
+                    this, [this] { m_controller->cancelLargeAttachmentUpload(); }, Qt::QueuedConnection);
+        });
+
+    const TaskOutcome<void> outcome = finishTask(m_controller->createLargeAttachment(), 120s);
+    disconnect(watch);
+
+    QVERIFY(outcome.finished);
+    QVERIFY(state().notice);
+    QCOMPARE(state().notice->kind(), AppFeedbackKind::largeAttachmentUploadCancelled);
+    QVERIFY(!state().largeUpload);
+    // The backend kept nothing of it, and the session goes on.
+    const auto files = finishTask(m_client->storageFiles(), 60s);
+    QVERIFY2(files.value, qPrintable(describeFailure(files.error)));
+    for (const StorageFileItem &file : *files.value)
+        QVERIFY(file.fileName != u"never-finished.bin"_s);
 }
 
 void TestControllerAgainstServer::signsOut()

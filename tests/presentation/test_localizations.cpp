@@ -221,6 +221,8 @@ void TestLocalizations::feedbackTexts_data()
         u"You are already up to date: 1.0.0+1"_s, u"已是最新版本：1.0.0+1"_s);
     row("unableToCheckForUpdates", K::unableToCheckForUpdates, {}, u"Unable to check for updates"_s,
         u"无法检查更新"_s);
+    row("largeAttachmentUploadCancelled", K::largeAttachmentUploadCancelled,
+        {{u"fileName"_s, u"video.mp4"_s}}, u"Upload cancelled: video.mp4"_s, u"已取消上传：video.mp4"_s);
 }
 
 void TestLocalizations::feedbackTexts()

@@ -120,8 +120,8 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged_data()
     QTest::newRow("theme") << u"theme"_s << QStringList{u"Session.themePreference"_s};
     QTest::newRow("language") << u"language"_s
                               << QStringList{u"Mailbox.filterLabels"_s, u"Mailbox.folderLabels"_s,
-                                             u"Mailbox.folderTitle"_s, u"Reader.riskAccessibleText"_s,
-                                             u"Session.languageCode"_s};
+                                             u"Mailbox.folderTitle"_s, u"Mailbox.shortcutRows"_s,
+                                             u"Reader.riskAccessibleText"_s, u"Session.languageCode"_s};
     QTest::newRow("select message") << u"select"_s
                                     << QStringList{u"Mailbox.selectedMessageId"_s, u"Reader.hasMessage"_s,
                                                    u"Reader.message"_s};

@@ -1,6 +1,7 @@
 #include "fake_mail_api_gateway.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <algorithm>
 #include <stdexcept>
 
@@ -179,16 +180,21 @@ void FakeMailApiGateway::complete(const QString &name, qsizetype pendingIndex, s
             continue;
         if (!error && call->resultType != type)
             misuse(u"%1 answered with a value of the wrong type"_s.arg(name));
-        call->finished = true;
-        call->value = std::move(value);
-        call->error = std::move(error);
-        if (const std::coroutine_handle<> waiter = std::exchange(call->waiter, {}))
-            waiter.resume();
+        finish(*call, std::move(value), std::move(error));
         return;
     }
     misuse(u"no pending call %1 number %2 (pending: %3)"_s.arg(name)
                .arg(pendingIndex)
                .arg(pendingNames().join(u", ")));
+}
+
+void FakeMailApiGateway::finish(PendingCall &call, std::any value, std::exception_ptr error)
+{
+    call.finished = true;
+    call.value = std::move(value);
+    call.error = std::move(error);
+    if (const std::coroutine_handle<> waiter = std::exchange(call.waiter, {}))
+        waiter.resume();
 }
 
 QCoro::Task<> FakeMailApiGateway::answerNothing(QString name, QVariantList arguments)
@@ -346,9 +352,30 @@ QCoro::Task<MailSyncResult> FakeMailApiGateway::syncAccount(QString accountId)
     return answer<MailSyncResult>(u"syncAccount"_s, {accountId});
 }
 
-QCoro::Task<StorageUploadResult> FakeMailApiGateway::uploadLargeAttachment(QString filePath)
+QCoro::Task<StorageUploadResult>
+FakeMailApiGateway::uploadLargeAttachment(QString filePath, std::shared_ptr<UploadTransfer> transfer)
 {
-    return answer<StorageUploadResult>(u"uploadLargeAttachment"_s, {filePath});
+    m_lastUploadTransfer = transfer;
+    const std::shared_ptr<PendingCall> call =
+        enter(u"uploadLargeAttachment"_s, {filePath}, std::type_index(typeid(StorageUploadResult)));
+    if (transfer) {
+        transfer->setAbort([pending = call.get()] {
+            if (!pending->finished)
+                finish(*pending, {}, std::make_exception_ptr(UploadCancelled()));
+        });
+    }
+    const auto detach = qScopeGuard([transfer] {
+        if (transfer)
+            transfer->setAbort({});
+    });
+    CallAwaiter awaiter{call.get()};
+    co_await awaiter;
+    co_return std::any_cast<StorageUploadResult>(call->value);
+}
+
+std::shared_ptr<UploadTransfer> FakeMailApiGateway::lastUploadTransfer() const
+{
+    return m_lastUploadTransfer;
 }
 
 QCoro::Task<SenderReputation> FakeMailApiGateway::senderReputation(QString senderEmail)

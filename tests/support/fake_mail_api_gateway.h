@@ -81,6 +81,11 @@ public:
     void failAlways(const QString &name, const ApiError &error);
     void clearStandingAnswer(const QString &name);
 
+    // The transfer handed to the latest uploadLargeAttachment call (null when it had none), through which
+    // a test reports progress. Its cancel ends the pending call with UploadCancelled at once, as the client
+    // aborts its request.
+    std::shared_ptr<UploadTransfer> lastUploadTransfer() const;
+
     // The controller's injectable sleep, recorded as "sleep" calls.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> sleepFunction();
 
@@ -121,7 +126,8 @@ public:
                                                   QString senderEmail, QString subject) override;
     QCoro::Task<ReportScamResult> reportScam(QString messageId, QString evidence, QString reason) override;
     QCoro::Task<MailSyncResult> syncAccount(QString accountId) override;
-    QCoro::Task<StorageUploadResult> uploadLargeAttachment(QString filePath) override;
+    QCoro::Task<StorageUploadResult> uploadLargeAttachment(QString filePath,
+                                                           std::shared_ptr<UploadTransfer> transfer) override;
     QCoro::Task<SenderReputation> senderReputation(QString senderEmail) override;
     QCoro::Task<DomainReputation> domainReputation(QString domain) override;
 
@@ -196,6 +202,7 @@ private:
                                        std::type_index resultType);
     void complete(const QString &name, qsizetype pendingIndex, std::type_index type, std::any value,
                   std::exception_ptr error);
+    static void finish(PendingCall &call, std::any value, std::exception_ptr error);
 
     template <typename T>
     QCoro::Task<T> answer(QString name, QVariantList arguments)
@@ -210,4 +217,5 @@ private:
 
     QList<std::shared_ptr<PendingCall>> m_calls;
     QHash<QString, Standing> m_standing;
+    std::shared_ptr<UploadTransfer> m_lastUploadTransfer;
 };

@@ -1,7 +1,12 @@
 #include "quick_items.h"
 
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
+#include <algorithm>
+#include <functional>
 
 namespace QuickItems {
 
@@ -15,6 +20,26 @@ QQuickItem *findVisible(QQuickItem *root, const QString &objectName)
     for (QQuickItem *child : children) {
         if (QQuickItem *found = findVisible(child, objectName))
             return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *topItem(QQuickWindow *window)
+{
+    QQuickItem *top = window->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    return top;
+}
+
+QObject *findShownPopup(QQuickWindow *window, const QString &objectName)
+{
+    // Declared popups are children of the item that declares them, made ones of the overlay.
+    const QList<QObject *> candidates =
+        window->findChildren<QObject *>(objectName) + topItem(window)->findChildren<QObject *>(objectName);
+    for (QObject *candidate : candidates) {
+        if (candidate->inherits("QQuickPopup") && candidate->property("visible").toBool())
+            return candidate;
     }
     return nullptr;
 }
@@ -59,13 +84,184 @@ QStringList visibleTexts(QQuickItem *root)
     return texts;
 }
 
+QList<QQuickItem *> findAllVisibleStartingWith(QQuickItem *root, const QString &prefix)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item == nullptr || !item->isVisible())
+            return;
+        if (item->objectName().startsWith(prefix))
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(root);
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+QList<QQuickItem *> listRows(QQuickItem *listView)
+{
+    QList<QQuickItem *> rows;
+    if (listView == nullptr)
+        return rows;
+    const int count = listView->property("count").toInt();
+    for (int index = 0; index < count; ++index) {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                  Q_ARG(int, index));
+        if (row != nullptr && row->isVisible())
+            rows.append(row);
+    }
+    return rows;
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QAccessible::Role accessibleRole(QQuickItem *item)
+{
+    QAccessibleInterface *accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return accessible ? accessible->role() : QAccessible::NoRole;
+}
+
+QList<QQuickItem *> findAllAccessible(QQuickItem *root, QAccessible::Role role)
+{
+    QList<QQuickItem *> found;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item == nullptr || !item->isVisible())
+            return;
+        if (accessibleRole(item) == role)
+            found.append(item);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child);
+    };
+    collect(root);
+    return found;
+}
+
+QQuickItem *findAccessible(QQuickItem *root, QAccessible::Role role, const QString &name)
+{
+    const QList<QQuickItem *> candidates = findAllAccessible(root, role);
+    for (QQuickItem *item : candidates) {
+        if (accessibleName(item) == name)
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *findAccessible(QQuickItem *root, const QString &name)
+{
+    if (root == nullptr || !root->isVisible())
+        return nullptr;
+    if (accessibleName(root) == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findAccessible(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Whether [start, start + length) of the view's content lies inside it along one axis.
+bool shownAlong(QQuickItem *view, qreal start, qreal length, bool vertical)
+{
+    const qreal shown = view->property(vertical ? "contentY" : "contentX").toReal();
+    const qreal extent = vertical ? view->height() : view->width();
+    return start >= shown && start + length <= shown + extent;
+}
+
+// Moves `view` along one axis until [start, start + length) of its content lies inside it, centred
+// where it fits; the flickable's bounds are respected.
+void scrollAxis(QQuickItem *view, qreal start, qreal length, bool vertical)
+{
+    if (shownAlong(view, start, length, vertical))
+        return;
+    const qreal origin = view->property(vertical ? "originY" : "originX").toReal();
+    const qreal before = view->property(vertical ? "topMargin" : "leftMargin").toReal();
+    const qreal after = view->property(vertical ? "bottomMargin" : "rightMargin").toReal();
+    const qreal content = view->property(vertical ? "contentHeight" : "contentWidth").toReal();
+    const qreal extent = vertical ? view->height() : view->width();
+    const qreal lowest = origin - before;
+    const qreal highest = std::max(lowest, origin + content + after - extent);
+    const qreal wanted = length < extent ? start - (extent - length) / 2 : start;
+    view->setProperty(vertical ? "contentY" : "contentX", std::clamp(wanted, lowest, highest));
+}
+
+// One notch of the mouse wheel over the view: a view that holds its place until the user scrolls (the
+// reading pane keeps a new message's top) learns that the user did.
+void wheelOnce(QQuickWindow *window, QQuickItem *view, bool down)
+{
+    const QPointF centre = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QWheelEvent wheel(centre, window->mapToGlobal(centre), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &wheel);
+}
+
+} // namespace
+
+void scrollIntoView(QQuickWindow *window, QQuickItem *target)
+{
+    QVERIFY(target);
+    QVERIFY(QQuickTest::qWaitForPolish(window));
+    // A view may still move on its own once (a header that grows); a few rounds settle it.
+    for (int round = 0; round < 5; ++round) {
+        bool moved = false;
+        for (QQuickItem *view = target->parentItem(); view != nullptr; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            // The target's place in the flickable's content.
+            const QPointF inView = target->mapToItem(view, QPointF());
+            const qreal top = inView.y() + view->property("contentY").toReal();
+            const qreal left = inView.x() + view->property("contentX").toReal();
+            if (!shownAlong(view, top, target->height(), true)) {
+                wheelOnce(window, view, top > view->property("contentY").toReal());
+                QTRY_VERIFY(!view->property("moving").toBool());
+                // Then exactly there: the target's place again, after the wheel moved the view.
+                scrollAxis(view, target->mapToItem(view, QPointF()).y() + view->property("contentY").toReal(),
+                           target->height(), true);
+                moved = true;
+            }
+            if (!shownAlong(view, left, target->width(), false)) {
+                scrollAxis(view, left, target->width(), false);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return;
+        QVERIFY(QQuickTest::qWaitForPolish(window));
+        QCoreApplication::processEvents();
+    }
+    QFAIL("the item did not stay in view");
+}
+
+void scrollAndClick(QQuickWindow *window, QQuickItem *target)
+{
+    scrollIntoView(window, target);
+    if (QTest::currentTestFailed())
+        return;
+    click(window, target);
+}
+
 void click(QQuickWindow *window, QQuickItem *target)
 {
     QVERIFY(target);
     QVERIFY(target->isVisible());
     // An item that just appeared gets its place in the layout at the next polish; clicking before
-    // that would hit whatever stood there.
+    // that would hit whatever stood there. A view may replace the item meanwhile.
+    const QPointer<QQuickItem> guard(target);
     QVERIFY(QQuickTest::qWaitForPolish(window));
+    QVERIFY2(guard, "the item went away before it could be clicked");
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }

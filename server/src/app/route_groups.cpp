@@ -4,6 +4,7 @@
 #include "admin/admin_routes.h"
 #include "auth/auth_routes.h"
 #include "billing/billing_routes.h"
+#include "demo_data/demo_picture_routes.h"
 #include "mail/compose_routes.h"
 #include "mail/mail_routes.h"
 #include "notifications/notification_routes.h"
@@ -29,6 +30,7 @@ void registerAllRoutes(Router &router, ServerContext &server)
     registerTrustRoutes(router, server);
     registerAdminRoutes(router, server);
     registerReleaseRoutes(router, server);
+    registerDemoPictureRoutes(router, server);
 }
 
 } // namespace roruvidor::server

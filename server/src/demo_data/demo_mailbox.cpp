@@ -4,6 +4,7 @@
 #include "audit/audit_log.h"
 #include "db/database.h"
 #include "demo_data/demo_messages.h"
+#include "demo_data/demo_pictures.h"
 #include "mail/attachment_files.h"
 #include "mail/message_store.h"
 #include "notifications/notification_store.h"
@@ -37,7 +38,7 @@ NewMessage newMessageFor(const DemoMailbox &mailbox, const DemoMessage &demo, st
     message.recipient = demo.recipient.empty() ? mailbox.address : std::string(demo.recipient);
     message.replyTo = std::string(demo.replyTo);
     message.subject = std::string(demo.subject);
-    message.body = std::string(demo.body);
+    message.body = demo.body;
     message.receivedAt = now - std::int64_t{demo.ageMinutes} * 60'000;
     message.read = demo.read;
     message.origin = "seed";
@@ -104,7 +105,8 @@ std::vector<std::int64_t> storeDemoMessages(ServerContext &server, const DemoMai
     const std::int64_t now = nowMillis();
     PendingFiles pending(server.dataDir());
     std::vector<NewMessage> messages;
-    for (const DemoMessage &demo : demoMessages()) {
+    const std::string pictureBase = demoPictureBase(server.options.host, server.options.port);
+    for (const DemoMessage &demo : demoMessages(pictureBase)) {
         NewMessage message = newMessageFor(mailbox, demo, now);
         for (const DemoAttachment &attachment : demo.attachments) {
             const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);

@@ -1,5 +1,7 @@
 #include "demo_data/demo_messages.h"
 
+#include "demo_data/demo_pictures.h"
+
 namespace roruvidor::server {
 
 namespace {
@@ -55,17 +57,24 @@ DemoAttachment binary(std::string name, std::string type, std::string bytes)
     return {std::move(name), std::move(type), std::move(bytes)};
 }
 
-constexpr std::string_view newsletterHtml =
-    "<html><body><h1>RoruvIdor Security Digest</h1>"
-    "<img src=\"https://images.roruvidor.test/digest/header.png\" alt=\"Digest header\">"
-    "<p>This week: three phishing waves imitating parcel services, a new lookalike of a payment "
-    "provider and tips for checking links before you click.</p>"
-    "<p><a href=\"https://roruvidor.test/blog/lookalike-domains\">Read: spotting lookalike domains</a></p>"
-    "<img src=\"https://images.roruvidor.test/digest/chart-week-50.png\" alt=\"Reports per day\">"
-    "<p><a href=\"https://roruvidor.test/settings/newsletter\">Manage your newsletter settings</a></p>"
-    "</body></html>";
+// The client shows a picture only where its address stands in the text (it never reads markup), so the
+// digest gives its pictures, served by this server, and its links by address.
+std::string newsletterHtml(std::string_view pictureBase)
+{
+    std::string html = "<html><body><h1>RoruvIdor Security Digest</h1><p>";
+    html.append(pictureBase).append(demoDigestHeaderPicture);
+    html += "</p><p>This week: three phishing waves imitating parcel services, a new lookalike of a payment "
+            "provider and tips for checking links before you click.</p>"
+            "<p>Read: spotting lookalike domains <a href=\"https://roruvidor.test/blog/lookalike-domains\">"
+            "https://roruvidor.test/blog/lookalike-domains</a></p><p>Reports per day: ";
+    html.append(pictureBase).append(demoDigestChartPicture);
+    html +=
+        "</p><p><a href=\"https://roruvidor.test/settings/newsletter\">Manage your newsletter settings</a>"
+        "</p></body></html>";
+    return html;
+}
 
-constexpr std::string_view travelNewsletterHtml =
+constexpr const char travelNewsletterHtml[] =
     "<html><body><h2>Northwind Traders: winter catalogue</h2>"
     "<img src=\"https://cdn.northwind.test/catalogue/winter-hero.jpg\" alt=\"Winter catalogue\">"
     "<p>Special offer for returning customers: 20% off selected tea and coffee until Sunday.</p>"
@@ -74,7 +83,7 @@ constexpr std::string_view travelNewsletterHtml =
     "<img src=\"https://cdn.northwind.test/track/open.gif\" width=\"1\" height=\"1\" alt=\"\">"
     "</body></html>";
 
-constexpr std::string_view paypalLookalikeHtml =
+constexpr const char paypalLookalikeHtml[] =
     "<html><body><p>Dear customer,</p>"
     "<p>We noticed unusual activity. Your PayPal account will be suspended within 24 hours unless you "
     "verify your account and confirm your password.</p>"
@@ -82,20 +91,20 @@ constexpr std::string_view paypalLookalikeHtml =
     "<img src=\"http://198.51.100.23/paypal/logo.png\" alt=\"PayPal\">"
     "<p>PayPal Security Team</p></body></html>";
 
-constexpr std::string_view microsoftLookalikeHtml =
+constexpr const char microsoftLookalikeHtml[] =
     "<html><body><p>Your Microsoft 365 mailbox is full. Messages will be locked.</p>"
     "<p>Sign in to your account immediately to keep receiving mail: "
     "<a href=\"https://rnicrosoft-support.com/owa/renew\">https://outlook.office.com/mail</a></p>"
     "<p>Microsoft Account Team</p></body></html>";
 
-constexpr std::string_view punycodeHtml =
+constexpr const char punycodeHtml[] =
     "<html><body><p>Apple ID notice: your iCloud storage payment failed.</p>"
     "<p>Update your payment details and enter your password here: "
     "<a href=\"https://xn--pple-43d.com/id/billing\">https://appleid.apple.com</a></p></body></html>";
 
 } // namespace
 
-std::vector<DemoMessage> demoMessages()
+std::vector<DemoMessage> demoMessages(std::string_view pictureBase)
 {
     std::vector<DemoMessage> messages;
     // Inbox: verified, gold and ordinary senders, phishing and impersonation, both languages.
@@ -209,7 +218,7 @@ std::vector<DemoMessage> demoMessages()
                         "",
                         "",
                         "Security Digest, week 50",
-                        newsletterHtml,
+                        newsletterHtml(pictureBase),
                         20 * hour,
                         false,
                         {png("chart-week-50.png")}});

@@ -23,7 +23,7 @@ struct DemoMessage
     std::string_view recipient; // empty: the mailbox owner
     std::string_view replyTo;
     std::string_view subject;
-    std::string_view body;
+    std::string body;
     int ageMinutes = 0; // before the moment of seeding
     bool read = false;
     std::vector<DemoAttachment> attachments;
@@ -42,8 +42,9 @@ struct DemoDropMessage
     std::vector<DemoAttachment> attachments;
 };
 
-// About sixty messages over every folder, newest first.
-std::vector<DemoMessage> demoMessages();
+// About sixty messages over every folder, newest first. The newsletter's pictures are found under
+// `pictureBase` (demoPictureBase).
+std::vector<DemoMessage> demoMessages(std::string_view pictureBase);
 
 std::vector<DemoDropMessage> demoDropMessages();
 

@@ -51,6 +51,7 @@ TEST_F(Authorization, OnlyThePinnedRoutesAreOpenWithoutAToken)
 {
     const std::set<std::string> pinned{
         "GET /app/version",
+        "GET /demo/pictures/{name}",
         "POST /auth/login",
         "POST /auth/refresh",
         "GET /oauth/providers",

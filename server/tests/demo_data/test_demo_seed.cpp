@@ -1,8 +1,10 @@
 // The demo seed as --seed-demo runs it: the accounts file and its passwords, a second run that changes
-// nothing, the mailboxes with analysed mail of every kind, and the drop folder that a sync imports.
+// nothing, the mailboxes with analysed mail of every kind, the digest's pictures that the server serves
+// itself, and the drop folder that a sync imports.
 #include "api_client.h"
 #include "db/database.h"
 #include "demo_data/demo_accounts.h"
+#include "demo_data/demo_pictures.h"
 #include "seed/demo_seed.h"
 #include "test_server.h"
 
@@ -327,6 +329,60 @@ TEST_F(DemoSeed, DropFolderFilesAreImportedBySyncOnce)
     EXPECT_EQ(second.json["imported"], 0);
     EXPECT_EQ(second.json["skipped"], emlFiles);
 }
+
+// The digest newsletter names its two pictures by address in its text, where a client that never reads
+// markup finds them; the server serves both itself, and the digest stays a harmless message whose
+// pictures a client may load.
+TEST_F(DemoSeed, DigestPicturesAreServedByTheServerItself)
+{
+    ApiClient client(server().port());
+    const std::string token = tokenOf(demoUserAddress);
+    const nlohmann::json found =
+        client.get("/mail/inbox?keyword=Security%20Digest%2C%20week%2050", token).json["content"];
+    ASSERT_EQ(found.size(), 1u);
+    const ApiResponse detail = client.get("/mail/" + found[0]["id"].get<std::string>(), token);
+    ASSERT_EQ(detail.status, 200);
+    EXPECT_EQ(detail.json["riskLevel"], "LOW");
+    EXPECT_LT(detail.json["scamScore"].get<int>(), 60);
+    EXPECT_FALSE(detail.json["brandWarning"].get<bool>());
+
+    const std::string body = detail.json["body"];
+    for (const std::string_view name : {demoDigestHeaderPicture, demoDigestChartPicture}) {
+        // As text of its own, ending where the paragraph ends. The test server binds its port after the
+        // seed, so the seed saw port 0.
+        EXPECT_NE(body.find(demoPictureBase("127.0.0.1", 0) + std::string(name) + "</p>"), std::string::npos)
+            << name;
+        const ApiResponse picture = client.get("/demo/pictures/" + std::string(name));
+        ASSERT_EQ(picture.status, 200) << name;
+        EXPECT_EQ(picture.headers.find("Content-Type")->second, "image/png");
+        EXPECT_TRUE(picture.body.starts_with("\x89PNG\r\n\x1a\n")) << name;
+        EXPECT_EQ(picture.body, demoPicture(name).value());
+    }
+    EXPECT_EQ(client.get("/demo/pictures/chart.svg").status, 404);
+    EXPECT_EQ(client.get("/demo/pictures/..%2Froruvidor.db").status, 404);
+}
+
+class DemoPictureBase : public ::testing::TestWithParam<std::tuple<const char *, int, const char *>>
+{};
+
+TEST_P(DemoPictureBase, NamesTheHostAClientReaches)
+{
+    const auto [host, port, expected] = GetParam();
+    EXPECT_EQ(demoPictureBase(host, port), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListeningAddresses, DemoPictureBase,
+    ::testing::Values(
+        std::make_tuple("127.0.0.1", 8443, "https://localhost:8443/api/v1/demo/pictures/"),
+        std::make_tuple("127.0.0.2", 9000, "https://localhost:9000/api/v1/demo/pictures/"),
+        std::make_tuple("::1", 8443, "https://localhost:8443/api/v1/demo/pictures/"),
+        std::make_tuple("0.0.0.0", 8443, "https://localhost:8443/api/v1/demo/pictures/"),
+        std::make_tuple("::", 8443, "https://localhost:8443/api/v1/demo/pictures/"),
+        std::make_tuple("localhost", 8443, "https://localhost:8443/api/v1/demo/pictures/"),
+        std::make_tuple("mail.example.org", 443, "https://mail.example.org:443/api/v1/demo/pictures/"),
+        std::make_tuple("192.0.2.10", 8443, "https://192.0.2.10:8443/api/v1/demo/pictures/"),
+        std::make_tuple("2001:db8::7", 8443, "https://[2001:db8::7]:8443/api/v1/demo/pictures/")));
 
 // A file left by an earlier run that stopped before storing the users: its password is the one used,
 // its lines stay as they were, and only the missing account is added.

@@ -9,6 +9,8 @@
 #include "insights_rules.h"
 #include "qml_singleton.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 ComposerBackend::ComposerBackend(const BackendContext &context, QObject *parent)
@@ -144,6 +146,32 @@ void ComposerBackend::cancel()
     clearDialog();
 }
 
+template <typename Change>
+void ComposerBackend::changeRequests(Change change)
+{
+    const auto shown = [this] {
+        return std::tuple(requestWaiting(), requestedTo(), requestedSubject(), requestedBody());
+    };
+    const auto before = shown();
+    change();
+    if (shown() != before)
+        Q_EMIT requestsChanged();
+}
+
+void ComposerBackend::requestCompose(const MailtoLink &link)
+{
+    changeRequests([&] { m_requests.append(link); });
+}
+
+void ComposerBackend::takeRequest()
+{
+    if (!requestWaiting()) {
+        BackendSupport::warnGone("takeRequest", QString());
+        return;
+    }
+    changeRequests([this] { m_requests.removeFirst(); });
+}
+
 QCoro::QmlTask ComposerBackend::pickAttachment()
 {
     return pick();
@@ -255,6 +283,7 @@ QCoro::Task<bool> ComposerBackend::finish(bool send, QString to, QString subject
     const QString recipient = to.trimmed();
     const QString title = subject.trimmed();
     const QString text = body.trimmed();
+    changeRequests([this] { ++m_finishing; });
     const bool done = send ? co_await m_controller.sendMail(attachments, text, title, recipient)
                            : co_await m_controller.saveDraft(attachments, text, title, recipient);
     if (!done) {
@@ -264,5 +293,7 @@ QCoro::Task<bool> ComposerBackend::finish(bool send, QString to, QString subject
         Q_EMIT attachmentsChanged();
         Q_EMIT reopenRequested(recipient, title, text, send);
     }
+    // After the reopened draft: a waiting request then sees the composer open and keeps waiting.
+    changeRequests([this] { --m_finishing; });
     co_return done;
 }

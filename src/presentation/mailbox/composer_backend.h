@@ -2,6 +2,7 @@
 
 #include "backend_context.h"
 #include "domain/mail_message.h"
+#include "domain/mailto_link.h"
 #include "domain/security_records.h"
 #include "domain/settings_records.h"
 
@@ -22,7 +23,8 @@ class QQmlEngine;
 // What the composer reads and calls. The composer's texts live in its fields; the picked attachments,
 // the busy flags and the risk preview live here, for the open dialog only: open() and cancel() empty
 // them, and a pick or an analysis that ends after its dialog closed is dropped. A send or a save that
-// fails gives the draft back through reopenRequested, attachments included.
+// fails gives the draft back through reopenRequested, attachments included. Drafts asked for from outside
+// the app (mailto: addresses) wait here until the mailbox page takes them.
 class ComposerBackend : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,13 @@ class ComposerBackend : public QObject
     Q_PROPERTY(QString previewRiskLevel READ previewRiskLevel NOTIFY analysisChanged)
     Q_PROPERTY(QStringList previewLines READ previewLines NOTIFY analysisChanged)
     Q_PROPERTY(QColor previewColor READ previewColor NOTIFY analysisChanged)
+    // A requested draft may open now: one is waiting and no send or save is on its way (a failing one
+    // reopens its own draft). The page adds the other condition: its composer is closed. The texts are
+    // those of the oldest waiting request (empty for none).
+    Q_PROPERTY(bool requestWaiting READ requestWaiting NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedTo READ requestedTo NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedSubject READ requestedSubject NOTIFY requestsChanged)
+    Q_PROPERTY(QString requestedBody READ requestedBody NOTIFY requestsChanged)
 
 public:
     explicit ComposerBackend(const BackendContext &context, QObject *parent = nullptr);
@@ -65,6 +74,13 @@ public:
     QString previewRiskLevel() const { return m_preview ? m_preview->riskLevel : QString(); }
     QStringList previewLines() const;
     QColor previewColor() const;
+    bool requestWaiting() const { return !m_requests.isEmpty() && m_finishing == 0; }
+    QString requestedTo() const
+    {
+        return m_requests.isEmpty() ? QString() : m_requests.first().recipientLine();
+    }
+    QString requestedSubject() const { return m_requests.isEmpty() ? QString() : m_requests.first().subject; }
+    QString requestedBody() const { return m_requests.isEmpty() ? QString() : m_requests.first().body; }
 
     const QList<ComposeAttachment> &pickedAttachments() const { return m_attachments; }
     void setAttachments(QList<ComposeAttachment> attachments);
@@ -91,6 +107,11 @@ public:
     // it was sent (saved). On failure reopenRequested gives the draft back.
     Q_INVOKABLE QCoro::QmlTask sendMail(const QString &to, const QString &subject, const QString &body);
     Q_INVOKABLE QCoro::QmlTask saveDraft(const QString &to, const QString &subject, const QString &body);
+    // A composer filled from `link`, opened by the mailbox page once the user is signed in and nothing
+    // else is being written: requests wait in order until then, so none replaces what the user typed.
+    void requestCompose(const MailtoLink &link);
+    // The oldest waiting request was opened: the next one comes up. Nothing while none may open.
+    Q_INVOKABLE void takeRequest();
     // The analysis alone: `then` receives {ok, value: the preview} or {ok: false, reason}.
     Q_INVOKABLE QCoro::QmlTask analyzeDraft(const QString &to, const QString &subject, const QString &body);
 
@@ -106,9 +127,13 @@ Q_SIGNALS:
     void analysisChanged();
     // A send or save failed: open the composer again with these texts; the attachments are back.
     void reopenRequested(const QString &to, const QString &subject, const QString &body, bool wasSend);
+    void requestsChanged();
 
 private:
     void clearDialog();
+    // Runs `change` and notifies the request properties when they changed.
+    template <typename Change>
+    void changeRequests(Change change);
 
     MailControllerState &m_controller;
     FilePicker &m_filePicker;
@@ -122,4 +147,7 @@ private:
     std::optional<ScamAnalysisPreview> m_preview;
     QStringList m_recentRecipients;
     QList<StorageFileItem> m_storageFiles;
+    QList<MailtoLink> m_requests;
+    // Sends and saves on their way.
+    int m_finishing = 0;
 };

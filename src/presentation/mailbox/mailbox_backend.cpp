@@ -5,10 +5,12 @@
 #include "backend_support.h"
 #include "domain/app_version.h"
 #include "infrastructure/app_link_launcher.h"
+#include "keyboard_shortcuts.h"
 #include "mailbox_layout_rules.h"
 #include "qml_enums.h"
 #include "qml_singleton.h"
 #include "update_offer.h"
+#include "upload_card_text.h"
 
 using namespace Qt::StringLiterals;
 using BackendSupport::assign;
@@ -30,6 +32,9 @@ MailboxBackend::MailboxBackend(const BackendContext &context, QObject *parent)
     connect(&context.language, &LanguageSwitcher::languageChanged, this, [this] {
         Q_EMIT folderTitleChanged();
         m_messages.retranslate();
+        Q_EMIT shortcutRowsChanged();
+        if (m_upload)
+            Q_EMIT uploadChanged();
     });
 }
 
@@ -65,6 +70,7 @@ void MailboxBackend::follow()
            &MailboxBackend::syncingAccountEmailChanged);
     assign(this, m_syncProgress, MailboxLayoutRules::syncProgress(state.messages.isEmpty()),
            &MailboxBackend::syncProgressChanged);
+    assign(this, m_upload, state.largeUpload, &MailboxBackend::uploadChanged);
 
     QList<int> counts;
     for (const MailFilter filter : allMailFilters())
@@ -219,6 +225,46 @@ QCoro::QmlTask MailboxBackend::createLargeAttachment()
     return m_controller.createLargeAttachment();
 }
 
+void MailboxBackend::cancelLargeAttachmentUpload()
+{
+    m_controller.cancelLargeAttachmentUpload();
+}
+
+QString MailboxBackend::uploadProgressText() const
+{
+    return m_upload ? UploadCardText::progress(*m_upload) : QString();
+}
+
+qreal MailboxBackend::uploadFraction() const
+{
+    return m_upload ? m_upload->permille() / 1000.0 : 0.0;
+}
+
+QVariantList MailboxBackend::shortcutRows() const
+{
+    QVariantList rows;
+    for (const KeyboardShortcuts::Entry &entry : KeyboardShortcuts::table()) {
+        rows.append(QVariantMap{
+            {u"keys"_s, KeyboardShortcuts::keysText(entry.sequences)},
+            {u"description"_s, KeyboardShortcuts::description(entry.action)},
+        });
+    }
+    return rows;
+}
+
+QVariantList MailboxBackend::shortcutSequences(int action, bool withModifier) const
+{
+    const std::optional<ShortcutUi::Action> value = enumFromQml(action, KeyboardShortcuts::allActions());
+    if (!value) {
+        qCWarning(lcViews, "shortcutSequences refused: %d is no keyboard action", action);
+        return {};
+    }
+    QVariantList texts;
+    for (const QKeySequence &sequence : KeyboardShortcuts::sequences(*value, withModifier))
+        texts.append(sequence.toString(QKeySequence::PortableText));
+    return texts;
+}
+
 QVariantList MailboxBackend::contextMenuEntries(const QString &messageId) const
 {
     const std::optional<MailMessage> message =
@@ -296,15 +342,14 @@ QCoro::Task<bool> MailboxBackend::contextAction(MailListUi::MessageContextAction
     co_return false;
 }
 
-QString MailboxBackend::neighbourMessageId(int step) const
+QString MailboxBackend::messageIdForKey(int action) const
 {
-    const int count = m_messages.rowCount();
-    if (count == 0)
+    const std::optional<ShortcutUi::Action> value = enumFromQml(action, KeyboardShortcuts::allActions());
+    if (!value)
         return {};
-    const int current = m_messages.rowOf(m_selectedMessageId);
-    if (current < 0)
-        return m_messages.idAt(step >= 0 ? 0 : count - 1);
-    return m_messages.idAt(std::clamp(current + step, 0, count - 1));
+    const int row =
+        KeyboardShortcuts::targetRow(*value, m_messages.rowOf(m_selectedMessageId), m_messages.rowCount());
+    return row < 0 ? QString() : m_messages.idAt(row);
 }
 
 QString MailboxBackend::latestVersion() const

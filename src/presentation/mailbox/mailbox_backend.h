@@ -47,6 +47,15 @@ class MailboxBackend : public QObject
     // The sync card's bar: 0.48 until messages are there, 0.78 after.
     Q_PROPERTY(qreal syncProgress READ syncProgress NOTIFY syncProgressChanged)
 
+    // Ours: the running large-attachment upload, for its card: the file, "12.0 MB of 40.0 MB (30%)" in
+    // the language of the moment and the share sent from 0 to 1. Empty and 0 while none runs.
+    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadChanged)
+    Q_PROPERTY(QString uploadFileName READ uploadFileName NOTIFY uploadChanged)
+    Q_PROPERTY(QString uploadProgressText READ uploadProgressText NOTIFY uploadChanged)
+    Q_PROPERTY(qreal uploadFraction READ uploadFraction NOTIFY uploadChanged)
+    // Ours: the keyboard help, one {keys, description} per ShortcutAction in the language of the moment.
+    Q_PROPERTY(QVariantList shortcutRows READ shortcutRows NOTIFY shortcutRowsChanged)
+
     // The visible messages: the state's messages under the chosen filter.
     Q_PROPERTY(MailListModel *messages READ messages CONSTANT)
     // The counts of the filter chips, in Filter order, over every loaded message.
@@ -89,6 +98,12 @@ public:
     QString syncingAccountEmail() const { return m_syncingAccountEmail; }
     qreal syncProgress() const { return m_syncProgress; }
 
+    bool uploading() const { return m_upload.has_value(); }
+    QString uploadFileName() const { return m_upload ? m_upload->fileName : QString(); }
+    QString uploadProgressText() const;
+    qreal uploadFraction() const;
+    QVariantList shortcutRows() const;
+
     MailListModel *messages() { return &m_messages; }
     QList<int> filterCounts() const { return m_filterCounts; }
     int emptyState() const { return int(m_emptyState); }
@@ -122,6 +137,7 @@ public:
     Q_INVOKABLE void selectMessage(const QString &messageId);
     Q_INVOKABLE QCoro::QmlTask syncAccount(const QString &accountId);
     Q_INVOKABLE QCoro::QmlTask createLargeAttachment();
+    Q_INVOKABLE void cancelLargeAttachmentUpload();
 
     // The context menu's entries for the message as it is now, in order: a MailListUi action value and
     // its element key each ({action, objectName}). Empty when the message is gone.
@@ -131,9 +147,11 @@ public:
     Q_INVOKABLE QCoro::QmlTask runContextAction(int action, bool wasRead);
     // The Delete key: to the trash, or for good in the trash. Nothing without a selection.
     Q_INVOKABLE QCoro::QmlTask deleteSelected();
-    // The id `step` rows from the selected message, kept within the list; the first (or the last, for a
-    // step back) when none is selected. Empty for an empty list.
-    Q_INVOKABLE QString neighbourMessageId(int step) const;
+    // The message a list key (a ShortcutAction) moves to from the selected one; empty when it moves
+    // nowhere.
+    Q_INVOKABLE QString messageIdForKey(int action) const;
+    // The keys of a ShortcutAction for a Shortcut's sequences: those with a modifier, or the others.
+    Q_INVOKABLE QVariantList shortcutSequences(int action, bool withModifier) const;
 
     // The latest offered version, and "Update now": the platform's download address in the browser.
     Q_INVOKABLE QString latestVersion() const;
@@ -156,6 +174,8 @@ Q_SIGNALS:
     void loadedMessageCountChanged();
     void selectedMessageIdChanged();
     void userChanged();
+    void uploadChanged();
+    void shortcutRowsChanged();
     // A newly published feedback message, in the language of the moment; an error wins over a notice
     // published with it.
     void feedbackShown(const QString &text, bool isError);
@@ -175,6 +195,7 @@ private:
     SecurityInsights m_insights;
     FeedbackTracker m_feedback;
     std::optional<AppUpdateInfo> m_updateInfo;
+    std::optional<UploadProgress> m_upload;
 
     int m_folder = -1;
     int m_filter = 0;

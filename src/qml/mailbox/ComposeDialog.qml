@@ -15,10 +15,15 @@ Dialog {
                                     || ComposerBackend.attachmentCount > 0
 
     function openFresh() {
+        openWith("", "", "")
+    }
+
+    // A new draft that starts with these texts (a mailto: address); nothing of an earlier dialog stays.
+    function openWith(to, subject, body) {
         ComposerBackend.open()
-        toField.text = ""
-        subjectField.text = ""
-        bodyField.text = ""
+        toField.text = to
+        subjectField.text = subject
+        bodyField.text = body
         open()
     }
 

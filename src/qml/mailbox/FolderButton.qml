@@ -13,14 +13,21 @@ ItemDelegate {
 
     implicitHeight: 42
     highlighted: selected
+    // A list delegate takes no focus of its own; the sidebar's entries must be reachable with Tab, and
+    // Enter opens the focused one as Space does.
+    focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checked: selected
+    Keys.onReturnPressed: entry.clicked()
+    Keys.onEnterPressed: entry.clicked()
 
     background: Rectangle {
         radius: RoruvIdorTheme.buttonRadius
         color: entry.selected ? RoruvIdorTheme.softAccent(RoruvIdorTheme.accent)
              : entry.hovered ? RoruvIdorTheme.softSurface : "transparent"
+        border.width: entry.visualFocus ? 2 : 0
+        border.color: RoruvIdorTheme.accent
     }
     contentItem: RowLayout {
         spacing: RoruvIdorTheme.spacingM

@@ -190,4 +190,23 @@ Rectangle {
     MessageContextMenu {
         id: menu
     }
+
+    KeyShortcut {
+        action: ShortcutAction.Search
+        active: list.visible
+        onActivated: {
+            search.forceActiveFocus()
+            search.selectAll()
+        }
+    }
+
+    // A message chosen by key stays in view.
+    Connections {
+        target: MailboxBackend
+        function onSelectedMessageIdChanged() {
+            const row = MailboxBackend.messages.rowOf(MailboxBackend.selectedMessageId)
+            if (row >= 0)
+                rows.positionViewAtIndex(row, ListView.Contain)
+        }
+    }
 }

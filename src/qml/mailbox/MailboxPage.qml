@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import RoruvIdor
 
-// The main screen: one of three layouts by width, the sync card above it, each new feedback message
-// once, the update offer, the composer and the keyboard shortcuts.
+// The main screen: one of three layouts by width, the upload and sync cards above it, each new feedback
+// message once, the update offer, the composer and the keyboard shortcuts.
 Item {
     id: page
 
@@ -18,6 +18,22 @@ Item {
         const dialog = composer.item as ComposeDialog
         dialog.openFresh()
     }
+
+    // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is
+    // being written; until then it waits in ComposerBackend.
+    function openRequestedDraft() {
+        if (!ComposerBackend.requestWaiting)
+            return
+        composer.active = true
+        const dialog = composer.item as ComposeDialog
+        if (dialog.visible)
+            return
+        dialog.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
+                        ComposerBackend.requestedBody)
+        ComposerBackend.takeRequest()
+    }
+
+    Component.onCompleted: openRequestedDraft()
 
     Loader {
         id: layoutLoader
@@ -49,11 +65,19 @@ Item {
         }
     }
 
-    SyncProgressOverlay {
-        windowWidth: page.width
+    // The cards of running work, stacked at the bottom left; one that is not shown takes no room.
+    Column {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
         anchors.margins: 18
+        spacing: RoruvIdorTheme.spacingS
+
+        UploadProgressOverlay {
+            windowWidth: page.width
+        }
+        SyncProgressOverlay {
+            windowWidth: page.width
+        }
     }
 
     FeedbackSnackBar {
@@ -65,12 +89,13 @@ Item {
     }
 
     // The composer, the update offer and the shortcut help are built when first opened: most launches
-    // open none of them, and built at once they cost the first frame a seventh of its work.
+    // open none of them.
     Loader {
         id: composer
         active: false
         sourceComponent: ComposeDialog {
             windowWidth: page.width
+            onClosed: page.openRequestedDraft()
         }
     }
     // A draft given back after a failed send reopens the composer, even one not built yet; once built,
@@ -89,6 +114,13 @@ Item {
         id: updateDialog
         active: false
         sourceComponent: UpdateDialog {}
+    }
+
+    Connections {
+        target: ComposerBackend
+        function onRequestsChanged() {
+            page.openRequestedDraft()
+        }
     }
 
     Connections {

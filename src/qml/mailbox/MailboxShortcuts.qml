@@ -1,8 +1,9 @@
 import QtQuick
 import RoruvIdor
 
-// The mailbox's keys. Each calls the same operation as its button. Keys without a modifier do nothing
-// while a text field has the focus.
+// The mailbox page's keys, from the shortcut table. Each calls the same operation as its button; the
+// list keys open the message they move to. Search lives with the list, reply and forward with the
+// reading pane.
 Item {
     id: keys
 
@@ -11,77 +12,45 @@ Item {
     signal backRequested
     signal messageOpened
 
-    readonly property bool typing: {
-        const item = Window.activeFocusItem
-        return item !== null && item.hasOwnProperty("cursorPosition")
-    }
+    readonly property bool inMailFolder: MailboxBackend.folder !== Folder.Settings
 
-    function move(step) {
-        const id = MailboxBackend.neighbourMessageId(step)
+    function move(action) {
+        const id = MailboxBackend.messageIdForKey(action)
         if (id.length === 0)
             return
         MailboxBackend.selectMessage(id)
         keys.messageOpened()
     }
 
-    Shortcut {
-        // qmllint disable unqualified
-        sequences: [StandardKey.New]
-        // qmllint enable unqualified
+    KeyShortcut {
+        action: ShortcutAction.Compose
         onActivated: keys.composeRequested()
     }
-    Shortcut {
-        // qmllint disable unqualified
-        sequences: [StandardKey.Refresh, "F5"]
-        // qmllint enable unqualified
+    KeyShortcut {
+        action: ShortcutAction.Refresh
         onActivated: MailboxBackend.selectFolder(MailboxBackend.folder)
     }
-    Shortcut {
-        // qmllint disable unqualified
-        sequences: [StandardKey.HelpContents, "Ctrl+/"]
-        // qmllint enable unqualified
-        onActivated: keys.helpRequested()
-    }
-    Shortcut {
-        // qmllint disable unqualified
-        sequences: [StandardKey.Delete]
-        // qmllint enable unqualified
-        enabled: !keys.typing
+    KeyShortcut {
+        action: ShortcutAction.Delete
+        active: keys.inMailFolder && MailboxBackend.selectedMessageId.length > 0
         onActivated: MailboxBackend.deleteSelected()
     }
-    Shortcut {
-        sequence: "Up"
-        enabled: !keys.typing
-        onActivated: keys.move(-1)
+    KeyShortcut {
+        action: ShortcutAction.Help
+        onActivated: keys.helpRequested()
     }
-    Shortcut {
-        sequence: "Down"
-        enabled: !keys.typing
-        onActivated: keys.move(1)
-    }
-    Shortcut {
-        sequence: "PgUp"
-        enabled: !keys.typing
-        onActivated: keys.move(-10)
-    }
-    Shortcut {
-        sequence: "PgDown"
-        enabled: !keys.typing
-        onActivated: keys.move(10)
-    }
-    Shortcut {
-        sequence: "Home"
-        enabled: !keys.typing
-        onActivated: keys.move(-1000000)
-    }
-    Shortcut {
-        sequence: "End"
-        enabled: !keys.typing
-        onActivated: keys.move(1000000)
-    }
-    Shortcut {
-        sequence: "Esc"
-        enabled: !keys.typing
+    KeyShortcut {
+        action: ShortcutAction.Back
         onActivated: keys.backRequested()
+    }
+    Repeater {
+        model: [ShortcutAction.Previous, ShortcutAction.Next, ShortcutAction.PageUp, ShortcutAction.PageDown,
+                ShortcutAction.First, ShortcutAction.Last]
+        KeyShortcut {
+            required property int modelData
+            action: modelData
+            active: keys.inMailFolder
+            onActivated: keys.move(modelData)
+        }
     }
 }

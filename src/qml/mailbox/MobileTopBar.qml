@@ -86,7 +86,7 @@ Rectangle {
             }
             ToolButton {
                 objectName: "mobile-large-attachment"
-                enabled: !MailboxBackend.loading
+                enabled: !MailboxBackend.loading && !MailboxBackend.uploading
                 Accessible.name: qsTr("Large attachment")
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Large attachment")

@@ -99,6 +99,8 @@ Rectangle {
                     Layout.fillWidth: true
                     iconName: "upload_file"
                     label: qsTr("Large attachment")
+                    // One upload at a time; its card offers the cancel.
+                    enabled: !MailboxBackend.uploading
                     onClicked: MailboxBackend.createLargeAttachment()
                 }
                 SecurityPill {

@@ -17,8 +17,8 @@ Rectangle {
 
     // The dialogs are built when first opened: built at once, every launch would pay for them.
     function showReplyDialog(all) {
-        replyDialog.active = true
         detail.replyAll = all
+        replyDialog.active = true
         const dialog = replyDialog.item as MailBodyDialog
         dialog.open()
     }
@@ -77,6 +77,23 @@ Rectangle {
         sourceComponent: ForwardDialog {
             onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
         }
+    }
+
+    // The reply and forward keys open the same dialogs as the buttons, for the message on screen.
+    KeyShortcut {
+        action: ShortcutAction.Reply
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showReplyDialog(false)
+    }
+    KeyShortcut {
+        action: ShortcutAction.ReplyAll
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showReplyDialog(true)
+    }
+    KeyShortcut {
+        action: ShortcutAction.Forward
+        active: detail.visible && ReaderBackend.hasMessage
+        onActivated: detail.showForwardDialog()
     }
 
     Loader {

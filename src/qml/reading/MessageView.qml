@@ -52,7 +52,9 @@ ListView {
     Timer {
         id: showTopLater
         interval: 0
-        onTriggered: view.showTop()
+        // The user may have scrolled since it was started.
+        onTriggered: if (view.keepTop)
+            view.showTop()
     }
 
     header: MessageHeader {

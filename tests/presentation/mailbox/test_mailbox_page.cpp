@@ -1,16 +1,24 @@
 // The real mailbox page over the fake gateway, offscreen: the layout by width, feedback shown once per
-// message, the phone flow and a failed send that gives the draft back.
+// message, the phone flow, the composer's send and save with the draft given back on failure, drafts
+// asked for by mailto: addresses, the update offer once per version, the keyboard and its help, and the
+// large-attachment upload card, and what a screen reader hears.
 #include "accessibility_probe.h"
 #include "composer_backend.h"
 #include "controller_fixture.h"
+#include "domain/mailto_link.h"
+#include "keyboard_shortcuts.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
 
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace QuickItems;
+using Action = ShortcutUi::Action;
 
 namespace {
 
@@ -26,12 +34,62 @@ struct MailboxHarness : FakeBackedApp
     }
 };
 
+// Nothing stored: the app starts on the login page.
+struct SignedOutHarness : FakeBackedApp
+{
+    SignedOutHarness() { startController(); }
+
+    void signIn()
+    {
+        QCoro::Task<> signIn = controller->signIn(Sample::form());
+        gateway.resolve(u"login"_s, Sample::session(u"access"_s, u"refresh"_s));
+        gateway.resolve(u"currentUser"_s, Sample::user());
+        gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
+        gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        QVERIFY(signIn.isReady());
+    }
+};
+
+MailtoLink mailto(const QString &text)
+{
+    const std::optional<MailtoLink> link = MailtoLink::parse(text);
+    if (!link)
+        QTest::qFail(qPrintable(u"not a mailto: address: "_s + text), __FILE__, __LINE__);
+    return link.value_or(MailtoLink());
+}
+
 bool isShown(QQuickItem *root, const QString &objectName)
 {
     return findVisible(root, objectName) != nullptr;
 }
 
+// What a key is expected to do.
+enum class Effect
+{
+    Composer,
+    SearchFocus,
+    Reload,
+    Delete,
+    Reply,
+    ReplyAll,
+    Forward,
+    NextMessage,
+    LastMessage,
+    Help,
+};
+
+AppUpdateInfo update(const QString &version)
+{
+    AppUpdateInfo info;
+    info.latestVersion = version;
+    info.updateAvailable = true;
+    info.downloadPageUrl = u"https://roruvidor.app/download/"_s + version;
+    return info;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Effect)
 
 class TestMailboxPage : public QObject
 {
@@ -45,7 +103,20 @@ private Q_SLOTS:
     void layoutByWidth();
     void feedbackShownOncePerMessage();
     void phoneFlow();
-    void failedSendReopensTheComposer();
+    void composerHandsOverTheDraft_data();
+    void composerHandsOverTheDraft();
+    void mailtoWaitsForSignInThenOpensTheComposer();
+    void mailtoWaitsWhileADraftIsOpen();
+    void mailtoWaitsForASendOnItsWay();
+    void composeButtonStillOpensAnEmptyComposer();
+    void updateOfferedOncePerVersion();
+
+    void keyboardShortcuts_data();
+    void keyboardShortcuts();
+    void escapeClosesADialogAndLeavesThePhoneDetail();
+    void helpListsEveryKeyInTheLanguage();
+
+    void uploadCardShowsProgressAndCancels();
     void failedSendReopensAComposerNotBuiltYet();
     void helpOverlayIsBuiltWhenAsked();
     void screenReaderHearsRowsAndAlerts_data();
@@ -54,7 +125,22 @@ private Q_SLOTS:
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
     QQuickItem *shown(const QString &objectName) const { return findVisible(root(), objectName); }
+    QString fieldText(const QString &objectName) const
+    {
+        QQuickItem *field = shown(objectName);
+        return field ? field->property("text").toString() : u"<not shown>"_s;
+    }
+    ComposerBackend &composer() const { return m_app->services->composer(); }
+    // A dialog is a popup, an object beside the items: open (its opening transition done) or visible at
+    // all (its closing transition not yet done), by its objectName.
+    bool popupOpen(const QString &objectName) const;
+    bool popupVisible(const QString &objectName) const;
     bool load(int width, int height = 900);
+    // The window shown and focused, as shortcuts need it.
+    bool activate();
+    bool happened(Effect effect) const;
+    // Events already queued run, and a frame passes: what a key would have done has been done.
+    void settle() const;
 
     std::unique_ptr<MailboxHarness> m_app;
     QQuickWindow *m_window = nullptr;
@@ -160,28 +246,404 @@ void TestMailboxPage::phoneFlow()
     QCOMPARE(m_app->gateway.pendingArguments(u"mailboxPage"_s).value(1).toString(), u"sent"_s);
 }
 
-void TestMailboxPage::failedSendReopensTheComposer()
+bool TestMailboxPage::popupOpen(const QString &objectName) const
 {
+    const QList<QObject *> popups = m_window->findChildren<QObject *>(objectName);
+    return std::any_of(popups.cbegin(), popups.cend(),
+                       [](QObject *popup) { return popup->property("opened").toBool(); });
+}
+
+bool TestMailboxPage::popupVisible(const QString &objectName) const
+{
+    const QList<QObject *> popups = m_window->findChildren<QObject *>(objectName);
+    return std::any_of(popups.cbegin(), popups.cend(),
+                       [](QObject *popup) { return popup->property("visible").toBool(); });
+}
+
+bool TestMailboxPage::activate()
+{
+    m_window->requestActivate();
+    if (!QTest::qWaitForWindowActive(m_window)) {
+        QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void TestMailboxPage::settle() const
+{
+    QTest::qWait(50);
+    QVERIFY(QQuickTest::qWaitForPolish(m_window));
+}
+
+void TestMailboxPage::composerHandsOverTheDraft_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("send") << true << false;
+    QTest::newRow("save") << false << false;
+    QTest::newRow("send fails") << true << true;
+    QTest::newRow("save fails") << false << true;
+}
+
+void TestMailboxPage::composerHandsOverTheDraft()
+{
+    QFETCH(bool, send);
+    QFETCH(bool, fails);
+    const QString call = send ? u"sendMail"_s : u"saveDraft"_s;
     QVERIFY(load(1200));
     click(m_window, shown(u"sidebar-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
-    QQuickItem *send = shown(u"compose-send-action"_s);
-    QVERIFY(!send->isEnabled());
+    QVERIFY(!shown(u"compose-send-action"_s)->isEnabled());
+    QVERIFY(!shown(u"compose-save-draft-action"_s)->isEnabled());
     typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
     typeInto(m_window, shown(u"compose-subject"_s), u"Quarterly"_s);
-    typeInto(m_window, shown(u"compose-body"_s), u"Numbers attached"_s);
-    QTRY_VERIFY(send->isEnabled());
+    typeInto(m_window, shown(u"compose-body"_s), u"Numbers attached "_s);
+    QQuickItem *action = shown(send ? u"compose-send-action"_s : u"compose-save-draft-action"_s);
+    QTRY_VERIFY(action->isEnabled());
 
-    click(m_window, send);
+    click(m_window, action);
     QTRY_VERIFY(!shown(u"compose-to"_s));
-    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    // The controller gets the trimmed draft for the first account.
+    QCOMPARE(m_app->gateway.pendingNames(), QStringList{call});
+    const QVariantList arguments = m_app->gateway.pendingArguments(call);
+    QCOMPARE(arguments.value(0).toString(), u"acc-1"_s);
+    QVERIFY(arguments.value(1).value<QList<ComposeAttachment>>().isEmpty());
+    QCOMPARE(arguments.mid(2), (QVariantList{u"Numbers attached"_s, u"Quarterly"_s, u"bob@example.com"_s}));
+
+    if (!fails) {
+        MailMessage stored = Sample::message(u"stored"_s);
+        stored.subject = u"Quarterly"_s;
+        m_app->gateway.resolve(call, stored);
+        QTRY_VERIFY(shown(u"mail-row-stored"_s));
+        QCOMPARE(m_app->controller->state().folder, send ? MailFolder::sent : MailFolder::drafts);
+        QCOMPARE(m_app->controller->state().notice->kind(),
+                 send ? AppFeedbackKind::messageSent : AppFeedbackKind::draftSaved);
+        settle();
+        QVERIFY(!shown(u"compose-to"_s));
+        return;
+    }
+    m_app->gateway.fail(call, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
 
     // The draft comes back whole, and the failure is reported once.
     QTRY_VERIFY(shown(u"compose-to"_s));
     QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
-    QCOMPARE(m_app->controller->state().error->kind(), AppFeedbackKind::unableToSendMessage);
+    QCOMPARE(m_app->controller->state().error->kind(),
+             send ? AppFeedbackKind::unableToSendMessage : AppFeedbackKind::unableToSaveDraft);
+    QCOMPARE(m_app->controller->state().folder, MailFolder::inbox);
+}
+
+void TestMailboxPage::updateOfferedOncePerVersion()
+{
+    QVERIFY(load(1200));
+    m_app->gateway.clearStandingAnswer(u"appUpdateInfo"_s);
+    m_app->gateway.answerAlways(u"appUpdateInfo"_s, update(u"2.0.0"_s));
+
+    QCoro::Task<> check = m_app->controller->checkForUpdates(true);
+    QTRY_VERIFY(popupOpen(u"update-dialog"_s));
+    QVERIFY(visibleTexts(root()).join(u' ').contains(u"Version 2.0.0 is available"_s));
+    click(m_window, shown(u"update-cancel"_s));
+    QTRY_VERIFY(!popupOpen(u"update-dialog"_s));
+    QVERIFY(m_app->opened.isEmpty());
+
+    // The same version again is not offered again.
+    check = m_app->controller->checkForUpdates(true);
+    settle();
+    QVERIFY(!popupOpen(u"update-dialog"_s));
+
+    // A newer one is, and "Update now" opens its download page.
+    m_app->gateway.clearStandingAnswer(u"appUpdateInfo"_s);
+    m_app->gateway.answerAlways(u"appUpdateInfo"_s, update(u"2.1.0"_s));
+    check = m_app->controller->checkForUpdates(true);
+    QTRY_VERIFY(popupOpen(u"update-dialog"_s));
+    click(m_window, shown(u"update-now"_s));
+    QTRY_VERIFY(!popupOpen(u"update-dialog"_s));
+    QCOMPARE(m_app->opened, QList<QUrl>{QUrl(u"https://roruvidor.app/download/2.1.0"_s)});
+}
+
+void TestMailboxPage::keyboardShortcuts_data()
+{
+    // "loaded": the mailbox as it starts, its first message selected; "clicked": the first message opened
+    // by a click; "empty": a folder without messages, so nothing is selected.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<Effect>("effect");
+    QTest::addColumn<bool>("fires");
+
+    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << false << Effect::Composer << true;
+    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << false << Effect::SearchFocus << true;
+    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << false << Effect::Reload << true;
+    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << false << Effect::Delete << true;
+    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << false << Effect::Reply << true;
+    QTest::newRow("Ctrl+Shift+R replies to all")
+        << u"Ctrl+Shift+R"_s << u"clicked"_s << false << Effect::ReplyAll << true;
+    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << false << Effect::Forward << true;
+    QTest::newRow("Down opens the next") << u"Down"_s << u"clicked"_s << false << Effect::NextMessage << true;
+    QTest::newRow("End opens the last") << u"End"_s << u"loaded"_s << false << Effect::LastMessage << true;
+    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << false << Effect::Help << true;
+    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << false << Effect::Help << true;
+    QTest::newRow("Ctrl+R without a message") << u"Ctrl+R"_s << u"empty"_s << false << Effect::Reply << false;
+    QTest::newRow("Ctrl+L without a message")
+        << u"Ctrl+L"_s << u"empty"_s << false << Effect::Forward << false;
+    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << false << Effect::Help << true;
+    // In the search field only keys with a modifier act.
+    QTest::newRow("typing: Del edits") << u"Del"_s << u"clicked"_s << true << Effect::Delete << false;
+    QTest::newRow("typing: Down stays") << u"Down"_s << u"clicked"_s << true << Effect::NextMessage << false;
+    QTest::newRow("typing: End stays") << u"End"_s << u"loaded"_s << true << Effect::LastMessage << false;
+    QTest::newRow("typing: F1 stays") << u"F1"_s << u"loaded"_s << true << Effect::Help << false;
+    QTest::newRow("typing: Ctrl+N composes")
+        << u"Ctrl+N"_s << u"loaded"_s << true << Effect::Composer << true;
+    QTest::newRow("typing: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << true << Effect::Reply << true;
+    QTest::newRow("typing: Ctrl+/ shows the help")
+        << u"Ctrl+/"_s << u"loaded"_s << true << Effect::Help << true;
+}
+
+bool TestMailboxPage::happened(Effect effect) const
+{
+    const MailState &state = m_app->controller->state();
+    const auto dialogTitled = [this](const QString &title) {
+        const QList<QObject *> dialogs = m_window->findChildren<QObject *>(u"mail-body-dialog"_s);
+        return std::any_of(dialogs.cbegin(), dialogs.cend(), [&title](QObject *dialog) {
+            return dialog->property("visible").toBool() && dialog->property("title").toString() == title;
+        });
+    };
+    switch (effect) {
+    case Effect::Composer:
+        return shown(u"compose-to"_s) != nullptr;
+    case Effect::SearchFocus:
+        return shown(u"mail-search-field"_s) && shown(u"mail-search-field"_s)->hasActiveFocus();
+    case Effect::Reload:
+        return m_app->gateway.pendingCount(u"mailboxPage"_s) == 1 &&
+               m_app->gateway.pendingArguments(u"mailboxPage"_s).value(1).toString() == u"inbox"_s;
+    case Effect::Delete:
+        return m_app->gateway.callCount(u"deleteMessage"_s) == 1 &&
+               m_app->gateway.arguments(u"deleteMessage"_s) == QVariantList{u"m1"_s};
+    case Effect::Reply:
+        return dialogTitled(u"Reply"_s);
+    case Effect::ReplyAll:
+        return dialogTitled(u"Reply all"_s);
+    case Effect::Forward:
+        return popupVisible(u"forward-dialog"_s);
+    case Effect::NextMessage:
+    case Effect::LastMessage:
+        return selectedId(state) == u"m2"_s && m_app->gateway.callCount(u"emailDetail"_s) > 0 &&
+               m_app->gateway.lastArguments(u"emailDetail"_s).value(0).toString() == u"m2"_s;
+    case Effect::Help:
+        return popupVisible(u"shortcut-help"_s);
+    }
+    return false;
+}
+
+void TestMailboxPage::keyboardShortcuts()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, setup);
+    QFETCH(bool, typing);
+    QFETCH(Effect, effect);
+    QFETCH(bool, fires);
+    QVERIFY(load(1200));
+    QVERIFY(activate());
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+    if (setup == u"clicked"_s) {
+        click(m_window, shown(u"mail-row-m1"_s));
+        QTRY_VERIFY(m_app->gateway.callCount(u"emailDetail"_s) > 0);
+    } else if (setup == u"empty"_s) {
+        QCoro::Task<> select = m_app->controller->selectFolder(MailFolder::archive);
+        m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({}));
+        QVERIFY(select.isReady());
+        QTRY_VERIFY(!shown(u"mail-row-m1"_s));
+        QVERIFY(!m_app->controller->state().selected);
+    }
+    QCOMPARE(selectedId(m_app->controller->state()), setup == u"empty"_s ? QString() : u"m1"_s);
+    if (typing) {
+        click(m_window, shown(u"mail-search-field"_s));
+        QTRY_VERIFY(shown(u"mail-search-field"_s)->hasActiveFocus());
+    }
+    m_app->gateway.clearCalls();
+    QVERIFY(!happened(effect));
+
+    const QKeyCombination combination = QKeySequence(key, QKeySequence::PortableText)[0];
+    QTest::keyClick(m_window, combination.key(), combination.keyboardModifiers());
+
+    if (fires) {
+        QTRY_VERIFY(happened(effect));
+    } else {
+        settle();
+        QVERIFY(!happened(effect));
+    }
+}
+
+void TestMailboxPage::escapeClosesADialogAndLeavesThePhoneDetail()
+{
+    QVERIFY(load(1200));
+    QVERIFY(activate());
+    QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    m_window->resize(400, 800);
+    QTRY_VERIFY(shown(u"mailbox-phone"_s));
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+    click(m_window, shown(u"mail-row-m1"_s));
+    QTRY_VERIFY(shown(u"mobile-detail-back"_s));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(shown(u"mail-list"_s));
+    QVERIFY(!shown(u"mobile-detail-back"_s));
+
+    // A list key opens the message it moves to, on a phone too.
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTRY_VERIFY(shown(u"mobile-detail-back"_s));
+    QCOMPARE(selectedId(m_app->controller->state()), u"m2"_s);
+}
+
+void TestMailboxPage::helpListsEveryKeyInTheLanguage()
+{
+    QVERIFY(load(1200));
+    QVERIFY(activate());
+    for (const QLocale &locale : {QLocale(QLocale::English), QLocale(QLocale::Chinese)}) {
+        m_app->controller->setLocale(locale);
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QTRY_VERIFY(popupOpen(u"shortcut-help"_s));
+        QStringList descriptions;
+        for (QQuickItem *text : findAllVisible(root(), u"shortcut-description"_s))
+            descriptions.append(text->property("text").toString());
+        QStringList expected;
+        for (const Action action : KeyboardShortcuts::allActions())
+            expected.append(KeyboardShortcuts::description(action));
+        QCOMPARE(descriptions, expected);
+        QCOMPARE(findAllVisible(root(), u"shortcut-keys"_s).size(), expected.size());
+        QVERIFY(
+            descriptions.contains(locale.language() == QLocale::Chinese ? u"回复全部"_s : u"Reply all"_s));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        // Gone, not only closing: a popup on its way out still holds the keys.
+        QTRY_VERIFY(!popupVisible(u"shortcut-help"_s));
+    }
+}
+
+void TestMailboxPage::uploadCardShowsProgressAndCancels()
+{
+    const QTemporaryDir dir;
+    QFile file(dir.filePath(u"report.pdf"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(10000));
+    file.close();
+    m_app->picker.nextPick = file.fileName();
+    // Tall enough that the sidebar shows its upload entry without scrolling.
+    QVERIFY(load(1200, 1300));
+    QVERIFY(!shown(u"upload-progress-card"_s));
+
+    click(m_window, shown(u"sidebar-large-attachment"_s));
+    QTRY_VERIFY(shown(u"upload-progress-card"_s));
+    QCOMPARE(shown(u"upload-progress-file"_s)->property("text").toString(), u"Uploading report.pdf"_s);
+    QCOMPARE(shown(u"upload-progress-text"_s)->property("text").toString(), u"0 B of 9.8 KB (0%)"_s);
+    // One upload at a time.
+    QVERIFY(!shown(u"sidebar-large-attachment"_s)->isEnabled());
+
+    m_app->gateway.lastUploadTransfer()->reportProgress(5100, 10200);
+    QTRY_COMPARE(shown(u"upload-progress-text"_s)->property("text").toString(), u"4.9 KB of 9.8 KB (50%)"_s);
+    QCOMPARE(shown(u"upload-progress-bar"_s)->property("value").toReal(), 0.5);
+    m_app->controller->setLocale(QLocale(QLocale::Chinese));
+    QTRY_COMPARE(shown(u"upload-progress-text"_s)->property("text").toString(), u"4.9 KB / 9.8 KB（50%）"_s);
+    m_app->controller->setLocale(QLocale(QLocale::English));
+
+    click(m_window, shown(u"upload-cancel"_s));
+    QTRY_VERIFY(!shown(u"upload-progress-card"_s));
+    QTRY_COMPARE(shown(u"feedback-snackbar-text"_s)->property("text").toString(),
+                 u"Upload cancelled: report.pdf"_s);
+    QVERIFY(shown(u"sidebar-large-attachment"_s)->isEnabled());
+    QCOMPARE(m_app->gateway.callCount(u"storageQuota"_s), 0);
+    QVERIFY(m_app->controller->state().storageFiles.isEmpty());
+}
+
+void TestMailboxPage::mailtoWaitsForSignInThenOpensTheComposer()
+{
+    SignedOutHarness app;
+    app.services->composer().requestCompose(
+        mailto(u"mailto:a@example.org,b@example.org?subject=Hi%20there&body=Line%0Aone&cc=c@example.org"_s));
+    m_window = app.load(1200, 900);
+    QVERIFY(m_window);
+    QTRY_VERIFY(shown(u"login-page"_s));
+    QVERIFY(!shown(u"compose-to"_s));
+
+    app.signIn();
+    QTRY_VERIFY(shown(u"mailbox-page"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), u"a@example.org, b@example.org"_s);
+    QCOMPARE(fieldText(u"compose-subject"_s), u"Hi there"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), u"Line\none"_s);
+    QVERIFY(shown(u"compose-send-action"_s)->isEnabled());
+    QVERIFY(!app.services->composer().requestWaiting());
+    m_window = nullptr;
+}
+
+void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
+{
+    QVERIFY(load(1200));
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    typeInto(m_window, shown(u"compose-subject"_s), u"Mine"_s);
+
+    // What the user is writing is not replaced.
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs"_s));
+    QCoreApplication::processEvents();
+    QCOMPARE(fieldText(u"compose-subject"_s), u"Mine"_s);
+    QVERIFY(composer().requestWaiting());
+
+    composer().requestCompose(mailto(u"mailto:b@example.org?subject=Later"_s));
+
+    // Once that draft is closed, the requested ones open in their order.
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    QCOMPARE(fieldText(u"compose-to"_s), u"a@example.org"_s);
+    QVERIFY(composer().requestWaiting());
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Later"_s);
+    QCOMPARE(fieldText(u"compose-to"_s), u"b@example.org"_s);
+    QVERIFY(!composer().requestWaiting());
+}
+
+void TestMailboxPage::mailtoWaitsForASendOnItsWay()
+{
+    QVERIFY(load(1200));
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
+    typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
+    click(m_window, shown(u"compose-send-action"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    // The send may fail and reopen its own draft: the request waits for the answer.
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs"_s));
+    QTest::qWait(300);
+    QVERIFY(!shown(u"compose-to"_s));
+    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), u"bob@example.com"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), u"Numbers"_s);
+    QVERIFY(composer().requestWaiting());
+
+    // The user gives up on the failed draft: the requested one comes next.
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    QCOMPARE(fieldText(u"compose-body"_s), QString());
+}
+
+void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
+{
+    QVERIFY(load(1200));
+    composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs&body=Text"_s));
+    QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
+    click(m_window, shown(u"compose-cancel"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    click(m_window, shown(u"sidebar-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-to"_s), QString());
+    QCOMPARE(fieldText(u"compose-subject"_s), QString());
+    QCOMPARE(fieldText(u"compose-body"_s), QString());
 }
 
 // The composer is built when first opened; a draft given back before that still opens it.
@@ -202,8 +664,7 @@ void TestMailboxPage::helpOverlayIsBuiltWhenAsked()
 {
     QVERIFY(load(1200));
     QVERIFY(!visibleTexts(root()).contains(u"Show this help"_s));
-    m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(activate());
     QTest::keyClick(m_window, Qt::Key_F1);
     QTRY_VERIFY(visibleTexts(root()).contains(u"Show this help"_s));
 }

@@ -12,4 +12,7 @@ roruvidor_add_test(test_insights_rules SOURCES presentation/mailbox/test_insight
 # The real page over the fake gateway, offscreen.
 roruvidor_add_test(test_mailbox_page SOURCES presentation/mailbox/test_mailbox_page.cpp
     LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
+# The keyboard shortcuts' table: keys per platform, the typing rule, list moves, the help's texts.
+roruvidor_add_test(test_keyboard_shortcuts SOURCES presentation/mailbox/test_keyboard_shortcuts.cpp
+    LIBS roruvidor_presentation)
 roruvidor_add_screen_reader_test(test_mailbox_page_screen_reader test_mailbox_page screenReaderHearsRowsAndAlerts)
