@@ -4,8 +4,13 @@
 // has reached ROUTE. It is a separate executable so that the app itself has no such switch.
 //
 //   bench_first_frame prepare FOLDER   writes a cached mailbox page of 20 messages into FOLDER
-//   bench_first_frame run FOLDER ROUTE starts like the app, quits at ROUTE's first frame (exit 0),
+//   bench_first_frame run FOLDER ROUTE [WxH]
+//                                      starts like the app, quits at ROUTE's first frame (exit 0),
 //                                      or exits 1 when another route is shown or nothing happens
+//   bench_first_frame memory FOLDER ROUTE [WxH]
+//                                      the same, but prints "pss_kib=N rss_kib=N" (benchmarks/memory.sh)
+//                                      one second after that frame, once the screen has settled
+// WxH is the window's size (1440x900); without it the window takes the app's own size.
 //
 // The session is read from the real credential store under a service name of its own, so a user's
 // stored session is never read or sent anywhere.
@@ -21,6 +26,7 @@
 #include "infrastructure/roruvidor_api_client.h"
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "language_switcher.h"
+#include "process_memory.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
 #include "task_outcome.h"
@@ -32,6 +38,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSize>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
@@ -46,6 +53,25 @@ namespace {
 
 constexpr int messageCount = 20;
 constexpr int giveUpMilliseconds = 30'000;
+constexpr int settleMilliseconds = 1'000;
+
+struct RunOptions
+{
+    // Empty: the app's own size.
+    QSize windowSize;
+    bool reportMemory = false;
+};
+
+// "1440x900"; an empty size for anything else.
+QSize parseSize(const QString &text)
+{
+    const QStringList parts = text.split(u'x');
+    bool widthRead = false;
+    bool heightRead = false;
+    const QSize size =
+        parts.size() == 2 ? QSize(parts[0].toInt(&widthRead), parts[1].toInt(&heightRead)) : QSize();
+    return widthRead && heightRead && !size.isEmpty() ? size : QSize();
+}
 
 QString settingsFile(const QString &folder)
 {
@@ -117,7 +143,7 @@ int prepare(const QString &folder)
     return 0;
 }
 
-int run(const QString &folder, const QString &route)
+int run(const QString &folder, const QString &route, const RunOptions &options)
 {
     QmlBootstrap::applyApplicationLook();
 
@@ -150,6 +176,9 @@ int run(const QString &folder, const QString &route)
     QQmlApplicationEngine engine;
     services.attach(engine);
     QmlBootstrap::prepareEngine(engine);
+    if (options.windowSize.isValid())
+        engine.setInitialProperties(
+            {{u"width"_s, options.windowSize.width()}, {u"height"_s, options.windowSize.height()}});
     engine.load(QmlBootstrap::mainUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
@@ -169,10 +198,18 @@ int run(const QString &folder, const QString &route)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
-            if (routeSynced) {
-                exitCode = 0;
+            if (!routeSynced || exitCode == 0)
+                return;
+            exitCode = 0;
+            if (!options.reportMemory) {
                 QGuiApplication::quit();
+                return;
             }
+            QTimer::singleShot(settleMilliseconds, &router, [] {
+                const ProcessMemory memory = ProcessMemory::current();
+                std::printf("pss_kib=%lld rss_kib=%lld\n", memory.pssKiB, memory.rssKiB);
+                QGuiApplication::quit();
+            });
         },
         Qt::QueuedConnection);
     QTimer::singleShot(giveUpMilliseconds, &router, [&] {
@@ -195,8 +232,20 @@ int main(int argc, char *argv[])
     const QStringList arguments = QGuiApplication::arguments().mid(1);
     if (arguments.size() == 2 && arguments[0] == u"prepare"_s)
         return prepare(arguments[1]);
-    if (arguments.size() == 3 && arguments[0] == u"run"_s)
-        return run(arguments[1], arguments[2]);
-    std::fprintf(stderr, "usage: bench_first_frame prepare FOLDER | run FOLDER ROUTE\n");
+    const bool runMode = !arguments.isEmpty() && (arguments[0] == u"run"_s || arguments[0] == u"memory"_s);
+    if (runMode && (arguments.size() == 3 || arguments.size() == 4)) {
+        RunOptions options;
+        options.reportMemory = arguments[0] == u"memory"_s;
+        if (arguments.size() == 4) {
+            options.windowSize = parseSize(arguments[3]);
+            if (!options.windowSize.isValid()) {
+                std::fprintf(stderr, "not a window size: %s\n", qPrintable(arguments[3]));
+                return 2;
+            }
+        }
+        return run(arguments[1], arguments[2], options);
+    }
+    std::fprintf(stderr, "usage: bench_first_frame prepare FOLDER | run FOLDER ROUTE [WxH] | "
+                         "memory FOLDER ROUTE [WxH]\n");
     return 2;
 }

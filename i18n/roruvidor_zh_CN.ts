@@ -1185,6 +1185,29 @@
     </message>
 </context>
 <context>
+    <name>ProviderApprovalCode</name>
+    <message>
+        <source>Waiting for your approval on the provider&apos;s page.</source>
+        <translation>正在等待你在服务商页面上授权。</translation>
+    </message>
+    <message>
+        <source>Code of this request</source>
+        <translation>此请求的代码</translation>
+    </message>
+    <message>
+        <source>Code of this request: %1</source>
+        <translation>此请求的代码：%1</translation>
+    </message>
+    <message>
+        <source>Only approve a request you have just started yourself.</source>
+        <translation>只同意你自己刚刚发起的请求。</translation>
+    </message>
+    <message>
+        <source>Stop waiting</source>
+        <translation>停止等待</translation>
+    </message>
+</context>
+<context>
     <name>ProviderSignInFields</name>
     <message>
         <source>Choose provider</source>

@@ -115,6 +115,7 @@ void MailControllerState::publishSignInFailure(const QString &reason, bool clear
         .error = AppFeedbackMessage(AppFeedbackKind::unableToSignIn, {{u"reason"_s, reason}}),
         .clearSelected = clearSelection,
         .clearReputation = clearSelection,
+        .clearOAuthUserCode = true,
     }));
 }
 
@@ -167,18 +168,25 @@ MailControllerState::startOAuthSignIn(OAuthProviderOption option)
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState)
+QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState, QString userCode)
 {
-    publish(state().copyWith({.loading = true, .clearError = true, .clearNotice = true}));
+    const quint64 poll = ++m_oauthPollCounter;
+    publish(state().copyWith(
+        {.loading = true, .oauthUserCode = userCode, .clearError = true, .clearNotice = true}));
     std::exception_ptr failure;
     try {
         OAuthSessionResult answer;
         for (int attempt = 1; attempt <= oauthPollAttempts; ++attempt) {
             answer = co_await m_gateway.oauthSession(oauthState);
+            // Cancelled, or replaced by a newer poll, which owns the state now.
+            if (poll != m_oauthPollCounter)
+                co_return false;
             // No pause after the last pending answer: nothing is asked after it.
             if (answer.status != pendingStatus || attempt == oauthPollAttempts)
                 break;
             co_await m_sleep(oauthPollInterval);
+            if (poll != m_oauthPollCounter)
+                co_return false;
         }
         if (answer.status != completeStatus || !answer.session) {
             const QString message =
@@ -186,6 +194,8 @@ QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState)
             throw std::runtime_error(message.toStdString());
         }
         const AuthSession session = *answer.session;
+        // The request is approved: there is nothing left to compare or to cancel.
+        publish(state().copyWith({.clearOAuthUserCode = true}));
         const CurrentUser user = co_await m_gateway.currentUser(session.accessToken);
         const QList<MailAccount> accounts = co_await m_gateway.accounts();
         publish(state().copyWith({.notice = AppFeedbackMessage(AppFeedbackKind::connectedBackend)}));
@@ -198,12 +208,23 @@ QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState)
     } catch (...) {
         failure = std::current_exception();
     }
+    // A poll that was cancelled meanwhile ends quietly, as the cancel already did.
+    if (poll != m_oauthPollCounter)
+        co_return false;
     co_await bestEffort(m_store.clearAuthSession());
     QString reason = apiErrorMessage(failure);
     if (reason.isEmpty())
         reason = failureDescription(failure);
     publishSignInFailure(reason, false, true);
     co_return false;
+}
+
+void MailControllerState::cancelOAuthSignIn()
+{
+    if (!state().oauthUserCode)
+        return;
+    ++m_oauthPollCounter;
+    publish(state().copyWith({.loading = false, .clearOAuthUserCode = true}));
 }
 
 QCoro::Task<QList<OAuthProviderOption>> MailControllerState::loadOAuthProviders()
@@ -223,7 +244,7 @@ QCoro::Task<bool> MailControllerState::followOAuthLaunch(std::optional<OAuthLaun
     m_linkOpener.openExternalLink(request->authorizationUrl);
     if (!request->awaitCompletion)
         co_return false;
-    co_return co_await completeOAuthSignIn(request->state);
+    co_return co_await completeOAuthSignIn(request->state, request->userCode);
 }
 
 QCoro::Task<bool> MailControllerState::signInWithProvider(OAuthProviderOption option)

@@ -67,8 +67,12 @@ public:
     QCoro::Task<> signIn(LoginFormData form);
     // A launch request when the backend returned a page to open; none otherwise or on failure.
     QCoro::Task<std::optional<OAuthLaunchRequest>> startOAuthSignIn(OAuthProviderOption option);
-    // Polls until the provider sign-in is no longer pending; true when signed in.
-    QCoro::Task<bool> completeOAuthSignIn(QString oauthState);
+    // Polls until the provider sign-in is no longer pending; true when signed in. While it polls, the
+    // state holds `userCode` (the launch request's) as oauthUserCode.
+    QCoro::Task<bool> completeOAuthSignIn(QString oauthState, QString userCode = {});
+    // Stops the provider poll under way: its wait returns false, and loading and the code are cleared
+    // without an error. Does nothing when no poll is under way.
+    void cancelOAuthSignIn();
     // The backend's providers, or the built-in list when it cannot be asked. Publishes nothing.
     QCoro::Task<QList<OAuthProviderOption>> loadOAuthProviders();
     // The login page's whole provider flow: start, open the page, and wait for completion when the
@@ -210,6 +214,8 @@ private:
     quint64 m_selectionCounter = 0;
     // Increased by every folder change and search; a list answer counts only while it is unchanged.
     quint64 m_listRequestCounter = 0;
+    // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.
+    quint64 m_oauthPollCounter = 0;
     bool m_startupFinished = false;
     // The large-attachment upload under way, from the file dialog to the upload's answer.
     std::shared_ptr<UploadTransfer> m_largeUpload;

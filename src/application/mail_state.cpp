@@ -64,6 +64,7 @@ MailState MailState::copyWith(const MailStatePatch &patch) const
     takeOptional(next.syncingAccountId, patch.syncingAccountId);
     takeOptional(next.syncingAccountEmail, patch.syncingAccountEmail);
     takeOptional(next.largeUpload, patch.largeUpload);
+    takeOptional(next.oauthUserCode, patch.oauthUserCode);
 
     // The flags are applied last so that they win over values given in the same call.
     if (patch.clearError)
@@ -90,6 +91,8 @@ MailState MailState::copyWith(const MailStatePatch &patch) const
     }
     if (patch.clearLargeUpload)
         next.largeUpload.reset();
+    if (patch.clearOAuthUserCode)
+        next.oauthUserCode.reset();
     return next;
 }
 

@@ -65,6 +65,7 @@ struct MailStatePatch
     std::optional<QString> syncingAccountId = std::nullopt;
     std::optional<QString> syncingAccountEmail = std::nullopt;
     std::optional<UploadProgress> largeUpload = std::nullopt;
+    std::optional<QString> oauthUserCode = std::nullopt;
 
     bool clearError = false;
     bool clearNotice = false;
@@ -75,6 +76,7 @@ struct MailStatePatch
     // Empties both syncing fields.
     bool clearSyncingAccount = false;
     bool clearLargeUpload = false;
+    bool clearOAuthUserCode = false;
 };
 
 // The whole application state as one value. The controller publishes a new one for every change; the
@@ -126,6 +128,10 @@ struct MailState
     std::optional<QString> syncingAccountEmail;
     // The large-attachment upload under way; none while none is.
     std::optional<UploadProgress> largeUpload;
+    // Present exactly while a provider sign-in or account connection is polled: the short code that the
+    // provider's page shows too, so that the user approves only the request started here (empty when
+    // the backend sent none).
+    std::optional<QString> oauthUserCode;
 
     // Every field not given keeps its value; only the flags empty fields.
     MailState copyWith(const MailStatePatch &patch) const;

@@ -53,6 +53,7 @@ void SessionBackend::follow()
     assign(this, m_confirmExternalLinks, state.confirmExternalLinks,
            &SessionBackend::confirmExternalLinksChanged);
     assign(this, m_user, state.user, &SessionBackend::userChanged);
+    assign(this, m_oauthUserCode, state.oauthUserCode, &SessionBackend::oauthPollChanged);
     if (!sameMessage(m_error, state.error)) {
         m_error = state.error;
         Q_EMIT errorChanged();
@@ -136,6 +137,11 @@ QCoro::QmlTask SessionBackend::signInWithProvider(const QString &providerId)
         return []() -> QCoro::Task<bool> { co_return false; }();
     }
     return m_controller.signInWithProvider(*option);
+}
+
+void SessionBackend::cancelOAuthSignIn()
+{
+    m_controller.cancelOAuthSignIn();
 }
 
 QCoro::QmlTask SessionBackend::signOut()

@@ -46,6 +46,10 @@ class SessionBackend : public QObject
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(double noticeSerial READ noticeSerial NOTIFY noticeChanged)
     Q_PROPERTY(int noticeKind READ noticeKind NOTIFY noticeChanged)
+    // While a provider sign-in is polled: true, and the short code its page shows too (empty when the
+    // backend sent none).
+    Q_PROPERTY(bool oauthPolling READ oauthPolling NOTIFY oauthPollChanged)
+    Q_PROPERTY(QString oauthUserCode READ oauthUserCode NOTIFY oauthPollChanged)
 
 public:
     explicit SessionBackend(const BackendContext &context, QObject *parent = nullptr);
@@ -67,6 +71,8 @@ public:
     QString noticeText() const;
     quint64 noticeSerial() const { return m_notice ? m_notice->serial() : 0; }
     int noticeKind() const { return m_notice ? int(m_notice->kind()) : -1; }
+    bool oauthPolling() const { return m_oauthUserCode.has_value(); }
+    QString oauthUserCode() const { return m_oauthUserCode.value_or(QString()); }
 
     Q_INVOKABLE void setLocale(const QString &languageCode);
     Q_INVOKABLE void setThemePreference(int theme);
@@ -81,6 +87,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask loadOAuthProviders();
     // `then` receives true when signed in.
     Q_INVOKABLE QCoro::QmlTask signInWithProvider(const QString &providerId);
+    // Stops waiting for the provider sign-in under way; its signInWithProvider answers false.
+    Q_INVOKABLE void cancelOAuthSignIn();
     Q_INVOKABLE QCoro::QmlTask signOut();
 
     // The provider `id` of the last list loaded, or none.
@@ -97,6 +105,7 @@ Q_SIGNALS:
     void userChanged();
     void errorChanged();
     void noticeChanged();
+    void oauthPollChanged();
 
 private:
     void follow();
@@ -113,5 +122,6 @@ private:
     std::optional<CurrentUser> m_user;
     std::optional<AppFeedbackMessage> m_error;
     std::optional<AppFeedbackMessage> m_notice;
+    std::optional<QString> m_oauthUserCode;
     QList<OAuthProviderOption> m_providers;
 };

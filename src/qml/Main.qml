@@ -37,31 +37,20 @@ ApplicationWindow {
     onAuthenticatedChanged: AppRouter.followAuthenticated(authenticated)
     Component.onCompleted: AppRouter.followAuthenticated(authenticated)
 
+    // Each screen is loaded by its address when its route is shown, so that starting on one screen does
+    // not load the types of the others (the mailbox alone is most of the module).
     Loader {
         anchors.fill: parent
-        sourceComponent: {
+        source: {
             switch (AppRouter.path) {
             case AppRouter.startupRoute:
-                return startupScreen
+                return Qt.resolvedUrl("StartupPage.qml")
             case AppRouter.loginRoute:
-                return loginScreen
+                return Qt.resolvedUrl("auth/LoginPage.qml")
             case AppRouter.mailRoute:
-                return mailScreen
+                return Qt.resolvedUrl("mailbox/MailboxPage.qml")
             }
-            return null
+            return ""
         }
-    }
-
-    Component {
-        id: startupScreen
-        StartupPage {}
-    }
-    Component {
-        id: loginScreen
-        LoginPage {}
-    }
-    Component {
-        id: mailScreen
-        MailboxPage {}
     }
 }

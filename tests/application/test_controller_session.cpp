@@ -55,6 +55,8 @@ private Q_SLOTS:
     void providerWithCompletionSignsIn();
     void pollingGivesUpAfter120PendingAnswers();
     void deniedAuthorizationShowsBackendMessage();
+    void providerCodeIsInTheStateOnlyWhilePolling_data();
+    void providerCodeIsInTheStateOnlyWhilePolling();
     void providerListFallsBackToBuiltInList();
 
     void signOutKeepsPreferences();
@@ -362,6 +364,80 @@ void TestControllerSession::deniedAuthorizationShowsBackendMessage()
     f.gateway.resolve(u"oauthSession"_s, pollAnswer(u"complete"_s));
     QVERIFY(!QCoro::waitFor(again));
     QCOMPARE(f.state().error->parameter(u"reason"_s), u"OAuth authorization was not completed."_s);
+}
+
+void TestControllerSession::providerCodeIsInTheStateOnlyWhilePolling_data()
+{
+    QTest::addColumn<bool>("linkAccount");
+    QTest::addColumn<QString>("ending");
+    for (const bool link : {false, true}) {
+        const char *flow = link ? "connection" : "sign-in";
+        for (const char *ending : {"approved", "denied", "poll failed", "cancelled", "gave up"})
+            QTest::addRow("%s %s", flow, ending) << link << QString::fromLatin1(ending);
+    }
+}
+
+// The code is published with the first poll and gone with whatever ends it; a cancelled poll ends
+// quietly and its late answer changes nothing.
+void TestControllerSession::providerCodeIsInTheStateOnlyWhilePolling()
+{
+    QFETCH(bool, linkAccount);
+    QFETCH(QString, ending);
+    ControllerFixture f;
+    MailControllerState &controller = linkAccount ? f.startSignedIn({Sample::message(u"m1"_s)}) : f.start();
+    QCoro::Task<bool> flow = linkAccount ? controller.connectProviderAccount(provider(true))
+                                         : controller.signInWithProvider(provider(true));
+    QVERIFY(!f.state().oauthUserCode);
+    f.gateway.resolve(u"startOAuth"_s, started());
+    QCOMPARE(f.state().oauthUserCode, std::optional<QString>(u"KD7Q-M4XP"_s));
+    f.gateway.resolve(u"oauthSession"_s, pollAnswer(u"pending"_s));
+    f.gateway.resolve(u"sleep"_s);
+    QCOMPARE(f.state().oauthUserCode, std::optional<QString>(u"KD7Q-M4XP"_s));
+    QVERIFY(f.state().loading);
+
+    bool signedIn = false;
+    if (ending == u"approved") {
+        f.gateway.resolve(u"oauthSession"_s,
+                          pollAnswer(u"complete"_s, {}, Sample::session(u"oa"_s, u"or"_s)));
+        QVERIFY(!f.state().oauthUserCode);
+        f.gateway.resolve(u"currentUser"_s, Sample::user());
+        f.gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
+        f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        signedIn = true;
+    } else if (ending == u"denied") {
+        f.gateway.resolve(u"oauthSession"_s, pollAnswer(u"denied"_s, u"The user denied access"_s));
+    } else if (ending == u"poll failed") {
+        f.gateway.fail(u"oauthSession"_s, FakeMailApiGateway::connectionError());
+    } else if (ending == u"gave up") {
+        f.gateway.answerAlways(u"oauthSession"_s, pollAnswer(u"pending"_s));
+        f.gateway.answerAlways(u"sleep"_s);
+        f.gateway.resolve(u"oauthSession"_s, pollAnswer(u"pending"_s));
+        QCOMPARE(f.gateway.callCount(u"oauthSession"_s), 120);
+    } else {
+        QSignalSpy published(&controller, &MailControllerState::stateChanged);
+        controller.cancelOAuthSignIn();
+        QCOMPARE(published.size(), 1);
+        QVERIFY(!f.state().oauthUserCode);
+        QVERIFY(!f.state().loading);
+        QVERIFY(!f.state().error);
+        // Nothing is polled any more: a second cancel publishes nothing.
+        controller.cancelOAuthSignIn();
+        QCOMPARE(published.size(), 1);
+        // The answer that was under way arrives approved, and is dropped.
+        f.gateway.resolve(u"oauthSession"_s,
+                          pollAnswer(u"complete"_s, {}, Sample::session(u"oa"_s, u"or"_s)));
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(f.gateway.callCount(u"currentUser"_s), 0);
+        QCOMPARE(f.gateway.callCount(u"sleep"_s), 1);
+        QCOMPARE(f.state().authenticated, linkAccount);
+        QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::clearAuthSession), 0);
+    }
+
+    QVERIFY(flow.isReady());
+    QCOMPARE(QCoro::waitFor(flow), signedIn);
+    QVERIFY(!f.state().oauthUserCode);
+    QVERIFY(!f.state().loading);
+    QCOMPARE(f.state().error.has_value(), ending != u"approved" && ending != u"cancelled");
 }
 
 void TestControllerSession::providerListFallsBackToBuiltInList()

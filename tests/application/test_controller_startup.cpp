@@ -32,7 +32,8 @@ bool sameFields(const MailState &a, const MailState &b)
            sameFeedback(a.notice, b.notice) && a.recentRecipients == b.recentRecipients &&
            a.themePreference == b.themePreference && a.blockRemoteImages == b.blockRemoteImages &&
            a.confirmExternalLinks == b.confirmExternalLinks && a.syncingAccountId == b.syncingAccountId &&
-           a.syncingAccountEmail == b.syncingAccountEmail && a.largeUpload == b.largeUpload;
+           a.syncingAccountEmail == b.syncingAccountEmail && a.largeUpload == b.largeUpload &&
+           a.oauthUserCode == b.oauthUserCode;
 }
 
 // A state with every clearable field filled.
@@ -57,6 +58,7 @@ MailState filledState()
     state.syncingAccountId = u"acc-1"_s;
     state.syncingAccountEmail = u"me@example.com"_s;
     state.largeUpload = UploadProgress{u"video.mp4"_s, 10, 100};
+    state.oauthUserCode = u"KD7Q-M4XP"_s;
     return state;
 }
 
@@ -113,7 +115,8 @@ void TestControllerStartup::initialStateHasTheDocumentedValues()
     QCOMPARE(state.themePreference, AppThemePreference::system);
     QVERIFY(state.blockRemoteImages);
     QVERIFY(state.confirmExternalLinks);
-    QVERIFY(!state.user && !state.selected && !state.error && !state.notice && !state.syncingAccountId);
+    QVERIFY(!state.user && !state.selected && !state.error && !state.notice && !state.syncingAccountId &&
+            !state.oauthUserCode);
 }
 
 void TestControllerStartup::copyWithoutArgumentsKeepsEveryField()
@@ -148,6 +151,7 @@ void TestControllerStartup::clearFlagWinsOverValue_data()
     QTest::newRow("clearAdminData") << 4;
     QTest::newRow("clearSyncingAccount") << 5;
     QTest::newRow("clearLargeUpload") << 6;
+    QTest::newRow("clearOAuthUserCode") << 7;
 }
 
 void TestControllerStartup::clearFlagWinsOverValue()
@@ -165,6 +169,7 @@ void TestControllerStartup::clearFlagWinsOverValue()
         .syncingAccountId = u"acc-2"_s,
         .syncingAccountEmail = u"two@example.com"_s,
         .largeUpload = UploadProgress{u"big.iso"_s, 1, 2},
+        .oauthUserCode = u"PW3R-9HZC"_s,
         .clearError = flag == 0,
         .clearNotice = flag == 1,
         .clearSelected = flag == 2,
@@ -172,6 +177,7 @@ void TestControllerStartup::clearFlagWinsOverValue()
         .clearAdminData = flag == 4,
         .clearSyncingAccount = flag == 5,
         .clearLargeUpload = flag == 6,
+        .clearOAuthUserCode = flag == 7,
     };
     const MailState next = filledState().copyWith(patch);
 
@@ -184,6 +190,7 @@ void TestControllerStartup::clearFlagWinsOverValue()
     QCOMPARE(next.syncingAccountId.has_value(), flag != 5);
     QCOMPARE(next.syncingAccountEmail.has_value(), flag != 5);
     QCOMPARE(next.largeUpload.has_value(), flag != 6);
+    QCOMPARE(next.oauthUserCode.has_value(), flag != 7);
 }
 
 void TestControllerStartup::clearAdminDataKeepsAdminUsers()

@@ -1,5 +1,6 @@
 // The real root view and login page, offscreen, over the real controller with a fake gateway whose
 // answers each test releases, and the in-memory preferences store.
+#include "accessibility_probe.h"
 #include "app_localizations.h"
 #include "app_router.h"
 #include "application/mail_controller_state.h"
@@ -53,6 +54,7 @@ OAuthStartResult started(const QString &id)
     OAuthStartResult result;
     result.state = u"state-"_s + id;
     result.authorizationUrl = u"https://accounts."_s + id + u".example/authorize?state=1"_s;
+    result.userCode = u"KD7Q-M4XP"_s;
     return result;
 }
 
@@ -83,6 +85,14 @@ private Q_SLOTS:
     void errorBoxShowsTheLocalizedError();
     void languageToggleSwitchesTheTexts();
     void providerDialogReturnsTheChoice();
+    void providerCodeShownWhilePolling_data();
+    void providerCodeShownWhilePolling();
+    void screenReaderNamesEveryControl_data();
+    void screenReaderNamesEveryControl();
+    void passwordFieldKeepsItsNameWhenShown();
+    void screenReaderReadsThePageTexts_data();
+    void screenReaderReadsThePageTexts();
+    void wrongPasswordIsReadOutAsAlert();
 
 private:
     QQuickWindow *showLogin(int width = 1280, int height = 1000, const QStringList &remembered = {});
@@ -405,6 +415,7 @@ void TestLoginPage::providerSignIn()
     QTRY_COMPARE(m_app->opened, QList<QUrl>{QUrl(u"https://accounts.acme.example/authorize?state=1"_s)});
     if (!enabled) {
         QTRY_VERIFY(!item("oauth-provider-progress"));
+        QVERIFY(!item("login-provider-approval"));
         QCOMPARE(m_app->gateway.callCount(u"oauthSession"_s), 0);
         QCOMPARE(item("login-page")->property("busyProviderId").toString(), QString());
         QVERIFY(item("login-provider-button")->isEnabled());
@@ -412,10 +423,13 @@ void TestLoginPage::providerSignIn()
     }
     QCOMPARE(m_app->gateway.pendingArguments(u"oauthSession"_s), QVariantList{u"state-acme"_s});
     QVERIFY(item("oauth-provider-progress"));
+    QTRY_VERIFY(item("login-provider-code"));
     OAuthSessionResult complete;
     complete.status = u"complete"_s;
     complete.session = Sample::session(u"access"_s, u"refresh"_s);
     m_app->gateway.resolve(u"oauthSession"_s, complete);
+    // Approved: the code is gone at once, while the mailbox still loads.
+    QTRY_VERIFY(!item("login-provider-approval"));
     m_app->gateway.resolve(u"currentUser"_s, Sample::user());
     m_app->gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
     m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
@@ -527,6 +541,194 @@ void TestLoginPage::providerDialogReturnsTheChoice()
     QTRY_VERIFY(dialog->property("opened").toBool());
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(dialog->property("answers").toStringList(), (QStringList{u"qq"_s, u"none"_s}));
+}
+
+void TestLoginPage::providerCodeShownWhilePolling_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("codeName");
+
+    QTest::newRow("English") << u"en"_s << u"Only approve a request you have just started yourself."_s
+                             << u"Code of this request: KD7Q-M4XP"_s;
+    QTest::newRow("Chinese") << u"zh"_s << u"只同意你自己刚刚发起的请求。"_s << u"此请求的代码：KD7Q-M4XP"_s;
+}
+
+void TestLoginPage::providerCodeShownWhilePolling()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, hint);
+    QFETCH(QString, codeName);
+    AccessibilityProbe probe;
+    QVERIFY(showLogin());
+    click(findAllVisible(m_window->contentItem(), u"language-segment-"_s + language).constFirst());
+    QTRY_COMPARE(m_app->controller->state().languageCode(), language);
+    click(item("login-mode-provider"));
+    answerProviders({provider(u"acme"_s, u"Acme Mail"_s, u"Acme"_s, true)});
+    QTRY_VERIFY(item("login-provider-button"));
+    QVERIFY(!item("login-provider-approval"));
+
+    click(item("login-provider-button"));
+    m_app->gateway.resolve(u"startOAuth"_s, started(u"acme"_s));
+    QTRY_VERIFY(item("login-provider-approval"));
+    QQuickItem *card = item("login-provider-approval");
+    QCOMPARE(item("login-provider-code")->property("text").toString(), u"KD7Q-M4XP"_s);
+    QVERIFY(visibleTexts(card).contains(hint));
+    // A screen reader hears it appear, with the code and the warning.
+    QCOMPARE(AccessibilityProbe::name(item("login-provider-code")), codeName);
+    QCOMPARE(AccessibilityProbe::role(card), QAccessible::AlertMessage);
+    QVERIFY2(AccessibilityProbe::name(card).contains(codeName), qPrintable(AccessibilityProbe::name(card)));
+    QVERIFY(AccessibilityProbe::name(card).contains(hint));
+    QVERIFY(probe.announcedWhenShown(card));
+
+    // Stopping: the code goes, the page can be used again, and the poll under way changes nothing.
+    QCOMPARE(AccessibilityProbe::role(item("login-provider-cancel")), QAccessible::Button);
+    click(item("login-provider-cancel"));
+    QTRY_VERIFY(!item("login-provider-approval"));
+    QVERIFY(!m_app->controller->state().loading);
+    OAuthSessionResult approvedLate;
+    approvedLate.status = u"complete"_s;
+    approvedLate.session = Sample::session(u"access"_s, u"refresh"_s);
+    m_app->gateway.resolve(u"oauthSession"_s, approvedLate);
+    QTRY_COMPARE(item("login-page")->property("busyProviderId").toString(), QString());
+    QVERIFY(item("login-provider-button")->isEnabled());
+    QCOMPARE(m_app->gateway.callCount(u"currentUser"_s), 0);
+    QCOMPARE(m_app->router().path(), u"/login"_s);
+    QVERIFY(!m_app->controller->state().error);
+}
+
+void TestLoginPage::screenReaderNamesEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("address") << u"login-email-field"_s << QAccessible::EditableText << u"Email address"_s;
+    QTest::newRow("password") << u"login-password-field"_s << QAccessible::EditableText << u"Password"_s;
+    QTest::newRow("show password")
+        << u"login-password-visibility"_s << QAccessible::CheckBox << u"Show password"_s;
+    QTest::newRow("sign in") << u"login-submit-button"_s << QAccessible::Button << u"Sign in"_s;
+    QTest::newRow("register") << u"login-register-toggle"_s << QAccessible::Button
+                              << u"Create an email account"_s;
+    // Segments are heard as check boxes, on or off: this Qt passes on a control's own role.
+    QTest::newRow("password tab") << u"login-mode-password"_s << QAccessible::CheckBox << u"Password"_s;
+    QTest::newRow("provider tab") << u"login-mode-provider"_s << QAccessible::CheckBox << u"Provider"_s;
+    QTest::newRow("English") << u"language-segment-en"_s << QAccessible::CheckBox << u"English"_s;
+    QTest::newRow("Chinese") << u"language-segment-zh"_s << QAccessible::CheckBox << u"中文"_s;
+    QTest::newRow("provider chooser")
+        << u"login-provider-chooser"_s << QAccessible::ComboBox << u"Choose provider"_s;
+    QTest::newRow("provider button") << u"login-provider-button"_s << QAccessible::Button << u"Google"_s;
+}
+
+void TestLoginPage::screenReaderNamesEveryControl()
+{
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    AccessibilityProbe probe;
+    QVERIFY(showLogin());
+    answerProviders();
+    if (control.startsWith(u"login-provider"_s)) {
+        click(item("login-mode-provider"));
+        QTRY_VERIFY(item("login-provider-button"));
+    }
+    QQuickItem *target = item(control.toLatin1().constData());
+    QVERIFY2(target, qPrintable(control));
+    QCOMPARE(AccessibilityProbe::role(target), role);
+    QCOMPARE(AccessibilityProbe::spoken(target), name);
+    if (role == QAccessible::CheckBox)
+        QCOMPARE(AccessibilityProbe::state(target).checked, target->property("checked").toBool());
+
+    // Every control a screen reader meets on the page says what it is.
+    static const QList<QAccessible::Role> controls{QAccessible::Button,       QAccessible::CheckBox,
+                                                   QAccessible::RadioButton,  QAccessible::PageTab,
+                                                   QAccessible::EditableText, QAccessible::ComboBox};
+    for (const AccessibilityProbe::Node &node : AccessibilityProbe::tree(m_window)) {
+        if (controls.contains(node.role))
+            QVERIFY2(!node.name.isEmpty(), qPrintable(u"a control of role %1 has no name"_s.arg(node.role)));
+    }
+}
+
+// While the password is hidden, this Qt gives the bridge no name for the field: the label reaches a screen
+// reader as its description, in both states and languages.
+void TestLoginPage::passwordFieldKeepsItsNameWhenShown()
+{
+    AccessibilityProbe probe;
+    QVERIFY(showLogin());
+    QQuickItem *field = item("login-password-field");
+    QQuickItem *toggle = item("login-password-visibility");
+    typeInto("login-password-field", u"secret"_s);
+    QVERIFY(AccessibilityProbe::state(field).passwordEdit);
+    QCOMPARE(AccessibilityProbe::spoken(field), u"Password"_s);
+    QCOMPARE(AccessibilityProbe::description(field), u"Password"_s);
+    QVERIFY(!AccessibilityProbe::state(toggle).checked);
+
+    click(toggle);
+    QTRY_VERIFY(!AccessibilityProbe::state(field).passwordEdit);
+    QCOMPARE(AccessibilityProbe::name(field), u"Password"_s);
+    QVERIFY(AccessibilityProbe::state(toggle).checked);
+
+    click(toggle);
+    QTRY_VERIFY(AccessibilityProbe::state(field).passwordEdit);
+    click(findAllVisible(m_window->contentItem(), u"language-segment-zh"_s).constFirst());
+    QTRY_COMPARE(AccessibilityProbe::spoken(field), u"密码"_s);
+    QCOMPARE(AccessibilityProbe::description(field), u"密码"_s);
+}
+
+void TestLoginPage::screenReaderReadsThePageTexts_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("texts");
+
+    const QStringList form{u"RoruvIdor"_s, u"Sign in with app password or authorization code"_s,
+                           u"Sign in with email and password, or switch to provider sign-in for official "
+                           u"authorization."_s};
+    QTest::newRow("compact") << 600 << form;
+    QTest::newRow("wide, with the brand panel")
+        << 1280
+        << form + QStringList{u"A calmer inbox with security built in."_s, u"AI Scam Detection"_s,
+                              u"User reports refresh sender reputation and make repeated fraud patterns "
+                              u"visible."_s};
+}
+
+void TestLoginPage::screenReaderReadsThePageTexts()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, texts);
+    AccessibilityProbe probe;
+    QVERIFY(showLogin(width, 1000, {u"ana@example.com"_s}));
+    QTRY_VERIFY(item("login-remembered-account"));
+    QStringList read;
+    for (const AccessibilityProbe::Node &node : AccessibilityProbe::tree(m_window)) {
+        if (node.role == QAccessible::StaticText || node.role == QAccessible::Heading)
+            read.append(node.name);
+    }
+    for (const QString &text : texts + QStringList{u"最近登录"_s, u"ana@example.com"_s})
+        QVERIFY2(read.contains(text), qPrintable(text + u" not in: "_s + read.join(u" | "_s)));
+    // A field's floating label is its name, not a second text.
+    QVERIFY(!read.contains(u"Email address"_s));
+}
+
+void TestLoginPage::wrongPasswordIsReadOutAsAlert()
+{
+    AccessibilityProbe probe;
+    QVERIFY(showLogin());
+    click(item("login-submit-button"));
+    m_app->gateway.fail(u"login"_s, FakeMailApiGateway::statusError(401, u"Invalid credentials"_s));
+    QTRY_VERIFY(item("login-error-box"));
+    QQuickItem *box = item("login-error-box");
+    QCOMPARE(AccessibilityProbe::role(box), QAccessible::AlertMessage);
+    QCOMPARE(AccessibilityProbe::name(box), u"Unable to sign in: Invalid credentials"_s);
+    // Announced: it appears as an alert, which the bridge passes on as shown.
+    QVERIFY(probe.announcedWhenShown(box));
+    bool inTree = false;
+    for (const AccessibilityProbe::Node &node : AccessibilityProbe::tree(m_window))
+        inTree = inTree || (node.role == QAccessible::AlertMessage &&
+                            node.name == u"Unable to sign in: Invalid credentials"_s);
+    QVERIFY(inTree);
+
+    click(findAllVisible(m_window->contentItem(), u"language-segment-zh"_s).constFirst());
+    QTRY_COMPARE(AccessibilityProbe::name(box), u"无法登录：Invalid credentials"_s);
 }
 
 QTEST_MAIN(TestLoginPage)

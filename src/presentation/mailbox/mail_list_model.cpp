@@ -40,11 +40,14 @@ void MailListModel::apply(const QList<MailMessage> &next)
 {
     if (m_messages.isEmpty() && next.isEmpty())
         return;
+    if (applyKeepingEveryRow(next))
+        return;
     const QStringList currentIds = idsOf(m_messages);
     const QStringList nextIds = idsOf(next);
     const QSet<QString> currentSet(currentIds.cbegin(), currentIds.cend());
     const QSet<QString> nextSet(nextIds.cbegin(), nextIds.cend());
-    if (hasRepeatedIds(currentIds, currentSet) || hasRepeatedIds(nextIds, nextSet)) {
+    m_idsRepeat = hasRepeatedIds(nextIds, nextSet);
+    if (hasRepeatedIds(currentIds, currentSet) || m_idsRepeat) {
         reset(next);
         return;
     }
@@ -57,6 +60,34 @@ void MailListModel::apply(const QList<MailMessage> &next)
     removeRowsMissingFrom(next);
     insertRowsNewIn(next);
     updateChangedRows(next);
+}
+
+bool MailListModel::applyKeepingEveryRow(const QList<MailMessage> &next)
+{
+    const qsizetype shown = m_messages.size();
+    if (shown == 0 || next.size() < shown || m_idsRepeat)
+        return false;
+    for (qsizetype row = 0; row < shown; ++row) {
+        if (m_messages.at(row).id != next.at(row).id)
+            return false;
+    }
+    if (next.size() > shown) {
+        // A row appended with an id already in the list makes the ids repeat: that is a reset.
+        QSet<QString> appended;
+        for (qsizetype row = shown; row < next.size(); ++row)
+            appended.insert(next.at(row).id);
+        if (appended.size() != next.size() - shown)
+            return false;
+        for (const MailMessage &message : std::as_const(m_messages)) {
+            if (appended.contains(message.id))
+                return false;
+        }
+        beginInsertRows(QModelIndex(), int(shown), int(next.size()) - 1);
+        m_messages.append(next.sliced(shown));
+        endInsertRows();
+    }
+    updateChangedRows(next);
+    return true;
 }
 
 void MailListModel::reset(const QList<MailMessage> &next)

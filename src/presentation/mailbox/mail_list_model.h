@@ -54,10 +54,15 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    // The two changes that happen most, without building a set of the whole list: the same rows, and
+    // rows appended after them (a page). False, changing nothing, for any other change.
+    bool applyKeepingEveryRow(const QList<MailMessage> &next);
     void reset(const QList<MailMessage> &next);
     void removeRowsMissingFrom(const QList<MailMessage> &next);
     void insertRowsNewIn(const QList<MailMessage> &next);
     void updateChangedRows(const QList<MailMessage> &next);
 
     QList<MailMessage> m_messages;
+    // Whether an id occurs twice in m_messages: every change of such a list is a reset.
+    bool m_idsRepeat = false;
 };

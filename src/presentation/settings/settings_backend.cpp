@@ -31,6 +31,7 @@ void SettingsBackend::follow()
 {
     const MailState &state = m_controller.state();
     assign(this, m_isAdmin, state.user && state.user->admin, &SettingsBackend::isAdminChanged);
+    assign(this, m_oauthUserCode, state.oauthUserCode, &SettingsBackend::oauthPollChanged);
     apply(state);
 }
 
@@ -78,6 +79,11 @@ QCoro::QmlTask SettingsBackend::connectProviderAccount(const QString &providerId
         return []() -> QCoro::Task<bool> { co_return false; }();
     }
     return m_controller.connectProviderAccount(*provider);
+}
+
+void SettingsBackend::cancelOAuthSignIn()
+{
+    m_controller.cancelOAuthSignIn();
 }
 
 QCoro::QmlTask SettingsBackend::deleteStorageFile(const QString &fileId)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QJSEngine;
 class QQmlEngine;
@@ -27,12 +28,18 @@ class SettingsBackend : public SettingsPanelState
     QML_UNCREATABLE("Built by AppServices")
 
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY isAdminChanged)
+    // While an account connection is polled: true, and the short code the provider's page shows too
+    // (empty when the backend sent none).
+    Q_PROPERTY(bool oauthPolling READ oauthPolling NOTIFY oauthPollChanged)
+    Q_PROPERTY(QString oauthUserCode READ oauthUserCode NOTIFY oauthPollChanged)
 
 public:
     explicit SettingsBackend(const BackendContext &context, QObject *parent = nullptr);
     static SettingsBackend *create(QQmlEngine *engine, QJSEngine *);
 
     bool isAdmin() const { return m_isAdmin; }
+    bool oauthPolling() const { return m_oauthUserCode.has_value(); }
+    QString oauthUserCode() const { return m_oauthUserCode.value_or(QString()); }
 
     Q_INVOKABLE QCoro::QmlTask loadSettings();
     Q_INVOKABLE QCoro::QmlTask syncAccount(const QString &accountId);
@@ -41,6 +48,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask loadOAuthProviders();
     // `then` receives true when the connection completed.
     Q_INVOKABLE QCoro::QmlTask connectProviderAccount(const QString &providerId);
+    // Stops waiting for the connection under way; its connectProviderAccount answers false.
+    Q_INVOKABLE void cancelOAuthSignIn();
     Q_INVOKABLE QCoro::QmlTask deleteStorageFile(const QString &fileId);
     Q_INVOKABLE QCoro::QmlTask downloadStorageFile(const QString &fileId);
     Q_INVOKABLE QCoro::QmlTask markNotificationRead(const QString &notificationId);
@@ -58,6 +67,7 @@ public:
 
 Q_SIGNALS:
     void isAdminChanged();
+    void oauthPollChanged();
 
 private:
     void follow();
@@ -66,5 +76,6 @@ private:
     MailControllerState &m_controller;
     AppLinkLauncher &m_links;
     bool m_isAdmin = false;
+    std::optional<QString> m_oauthUserCode;
     QList<OAuthProviderOption> m_providers;
 };

@@ -37,6 +37,8 @@ Rectangle {
                 font.pixelSize: 34
                 font.weight: Font.Light
                 color: RoruvIdorTheme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Text {
                 Layout.fillWidth: true
@@ -48,6 +50,8 @@ Rectangle {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: RoruvIdorTheme.bodyLargeSize * RoruvIdorTheme.bodyLargeLineHeight
                 color: RoruvIdorTheme.appMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             LoginFeatureCard {

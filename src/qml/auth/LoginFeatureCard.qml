@@ -50,6 +50,8 @@ Rectangle {
                 font.pixelSize: 16
                 font.weight: Font.Normal
                 color: RoruvIdorTheme.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 Layout.fillWidth: true
@@ -61,6 +63,8 @@ Rectangle {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: RoruvIdorTheme.bodyMediumSize * RoruvIdorTheme.bodyMediumLineHeight
                 color: RoruvIdorTheme.appMuted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -30,6 +30,8 @@ ColumnLayout {
             font.pixelSize: 24
             font.weight: Font.Normal
             color: RoruvIdorTheme.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         LanguageToggle {
             objectName: "login-language-toggle"

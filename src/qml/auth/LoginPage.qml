@@ -117,6 +117,8 @@ Rectangle {
                     font.pixelSize: LoginPageLogic.titlePixelSize(page.wide)
                     font.weight: Font.Normal
                     color: RoruvIdorTheme.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
 
                 RememberedAccounts {
@@ -135,6 +137,8 @@ Rectangle {
                     lineHeightMode: Text.FixedHeight
                     lineHeight: RoruvIdorTheme.bodyMediumSize * RoruvIdorTheme.bodyMediumLineHeight
                     color: RoruvIdorTheme.appMuted
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 LoginModeTabs {
@@ -165,6 +169,16 @@ Rectangle {
                     busyProviderId: page.busyProviderId
                     onProviderSelected: provider => page.selectedProvider = provider
                     onProviderSignInRequested: provider => page.signInWithProvider(provider)
+                }
+
+                ProviderApprovalCode {
+                    objectName: "login-provider-approval"
+                    codeObjectName: "login-provider-code"
+                    cancelObjectName: "login-provider-cancel"
+                    Layout.fillWidth: true
+                    visible: SessionBackend.oauthPolling
+                    code: SessionBackend.oauthUserCode
+                    onCancelRequested: SessionBackend.cancelOAuthSignIn()
                 }
 
                 LoginErrorBox {

@@ -4,6 +4,11 @@ import RoruvIdor
 
 // A filled, outlined text field with a leading icon and a label that moves above the text once the
 // field has focus or content. `trailing` holds an optional control at its end.
+//
+// The label is the field's accessible name and also its description: while a field hides its text, Qt
+// gives the platform's bridge no name for it (a password field would be read out as nameless), but it
+// passes the description, which the control sets from the placeholder when a screen reader starts. The
+// placeholder is therefore the label too, drawn transparent: the floating label is the one shown.
 TextField {
     id: field
 
@@ -22,9 +27,11 @@ TextField {
     color: RoruvIdorTheme.text
     selectionColor: RoruvIdorTheme.softAccent(RoruvIdorTheme.primary)
     selectedTextColor: RoruvIdorTheme.text
-    placeholderText: ""
+    placeholderText: label
+    placeholderTextColor: "transparent"
     verticalAlignment: TextInput.AlignVCenter
     Accessible.name: label
+    Accessible.description: label
 
     background: Rectangle {
         radius: RoruvIdorTheme.chipRadius
@@ -49,6 +56,8 @@ TextField {
             elide: Text.ElideRight
             font.pixelSize: field.labelFloats ? 11 : 15
             color: field.activeFocus ? RoruvIdorTheme.primary : RoruvIdorTheme.appMuted
+            // The field carries it as its name.
+            Accessible.ignored: true
 
             Behavior on y {
                 NumberAnimation { duration: 120 }

@@ -27,6 +27,7 @@ AbstractButton {
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: providerLabel
+    Accessible.description: subtitle.text
     onClicked: {
         if (pressAction)
             pressAction.call(null, provider)
@@ -65,6 +66,7 @@ AbstractButton {
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                     color: RoruvIdorTheme.primary
+                    Accessible.ignored: true
                 }
             }
 
@@ -80,8 +82,11 @@ AbstractButton {
                     font.pixelSize: 15
                     font.weight: Font.Normal
                     color: RoruvIdorTheme.text
+                    // The button's name and description say these two lines.
+                    Accessible.ignored: true
                 }
                 Text {
+                    id: subtitle
                     objectName: "oauth-provider-subtitle"
                     Layout.fillWidth: true
                     text: button.providerHint.length > 0
@@ -91,6 +96,7 @@ AbstractButton {
                     elide: Text.ElideRight
                     font.pixelSize: 12
                     color: RoruvIdorTheme.appMuted
+                    Accessible.ignored: true
                 }
             }
 

@@ -55,6 +55,10 @@ ColumnLayout {
             height: 40
             padding: 0
             focusPolicy: Qt.NoFocus
+            // Checkable, so that screen readers hear it as a check box that is on or off: the control's
+            // own role and state are what this Qt passes on, whatever Accessible.role says.
+            checkable: true
+            checked: fields.passwordShown
             Accessible.role: Accessible.CheckBox
             Accessible.checked: fields.passwordShown
             Accessible.name: qsTr("Show password")
@@ -77,6 +81,7 @@ ColumnLayout {
         bottomInset: 0
         enabled: LoginPageLogic.mainButtonEnabled(fields.loading)
         text: fields.registerMode ? qsTr("Create account") : qsTr("Sign in")
+        Accessible.name: text
         onClicked: fields.signInRequested()
 
         background: Rectangle {
@@ -117,6 +122,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignRight
         flat: true
         text: fields.registerMode ? qsTr("Already have an account? Sign in") : qsTr("Create an email account")
+        Accessible.name: text
         onClicked: fields.registerModeRequested(!fields.registerMode)
 
         contentItem: Text {

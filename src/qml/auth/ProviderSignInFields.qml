@@ -52,6 +52,8 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: RoruvIdorTheme.appMuted
+            // The chooser carries it as its name.
+            Accessible.ignored: true
         }
 
         ComboBox {
@@ -68,6 +70,21 @@ ColumnLayout {
             font.weight: Font.Normal
             background: null
             Accessible.name: qsTr("Choose provider")
+            // The chosen provider as text: the style's disabled text field would reach a screen reader as
+            // a nameless edit box inside the chooser.
+            contentItem: Text {
+                leftPadding: 12
+                topPadding: 6
+                bottomPadding: 6
+                text: chooser.displayText
+                textFormat: Text.PlainText
+                font: chooser.font
+                color: chooser.enabled ? RoruvIdorTheme.text : RoruvIdorTheme.appMuted
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             onActivated: index => fields.providerSelected(fields.providers[index])
         }
     }

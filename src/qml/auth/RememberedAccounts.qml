@@ -17,6 +17,8 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: RoruvIdorTheme.bodySmallSize
         color: RoruvIdorTheme.appMuted
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Flow {
@@ -48,6 +50,8 @@ ColumnLayout {
                     elide: Text.ElideMiddle
                     font.pixelSize: 13
                     color: RoruvIdorTheme.text
+                    // The chip says it.
+                    Accessible.ignored: true
                 }
             }
         }

@@ -14,16 +14,22 @@ Item {
     objectName: "mailbox-page"
 
     function openCompose() {
-        composer.openFresh()
+        composer.active = true
+        const dialog = composer.item as ComposeDialog
+        dialog.openFresh()
     }
 
     // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is
     // being written; until then it waits in ComposerBackend.
     function openRequestedDraft() {
-        if (composer.visible || !ComposerBackend.requestWaiting)
+        if (!ComposerBackend.requestWaiting)
             return
-        composer.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
-                          ComposerBackend.requestedBody)
+        composer.active = true
+        const dialog = composer.item as ComposeDialog
+        if (dialog.visible)
+            return
+        dialog.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
+                        ComposerBackend.requestedBody)
         ComposerBackend.takeRequest()
     }
 
@@ -82,14 +88,32 @@ Item {
         anchors.margins: 18
     }
 
-    ComposeDialog {
+    // The composer, the update offer and the shortcut help are built when first opened: most launches
+    // open none of them.
+    Loader {
         id: composer
-        windowWidth: page.width
-        onClosed: page.openRequestedDraft()
+        active: false
+        sourceComponent: ComposeDialog {
+            windowWidth: page.width
+            onClosed: page.openRequestedDraft()
+        }
+    }
+    // A draft given back after a failed send reopens the composer, even one not built yet; once built,
+    // the composer follows that signal itself.
+    Connections {
+        target: ComposerBackend
+        enabled: !composer.active
+        function onReopenRequested(to, subject, body, wasSend) {
+            composer.active = true
+            const dialog = composer.item as ComposeDialog
+            dialog.reopen(to, subject, body)
+        }
     }
 
-    UpdateDialog {
+    Loader {
         id: updateDialog
+        active: false
+        sourceComponent: UpdateDialog {}
     }
 
     Connections {
@@ -111,8 +135,11 @@ Item {
             // After the current frame, and only while the page is still on screen.
             // qmllint disable
             Qt.callLater(function () {
-                if (page.visible)
-                    updateDialog.offer(latestVersion)
+                if (!page.visible)
+                    return
+                updateDialog.active = true
+                const dialog = updateDialog.item as UpdateDialog
+                dialog.offer(latestVersion)
             })
             // qmllint enable
         }
@@ -120,12 +147,18 @@ Item {
 
     MailboxShortcuts {
         onComposeRequested: page.openCompose()
-        onHelpRequested: helpOverlay.open()
+        onHelpRequested: {
+            helpOverlay.active = true
+            const dialog = helpOverlay.item as ShortcutHelpOverlay
+            dialog.open()
+        }
         onBackRequested: page.showingDetail = false
         onMessageOpened: if (page.layout === MailboxUi.Phone) page.showingDetail = true
     }
 
-    ShortcutHelpOverlay {
+    Loader {
         id: helpOverlay
+        active: false
+        sourceComponent: ShortcutHelpOverlay {}
     }
 }

@@ -9,19 +9,28 @@ Rectangle {
     id: detail
 
     property bool compact: false
+    // Which reply the reply dialog is for.
+    property bool replyAll: false
 
     objectName: "mail-detail"
     color: RoruvIdorTheme.appSurface
 
+    // The dialogs are built when first opened: built at once, every launch would pay for them.
     function showReplyDialog(all) {
-        replyDialog.replyAll = all
-        replyDialog.open()
+        detail.replyAll = all
+        replyDialog.active = true
+        const dialog = replyDialog.item as MailBodyDialog
+        dialog.open()
     }
     function showForwardDialog() {
-        forwardDialog.open()
+        forwardDialog.active = true
+        const dialog = forwardDialog.item as ForwardDialog
+        dialog.open()
     }
     function showReportDialog() {
-        reportDialog.open()
+        reportDialog.active = true
+        const dialog = reportDialog.item as ScamReportDialog
+        dialog.open()
     }
 
     NoSelectedMessageState {
@@ -49,21 +58,25 @@ Rectangle {
         }
     }
 
-    MailBodyDialog {
+    Loader {
         id: replyDialog
-
-        property bool replyAll: false
-
-        title: replyAll ? qsTr("Reply all") : qsTr("Reply")
-        confirmLabel: title
-        initialBody: replyAll ? qsTr("Looping everyone in securely from RoruvIdor.")
-                              : qsTr("Thanks, I will verify this safely in RoruvIdor.")
-        onConfirmed: body => replyAll ? ReaderBackend.replyAllSelected(body) : ReaderBackend.replySelected(body)
+        active: false
+        sourceComponent: MailBodyDialog {
+            title: detail.replyAll ? qsTr("Reply all") : qsTr("Reply")
+            confirmLabel: title
+            initialBody: detail.replyAll ? qsTr("Looping everyone in securely from RoruvIdor.")
+                                         : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+            onConfirmed: body => detail.replyAll ? ReaderBackend.replyAllSelected(body)
+                                                 : ReaderBackend.replySelected(body)
+        }
     }
 
-    ForwardDialog {
+    Loader {
         id: forwardDialog
-        onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
+        active: false
+        sourceComponent: ForwardDialog {
+            onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
+        }
     }
 
     // The reply and forward keys open the same dialogs as the buttons, for the message on screen.
@@ -83,8 +96,11 @@ Rectangle {
         onActivated: detail.showForwardDialog()
     }
 
-    ScamReportDialog {
+    Loader {
         id: reportDialog
-        onConfirmed: (reason, evidence) => ReaderBackend.reportSelected(evidence, reason)
+        active: false
+        sourceComponent: ScamReportDialog {
+            onConfirmed: (reason, evidence) => ReaderBackend.reportSelected(evidence, reason)
+        }
     }
 }

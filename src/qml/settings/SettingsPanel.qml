@@ -398,6 +398,16 @@ Rectangle {
                     onClicked: panel.addAccount()
                 }
             }
+            ProviderApprovalCode {
+                objectName: "settings-provider-approval"
+                codeObjectName: "settings-provider-code"
+                cancelObjectName: "settings-provider-cancel"
+                Layout.fillWidth: true
+                Layout.topMargin: 10
+                visible: SettingsBackend.oauthPolling
+                code: SettingsBackend.oauthUserCode
+                onCancelRequested: SettingsBackend.cancelOAuthSignIn()
+            }
 
             // 14. Accounts.
             EmptySettingsRow {

@@ -72,10 +72,18 @@ Rectangle {
                                            : implicitWidth
                 implicitWidth: content.implicitWidth + 24
                 text: modelData.text
+                // Checkable, so that screen readers hear which segment is on: with a screen reader running,
+                // this Qt passes on a control's own role and checked state, whatever Accessible says.
+                checkable: true
+                checked: selected
                 Accessible.role: control.segmentRole
                 Accessible.checked: selected
                 Accessible.name: text
-                onClicked: control.activated(index)
+                onClicked: {
+                    // A press on the selected segment turned it off; the owner decides what is selected.
+                    checked = Qt.binding(() => segment.selected)
+                    control.activated(index)
+                }
 
                 background: null
                 contentItem: Item {

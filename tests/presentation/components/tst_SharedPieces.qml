@@ -65,6 +65,11 @@ TestCase {
         compare(control.currentIndex, 0)
         compare(findChild(control, "one").Accessible.checked, true)
         compare(two.Accessible.checked, false)
+        // The press did not leave the pressed segment on either.
+        compare(findChild(control, "one").checked, true)
+        compare(two.checked, false)
+        mouseClick(findChild(control, "one"))
+        compare(findChild(control, "one").checked, true)
     }
 
     Component {

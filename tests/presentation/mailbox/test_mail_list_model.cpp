@@ -131,6 +131,12 @@ void TestMailListModel::followsNextList_data()
                                << QStringList{u"reset"_s};
     QTest::newRow("repeated ids") << QStringList{u"a"_s} << QStringList{u"a"_s, u"a"_s}
                                   << QStringList{u"reset"_s};
+    QTest::newRow("page repeating a shown id")
+        << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s, u"a"_s} << QStringList{u"reset"_s};
+    QTest::newRow("page repeating its own id")
+        << QStringList{u"a"_s} << QStringList{u"a"_s, u"c"_s, u"c"_s} << QStringList{u"reset"_s};
+    QTest::newRow("ids repeated before, one changed")
+        << QStringList{u"a"_s, u"a"_s} << QStringList{u"a"_s, u"a*"_s} << QStringList{u"reset"_s};
 }
 
 void TestMailListModel::followsNextList()

@@ -1,7 +1,8 @@
 // The real mailbox page over the fake gateway, offscreen: the layout by width, feedback shown once per
 // message, the phone flow, the composer's send and save with the draft given back on failure, drafts
 // asked for by mailto: addresses, the update offer once per version, the keyboard and its help, and the
-// large-attachment upload card.
+// large-attachment upload card, and what a screen reader hears.
+#include "accessibility_probe.h"
 #include "composer_backend.h"
 #include "controller_fixture.h"
 #include "domain/mailto_link.h"
@@ -23,10 +24,11 @@ namespace {
 
 struct MailboxHarness : FakeBackedApp
 {
-    MailboxHarness()
+    explicit MailboxHarness(const QList<MailMessage> &cached = {Sample::message(u"m1"_s),
+                                                                Sample::message(u"m2"_s)})
     {
         AppPreferencesSnapshot stored;
-        stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"m1"_s), Sample::message(u"m2"_s)});
+        stored.mailboxSnapshot = Sample::snapshot(cached);
         store.preset(stored);
         startController();
     }
@@ -115,6 +117,10 @@ private Q_SLOTS:
     void helpListsEveryKeyInTheLanguage();
 
     void uploadCardShowsProgressAndCancels();
+    void failedSendReopensAComposerNotBuiltYet();
+    void helpOverlayIsBuiltWhenAsked();
+    void screenReaderHearsRowsAndAlerts_data();
+    void screenReaderHearsRowsAndAlerts();
 
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
@@ -638,6 +644,82 @@ void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
     QCOMPARE(fieldText(u"compose-to"_s), QString());
     QCOMPARE(fieldText(u"compose-subject"_s), QString());
     QCOMPARE(fieldText(u"compose-body"_s), QString());
+}
+
+// The composer is built when first opened; a draft given back before that still opens it.
+void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
+{
+    QVERIFY(load(1200));
+    QVERIFY(!findItem(root(), [](QQuickItem *item) { return item->objectName() == u"compose-to"_s; }));
+    QCoro::QmlTask send =
+        m_app->services->composer().sendMail(u"bob@example.com"_s, u"Quarterly"_s, u"Numbers"_s);
+    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
+    QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
+    QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
+}
+
+void TestMailboxPage::helpOverlayIsBuiltWhenAsked()
+{
+    QVERIFY(load(1200));
+    QVERIFY(!visibleTexts(root()).contains(u"Show this help"_s));
+    QVERIFY(activate());
+    QTest::keyClick(m_window, Qt::Key_F1);
+    QTRY_VERIFY(visibleTexts(root()).contains(u"Show this help"_s));
+}
+
+void TestMailboxPage::screenReaderHearsRowsAndAlerts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("English") << u"en"_s
+                             << u"Unread. From Alice Example. Invoice overdue. High risk. Has attachments. "
+                                u"Received 09:05."_s;
+    QTest::newRow("Chinese")
+        << u"zh"_s
+        << u"未读。 发件人：Alice Example。 Invoice overdue。 高风险。 有附件。 接收时间 09:05。"_s;
+}
+
+// A row is one sentence in the language shown; the sync card and the feedback messages are alerts that
+// are read out when they appear.
+void TestMailboxPage::screenReaderHearsRowsAndAlerts()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sentence);
+    AccessibilityProbe probe;
+    MailMessage invoice = Sample::message(u"inv"_s);
+    invoice.sender = u"Alice Example"_s;
+    invoice.subject = u"Invoice overdue"_s;
+    invoice.scamScore = 82;
+    invoice.riskLevel = u"HIGH"_s;
+    invoice.attachments = {MailAttachment()};
+    invoice.receivedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 5));
+    m_app = std::make_unique<MailboxHarness>(QList<MailMessage>{invoice});
+    m_app->controller->setLocale(QLocale(language));
+    QVERIFY(load(1440));
+    QTRY_VERIFY(shown(u"mail-row-inv"_s));
+    QQuickItem *row = shown(u"mail-row-inv"_s);
+    QCOMPARE(AccessibilityProbe::role(row), QAccessible::ListItem);
+    QTRY_COMPARE(AccessibilityProbe::name(row), sentence);
+
+    QCoro::Task<> sync = m_app->controller->syncAccount(Sample::account());
+    QTRY_VERIFY(shown(u"sync-progress-card"_s));
+    QQuickItem *card = shown(u"sync-progress-card"_s);
+    QCOMPARE(AccessibilityProbe::role(card), QAccessible::AlertMessage);
+    QVERIFY2(AccessibilityProbe::name(card).contains(u"me@example.com"_s),
+             qPrintable(AccessibilityProbe::name(card)));
+    QVERIFY(probe.announcedWhenShown(card));
+
+    m_app->gateway.fail(u"syncAccount"_s, FakeMailApiGateway::statusError(500));
+    QVERIFY(sync.isReady());
+    QTRY_VERIFY(shown(u"feedback-snackbar"_s));
+    QQuickItem *snack = shown(u"feedback-snackbar"_s);
+    QCOMPARE(AccessibilityProbe::role(snack), QAccessible::AlertMessage);
+    QCOMPARE(AccessibilityProbe::name(snack), snack->property("text").toString());
+    QVERIFY(AccessibilityProbe::name(snack).contains(u"me@example.com"_s));
+    QVERIFY(probe.announcedWhenShown(snack));
 }
 
 QTEST_MAIN(TestMailboxPage)

@@ -15,3 +15,4 @@ roruvidor_add_test(test_mailbox_page SOURCES presentation/mailbox/test_mailbox_p
 # The keyboard shortcuts' table: keys per platform, the typing rule, list moves, the help's texts.
 roruvidor_add_test(test_keyboard_shortcuts SOURCES presentation/mailbox/test_keyboard_shortcuts.cpp
     LIBS roruvidor_presentation)
+roruvidor_add_screen_reader_test(test_mailbox_page_screen_reader test_mailbox_page screenReaderHearsRowsAndAlerts)

@@ -1,3 +1,4 @@
+#include "accessibility_probe.h"
 #include "app_services.h"
 #include "controller_fixture.h"
 #include "qml_bootstrap.h"
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void themeChipSetsThePreference_data();
     void themeChipSetsThePreference();
     void switchingToChineseRelabelsThePanel();
+    void providerConnectionShowsItsCode_data();
+    void providerConnectionShowsItsCode();
 };
 
 void TestSettingsPanelView::initTestCase()
@@ -387,6 +390,77 @@ void TestSettingsPanelView::switchingToChineseRelabelsThePanel()
         const QString chinese = findVisible(root, name)->property(property).toString();
         QVERIFY2(!chinese.isEmpty() && chinese != english.at(i), qPrintable(name + u": "_s + chinese));
     }
+}
+
+void TestSettingsPanelView::providerConnectionShowsItsCode_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("approved");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("codeName");
+
+    QTest::newRow("English, stopped")
+        << u"en"_s << false << u"Only approve a request you have just started yourself."_s
+        << u"Code of this request: PW3R-9HZC"_s;
+    QTest::newRow("Chinese, approved")
+        << u"zh"_s << true << u"只同意你自己刚刚发起的请求。"_s << u"此请求的代码：PW3R-9HZC"_s;
+}
+
+// Linking a further mailbox shows the request's code while it waits, and drops it when stopped or approved.
+void TestSettingsPanelView::providerConnectionShowsItsCode()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, approved);
+    QFETCH(QString, hint);
+    QFETCH(QString, codeName);
+    AccessibilityProbe probe;
+    SettingsPanelFixture f(false);
+    f.services->controller().setLocale(QLocale(language));
+    QQuickItem *root = f.load(1200);
+    QVERIFY(root);
+    QVERIFY(!findVisible(root, u"settings-provider-approval"_s));
+
+    click(f.view.get(), findVisible(root, u"settings-add-account"_s));
+    OAuthProviderOption demo;
+    demo.id = u"demo"_s;
+    demo.label = u"Demo"_s;
+    demo.enabled = true;
+    f.gateway.resolve(u"oauthProviders"_s, QList<OAuthProviderOption>{demo});
+    QQuickItem *choice = nullptr;
+    QTRY_VERIFY((choice = findVisible(f.view->contentItem(), u"oauth-provider-dialog-button-demo"_s)));
+    click(f.view.get(), choice);
+    QTRY_COMPARE(f.gateway.pendingCount(u"startOAuth"_s), 1);
+    QCOMPARE(f.gateway.pendingArguments(u"startOAuth"_s).value(2).toBool(), true);
+    f.gateway.resolve(u"startOAuth"_s,
+                      OAuthStartResult{u"state-7"_s, u"https://auth.example/consent"_s, u"PW3R-9HZC"_s});
+
+    QTRY_VERIFY(findVisible(root, u"settings-provider-approval"_s));
+    QQuickItem *card = findVisible(root, u"settings-provider-approval"_s);
+    QQuickItem *code = findVisible(root, u"settings-provider-code"_s);
+    QVERIFY(code);
+    QCOMPARE(code->property("text").toString(), u"PW3R-9HZC"_s);
+    QVERIFY(QuickItems::visibleTexts(card).contains(hint));
+    QCOMPARE(AccessibilityProbe::name(code), codeName);
+    QCOMPARE(AccessibilityProbe::role(card), QAccessible::AlertMessage);
+    QVERIFY(probe.announcedWhenShown(card));
+
+    if (approved) {
+        OAuthSessionResult complete;
+        complete.status = u"complete"_s;
+        complete.session = Sample::session(u"access-2"_s, u"refresh-2"_s);
+        f.gateway.resolve(u"oauthSession"_s, complete);
+        QTRY_VERIFY(!findVisible(root, u"settings-provider-approval"_s));
+        f.gateway.resolve(u"currentUser"_s, Sample::user());
+        f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+    } else {
+        click(f.view.get(), findVisible(root, u"settings-provider-cancel"_s));
+        QTRY_VERIFY(!findVisible(root, u"settings-provider-approval"_s));
+        QCOMPARE(f.gateway.pendingCount(u"oauthSession"_s), 1);
+        f.gateway.resolve(u"oauthSession"_s, OAuthSessionResult());
+    }
+    QVERIFY(f.services->controller().state().authenticated);
+    QVERIFY(!f.services->controller().state().error);
+    QCOMPARE(f.gateway.callCount(u"currentUser"_s), approved ? 1 : 0);
 }
 
 QTEST_MAIN(TestSettingsPanelView)

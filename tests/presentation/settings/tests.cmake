@@ -13,6 +13,8 @@ roruvidor_add_test(test_settings_panel_state SOURCES presentation/settings/test_
 # what every control asks of the controller.
 roruvidor_add_test(test_settings_panel_view SOURCES presentation/settings/test_settings_panel_view.cpp
     application/controller_fixture.h LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
+roruvidor_add_screen_reader_test(test_settings_panel_view_screen_reader test_settings_panel_view
+    providerConnectionShowsItsCode)
 # Not a test: a PNG of the panel with sample data, for looking at it (see the file's head).
 add_executable(settings_panel_screenshot presentation/settings/settings_panel_screenshot.cpp)
 target_link_libraries(settings_panel_screenshot PRIVATE roruvidor_controller_test_support roruvidor_presentation
