@@ -791,7 +791,7 @@ void TestApiClientEndpoints::cancelledUploadSendsNoCompleteRequest()
                 return;
             sentAtCancel = sent;
             QMetaObject::invokeMethod(
-                qApp, [transfer] { transfer->cancel(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [transfer] { transfer->cancel(); }, Qt::QueuedConnection);
         });
     } else {
         transfer->cancel();
