@@ -27,6 +27,8 @@ public:
 
     const std::optional<QString> &accessToken() const { return m_accessToken; }
     const std::optional<QString> &refreshToken() const { return m_refreshToken; }
+    // Rejected requests waiting for the token refresh under way, before they are repeated.
+    int requestsAwaitingRefresh() const { return m_awaitingRefresh; }
 
     // Where downloads are saved: the user's download folder unless set (tests set a folder of their own).
     QString downloadFolder() const;
@@ -134,6 +136,7 @@ private:
     std::optional<QString> m_accessToken;
     std::optional<QString> m_refreshToken;
     std::optional<QCoro::Task<bool>> m_refresh;
+    int m_awaitingRefresh = 0;
     // Poll secrets of the provider sign-ins started here, by state.
     QHash<QString, QString> m_oauthPollSecrets;
     QString m_downloadFolder;

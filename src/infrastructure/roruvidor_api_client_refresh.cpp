@@ -59,7 +59,11 @@ QCoro::Task<bool> RoruvIdorApiClient::sharedRefresh()
     // Requests rejected while a refresh is under way wait for that one instead of starting their own.
     if (!m_refresh || m_refresh->isReady())
         m_refresh.emplace(refreshForRetry());
-    co_return co_await *m_refresh;
+    ++m_awaitingRefresh;
+    // refreshForRetry catches every failure itself, so the count always comes down again.
+    const bool refreshed = co_await *m_refresh;
+    --m_awaitingRefresh;
+    co_return refreshed;
 }
 
 QCoro::Task<bool> RoruvIdorApiClient::refreshForRetry()

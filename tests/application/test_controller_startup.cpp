@@ -569,7 +569,7 @@ void TestControllerStartup::checkForUpdates()
     QCoro::Task<> seed = controller.checkForUpdates(false);
     f.gateway.resolve(u"appUpdateInfo"_s, AppUpdateInfo());
     QVERIFY(seed.isReady());
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::appAlreadyUpToDate);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::appAlreadyUpToDate);
     const quint64 earlierSerial = f.state().notice->serial();
 
     QSignalSpy published(&controller, &MailControllerState::stateChanged);
@@ -586,13 +586,13 @@ void TestControllerStartup::checkForUpdates()
     QCOMPARE(published.count(), expectedPublications);
     QCOMPARE(f.state().notice.has_value(), expectNotice);
     if (expectNotice && !fails) {
-        QCOMPARE(f.state().notice->kind(), AppFeedbackKind::appAlreadyUpToDate);
+        QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::appAlreadyUpToDate);
         QCOMPARE(f.state().notice->parameter(u"version"_s), u"1.0.0+1"_s);
         QVERIFY(f.state().notice->serial() != earlierSerial);
     }
     QCOMPARE(f.state().error.has_value(), expectError);
     if (expectError)
-        QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToCheckForUpdates);
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToCheckForUpdates);
     if (!fails)
         QCOMPARE(f.state().appUpdateInfo->updateAvailable, updateAvailable);
 }

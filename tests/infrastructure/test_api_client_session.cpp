@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void noRefreshWithoutRefreshToken();
     void retryFailingOtherwiseKeepsTheSession();
     void concurrentRejectionsShareOneRefresh();
+    void rejectionAfterAnotherRefreshOnlyRepeats();
     void laterRejectionStartsANewRefresh();
 
     void ensureAccount_data();
@@ -516,11 +519,12 @@ void TestApiClientSession::retryFailingOtherwiseKeepsTheSession()
 void TestApiClientSession::concurrentRejectionsShareOneRefresh()
 {
     signIn();
+    // The refresh is held until every rejection has reached the client, so each of them finds it under
+    // way: the branch that joins the running refresh, whatever the machine's speed.
     server().setHandler([](const RecordedRequest &request) {
         if (request.path == refreshPath) {
-            // Held back a little so that the other rejections arrive while it is under way.
             CannedResponse answer = tokens(u"access-2"_s, u"refresh-2"_s);
-            answer.delay = std::chrono::milliseconds(200);
+            answer.gate = "refresh";
             return answer;
         }
         if (authorization(request) == "Bearer access-1")
@@ -528,24 +532,67 @@ void TestApiClientSession::concurrentRejectionsShareOneRefresh()
         return CannedResponse::json(200, QJsonArray{QJsonObject{{u"id"_s, u"n-1"_s}}});
     });
 
-    std::vector<QCoro::Task<QList<NotificationItem>>> calls;
-    for (int i = 0; i < 10; ++i)
-        calls.push_back(m_client->notifications());
-    int succeeded = 0;
-    for (QCoro::Task<QList<NotificationItem>> &call : calls) {
-        const auto outcome = finishTask(std::move(call));
-        if (outcome.value && outcome.value->size() == 1)
-            ++succeeded;
-    }
+    constexpr int callCount = 3;
+    std::vector<std::shared_ptr<TaskOutcome<QList<NotificationItem>>>> calls;
+    for (int i = 0; i < callCount; ++i)
+        calls.push_back(watch(m_client->notifications()));
+    QTRY_COMPARE(m_client->requestsAwaitingRefresh(), callCount);
+    QCOMPARE(refreshCount(), 1);
+    QCOMPARE(server().release("refresh"), 1);
 
-    QCOMPARE(succeeded, 10);
+    for (const auto &call : calls) {
+        QTRY_VERIFY(call->finished);
+        QVERIFY(call->value);
+        QCOMPARE(call->value->size(), 1);
+    }
+    QCOMPARE(m_client->requestsAwaitingRefresh(), 0);
     QCOMPARE(refreshCount(), 1);
     const QList<RecordedRequest> listed = server().requests("GET", "/api/v1/notifications");
-    QCOMPARE(listed.size(), 20);
+    QCOMPARE(listed.size(), 2 * callCount);
     const auto retried = std::count_if(listed.cbegin(), listed.cend(), [](const RecordedRequest &request) {
         return authorization(request) == "Bearer access-2";
     });
-    QCOMPARE(retried, 10);
+    QCOMPARE(retried, callCount);
+    QCOMPARE(sessionClears(), 0);
+}
+
+void TestApiClientSession::rejectionAfterAnotherRefreshOnlyRepeats()
+{
+    signIn();
+    // Both requests go out with access-1; the second one's rejection is held until the first request has
+    // refreshed the session and been repeated, so it arrives after that refresh has finished.
+    const auto rejections = std::make_shared<int>(0);
+    server().setHandler([rejections](const RecordedRequest &request) {
+        if (request.path == refreshPath)
+            return tokens(u"access-2"_s, u"refresh-2"_s);
+        if (authorization(request) == "Bearer access-1") {
+            CannedResponse answer = refused(u"expired"_s);
+            if (++*rejections == 2)
+                answer.gate = "late rejection";
+            return answer;
+        }
+        return CannedResponse::json(200, QJsonArray{QJsonObject{{u"id"_s, u"n-1"_s}}});
+    });
+
+    const auto first = watch(m_client->notifications());
+    const auto second = watch(m_client->notifications());
+    QTRY_COMPARE(server().heldCount("late rejection"), 1);
+    // The request answered at once has refreshed and been repeated; the other one still waits.
+    QTRY_VERIFY(first->finished || second->finished);
+    QVERIFY(!(first->finished && second->finished));
+    QCOMPARE(m_client->accessToken(), u"access-2"_s);
+    QCOMPARE(refreshCount(), 1);
+    QCOMPARE(server().release("late rejection"), 1);
+
+    QTRY_VERIFY(first->finished);
+    QVERIFY(first->value);
+    QTRY_VERIFY(second->finished);
+    QVERIFY(second->value);
+    QCOMPARE(second->value->size(), 1);
+    QCOMPARE(refreshCount(), 1);
+    const QList<RecordedRequest> listed = server().requests("GET", "/api/v1/notifications");
+    QCOMPARE(listed.size(), 4);
+    QCOMPARE(authorization(listed.last()), QByteArray("Bearer access-2"));
     QCOMPARE(sessionClears(), 0);
 }
 

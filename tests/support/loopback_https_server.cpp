@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSslSocket>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -171,13 +172,40 @@ void LoopbackHttpsServer::readFrom(QTcpSocket *socket)
         m_requests.append(request);
         const CannedResponse response = m_handler(request);
         Q_EMIT requestReceived();
-        if (response.delay.count() > 0) {
+        if (!response.gate.isEmpty()) {
+            m_held.append({QPointer<QTcpSocket>(socket), response});
+        } else if (response.delay.count() > 0) {
             QTimer::singleShot(response.delay, socket,
                                [this, socket, response] { answer(socket, response); });
         } else {
             answer(socket, response);
         }
     }
+}
+
+int LoopbackHttpsServer::release(const QByteArray &gate)
+{
+    QList<HeldAnswer> due;
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held.at(i).response.gate == gate)
+            due.append(m_held.takeAt(i));
+        else
+            ++i;
+    }
+    int sent = 0;
+    for (const HeldAnswer &held : std::as_const(due)) {
+        if (!held.socket)
+            continue;
+        answer(held.socket, held.response);
+        ++sent;
+    }
+    return sent;
+}
+
+int LoopbackHttpsServer::heldCount(const QByteArray &gate) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&gate](const HeldAnswer &held) { return held.response.gate == gate; }));
 }
 
 void LoopbackHttpsServer::answer(QTcpSocket *socket, const CannedResponse &response)

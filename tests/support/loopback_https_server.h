@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QString>
@@ -58,6 +59,9 @@ struct CannedResponse
     // A Content-Length other than the body's size; the connection is closed after the body.
     std::optional<qsizetype> declaredLength;
     Action action = Action::Respond;
+    // When set, the answer waits until the test calls release() with this name, so that a test orders
+    // answers by what it has seen instead of by time.
+    QByteArray gate;
 
     static CannedResponse json(int status, const QJsonValue &body);
     static CannedResponse raw(int status, QByteArray body, QByteArray contentType = "application/json");
@@ -87,6 +91,11 @@ public:
     QList<RecordedRequest> requests(const QByteArray &method, const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
 
+    // Sends the answers held behind `gate` whose connections are still open; how many went out.
+    int release(const QByteArray &gate);
+    // Answers held behind `gate`.
+    int heldCount(const QByteArray &gate) const;
+
 Q_SIGNALS:
     void requestReceived();
 
@@ -95,8 +104,15 @@ private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
 
+    struct HeldAnswer
+    {
+        QPointer<QTcpSocket> socket;
+        CannedResponse response;
+    };
+
     Handler m_handler;
     QList<RecordedRequest> m_requests;
+    QList<HeldAnswer> m_held;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     // Last, so that its sockets go while the buffers they report to still exist.
     QSslServer m_server;

@@ -174,7 +174,7 @@ void TestMailboxPage::failedSendReopensTheComposer()
     QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
-    QCOMPARE(m_app->controller->state().error->kind(), AppFeedbackKind::unableToSendMessage);
+    QCOMPARE(kindOf(m_app->controller->state().error), AppFeedbackKind::unableToSendMessage);
 }
 
 QTEST_MAIN(TestMailboxPage)
