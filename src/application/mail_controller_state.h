@@ -166,6 +166,9 @@ private:
 
     // Session (mail_controller_session.cpp).
     QCoro::Task<> restoreSession(AuthSession session, std::optional<MailboxSnapshot> snapshot);
+    // Whether a failed restore means the backend turned the session down (`refreshing`: the refresh
+    // itself failed), as opposed to a backend that could not be reached or answered something unusable.
+    static bool sessionRefused(const std::exception_ptr &failure, bool refreshing);
     QCoro::Task<MailboxSessionRefreshResult>
     refreshMailboxSession(QList<MailAccount> accounts, AuthSession session, CurrentUser user,
                           std::optional<MailFolder> preferredFolder = std::nullopt,
@@ -203,5 +206,7 @@ private:
     // Increased by every folder change and search; a list answer counts only while it is unchanged.
     quint64 m_listRequestCounter = 0;
     bool m_startupFinished = false;
+    // Counts sign-ins and sign-outs: a stored session read after one of them is older than the screen.
+    quint64 m_sessionChanges = 0;
     MailState m_state;
 };

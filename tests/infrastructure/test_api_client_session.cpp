@@ -77,8 +77,10 @@ private Q_SLOTS:
     void refreshThenRetry();
     void callerGetsTheRepeatedResponse();
     void secondRejectionIsNotRefreshedAgain();
-    void failedRefreshEndsTheSession_data();
-    void failedRefreshEndsTheSession();
+    void refusedRefreshEndsTheSession_data();
+    void refusedRefreshEndsTheSession();
+    void failedRefreshKeepsTheSession_data();
+    void failedRefreshKeepsTheSession();
     void failedRefreshWithoutStore();
     void refreshSessionRejectedDoesNotRecurse();
     void noRefreshWithoutRefreshToken_data();
@@ -355,6 +357,8 @@ void TestApiClientSession::refreshThenRetry()
     QCOMPARE(m_client->accessToken(), u"access-2"_s);
     QCOMPARE(m_client->refreshToken(), u"refresh-2"_s);
     QCOMPARE(sessionClears(), 0);
+    // The spent refresh token is replaced in the store too, or the next launch would be signed out.
+    QCOMPARE(m_store->stored().session, std::optional(AuthSession{u"access-2"_s, u"refresh-2"_s}));
 }
 
 void TestApiClientSession::callerGetsTheRepeatedResponse()
@@ -397,21 +401,17 @@ void TestApiClientSession::secondRejectionIsNotRefreshedAgain()
     QCOMPARE(sessionClears(), 1);
 }
 
-void TestApiClientSession::failedRefreshEndsTheSession_data()
+void TestApiClientSession::refusedRefreshEndsTheSession_data()
 {
     QTest::addColumn<CannedResponse>("refreshAnswer");
 
     QTest::newRow("refresh refused with 401") << refused(u"refresh refused"_s);
-    QTest::newRow("refresh fails with 500")
-        << CannedResponse::json(500, QJsonObject{{u"message"_s, u"down"_s}});
-    QTest::newRow("refresh answers HTML") << CannedResponse::raw(200, "<html>oops</html>", "text/html");
-    QTest::newRow("refresh answers a list") << CannedResponse::json(200, QJsonArray{});
-    CannedResponse dropped;
-    dropped.action = CannedResponse::Action::Drop;
-    QTest::newRow("refresh connection dropped") << dropped;
+    QTest::newRow("refresh refused with 400")
+        << CannedResponse::json(400, QJsonObject{{u"message"_s, u"unknown token"_s}});
+    QTest::newRow("refresh refused with 403") << CannedResponse::json(403, QJsonObject{});
 }
 
-void TestApiClientSession::failedRefreshEndsTheSession()
+void TestApiClientSession::refusedRefreshEndsTheSession()
 {
     QFETCH(CannedResponse, refreshAnswer);
     signIn();
@@ -429,7 +429,7 @@ void TestApiClientSession::failedRefreshEndsTheSession()
     QVERIFY(!QString::fromUtf8(error->what()).contains(u"access-1"_s));
     QVERIFY(!QString::fromUtf8(error->what()).contains(u"refresh-1"_s));
     QCOMPARE(server().requests("GET", "/api/v1/mail-accounts").size(), 1);
-    QVERIFY(refreshCount() >= 1);
+    QCOMPARE(refreshCount(), 1);
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
     QCOMPARE(sessionClears(), 1);
@@ -440,6 +440,55 @@ void TestApiClientSession::failedRefreshEndsTheSession()
     QVERIFY(next.errorAs<ApiError>());
     QCOMPARE(server().requests().size(), 1);
     QVERIFY(!server().requests().first().hasHeader("Authorization"));
+}
+
+void TestApiClientSession::failedRefreshKeepsTheSession_data()
+{
+    QTest::addColumn<CannedResponse>("refreshAnswer");
+    QTest::addColumn<bool>("apiError");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("refresh fails with 500")
+        << CannedResponse::json(500, QJsonObject{{u"message"_s, u"down"_s}}) << true << 500;
+    QTest::newRow("refresh rate limited") << CannedResponse::json(429, QJsonObject{}) << true << 429;
+    QTest::newRow("refresh answers HTML")
+        << CannedResponse::raw(200, "<html>oops</html>", "text/html") << true << 200;
+    QTest::newRow("refresh answers a list") << CannedResponse::json(200, QJsonArray{}) << false << 0;
+    CannedResponse dropped;
+    dropped.action = CannedResponse::Action::Drop;
+    QTest::newRow("refresh connection dropped") << dropped << true << 0;
+}
+
+// A refresh the backend could not answer is no refusal: the caller hears why, the session stays, and the
+// next request refreshes once the backend is back.
+void TestApiClientSession::failedRefreshKeepsTheSession()
+{
+    QFETCH(CannedResponse, refreshAnswer);
+    QFETCH(bool, apiError);
+    QFETCH(int, status);
+    signIn();
+    server().setHandler([refreshAnswer](const RecordedRequest &request) {
+        return request.path == refreshPath ? refreshAnswer : refused(u"first"_s);
+    });
+
+    const auto outcome = finishTask(m_client->accounts());
+
+    QVERIFY(outcome.error);
+    const auto error = outcome.errorAs<ApiError>();
+    QCOMPARE(bool(error), apiError);
+    if (error) {
+        QCOMPARE(error->statusCode(), status);
+        QVERIFY(!error->isRefusal());
+    }
+    QCOMPARE(m_client->accessToken(), u"access-1"_s);
+    QCOMPARE(m_client->refreshToken(), u"refresh-1"_s);
+    QCOMPARE(sessionClears(), 0);
+
+    server().setHandler(rejectFirstToken);
+    const auto next = finishTask(m_client->accounts());
+    QVERIFY(next.value);
+    QCOMPARE(m_client->accessToken(), u"access-2"_s);
+    QCOMPARE(m_store->stored().session, std::optional(AuthSession{u"access-2"_s, u"refresh-2"_s}));
 }
 
 void TestApiClientSession::failedRefreshWithoutStore()

@@ -88,9 +88,29 @@ LoopbackHttpsServer::LoopbackHttpsServer(const QSslConfiguration &configuration,
 
 LoopbackHttpsServer::~LoopbackHttpsServer() = default;
 
-bool LoopbackHttpsServer::listen()
+bool LoopbackHttpsServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost);
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+void LoopbackHttpsServer::close()
+{
+    m_server.close();
+    dropConnections();
+}
+
+void LoopbackHttpsServer::setSslConfiguration(const QSslConfiguration &configuration)
+{
+    m_server.setSslConfiguration(configuration);
+    dropConnections();
+}
+
+void LoopbackHttpsServer::dropConnections()
+{
+    m_held.clear();
+    const QList<QTcpSocket *> open = m_buffers.keys();
+    for (QTcpSocket *socket : open)
+        socket->abort();
 }
 
 quint16 LoopbackHttpsServer::port() const

@@ -80,7 +80,12 @@ public:
     explicit LoopbackHttpsServer(const QSslConfiguration &configuration, QObject *parent = nullptr);
     ~LoopbackHttpsServer() override;
 
-    bool listen();
+    // On `port`, or a free one for 0.
+    bool listen(quint16 port = 0);
+    // Stops listening and drops every open connection, as a backend that goes away.
+    void close();
+    // What the server presents to connections made from now on; the open ones are dropped.
+    void setSslConfiguration(const QSslConfiguration &configuration);
     quint16 port() const;
     // "127.0.0.1:<port>", the form the client takes as its backend host.
     QString hostAndPort() const;
@@ -101,6 +106,7 @@ Q_SIGNALS:
 
 private:
     void accept();
+    void dropConnections();
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
 
