@@ -38,6 +38,12 @@ ApiError::ApiError(Kind kind, int statusCode, QJsonValue body, const QString &de
     , m_body(std::move(body))
 {}
 
+bool ApiError::isRefusal() const
+{
+    return m_kind == Kind::Status && m_statusCode >= 400 && m_statusCode < 500 && m_statusCode != 408 &&
+           m_statusCode != 429;
+}
+
 QString ApiError::backendMessage() const
 {
     const QJsonValue message = m_body.toObject().value(u"message"_s);

@@ -27,6 +27,9 @@ public:
     const QJsonValue &body() const { return m_body; }
     // The backend's human-readable reason: the text under "message" of an object body, else empty.
     QString backendMessage() const;
+    // The backend answered and turned the request itself down (a 4xx status other than a timeout or a
+    // rate limit): asking again unchanged cannot succeed. Anything else may pass once the backend is back.
+    bool isRefusal() const;
 
 private:
     Kind m_kind;

@@ -37,6 +37,12 @@ public:
     virtual ~AppPreferencesStore() = default;
 
     virtual QCoro::Task<AppPreferencesSnapshot> load() = 0;
+    // What load() gives without the session: this machine's files alone, read at once. Start-up shows it
+    // while the session is on its way from the credential store, which may answer late, or never (a
+    // session bus that accepts calls and does not answer them).
+    virtual QCoro::Task<AppPreferencesSnapshot> loadWithoutSession() = 0;
+    // The session of load() alone.
+    virtual QCoro::Task<std::optional<AuthSession>> loadSession() = 0;
 
     // Stores the locale's language code.
     virtual QCoro::Task<> saveLocale(QLocale locale) = 0;

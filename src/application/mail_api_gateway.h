@@ -31,6 +31,9 @@ public:
     // Session and accounts.
     virtual QCoro::Task<AuthSession> login(LoginFormData form) = 0;
     virtual QCoro::Task<AuthSession> refreshSession(QString refreshToken) = 0;
+    // Takes up a stored session for the calls that follow, without asking the backend: a launch keeps
+    // working with it when the backend cannot be reached. None drops the session the gateway holds.
+    virtual void resumeSession(std::optional<AuthSession> session) = 0;
     virtual QCoro::Task<> logout() = 0;
     // Uses the given token for this call only.
     virtual QCoro::Task<CurrentUser> currentUser(QString accessToken) = 0;

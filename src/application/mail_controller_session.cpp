@@ -121,6 +121,7 @@ void MailControllerState::publishSignInFailure(const QString &reason, bool clear
 
 QCoro::Task<> MailControllerState::signIn(LoginFormData form)
 {
+    ++m_sessionChanges;
     publish(state().copyWith({.loading = true, .clearError = true, .clearNotice = true}));
     std::exception_ptr failure;
     try {
@@ -170,6 +171,7 @@ MailControllerState::startOAuthSignIn(OAuthProviderOption option)
 
 QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState, QString userCode)
 {
+    ++m_sessionChanges;
     const quint64 poll = ++m_oauthPollCounter;
     publish(state().copyWith(
         {.loading = true, .oauthUserCode = userCode, .clearError = true, .clearNotice = true}));
@@ -263,9 +265,14 @@ QCoro::Task<> MailControllerState::restoreSession(AuthSession session,
                                                   std::optional<MailboxSnapshot> snapshot)
 {
     publish(state().copyWith({.loading = true, .clearError = true, .clearNotice = true}));
-    bool failed = false;
+    // The stored tokens serve the calls below until the refresh replaces them, and later ones when the
+    // backend cannot be reached now.
+    m_gateway.resumeSession(session);
+    std::exception_ptr failure;
+    bool refreshing = true;
     try {
         const AuthSession refreshedSession = co_await m_gateway.refreshSession(session.refreshToken);
+        refreshing = false;
         // Stored at once: the old refresh token is no longer valid.
         co_await m_store.saveAuthSession(refreshedSession);
         const CurrentUser user = co_await m_gateway.currentUser(refreshedSession.accessToken);
@@ -277,14 +284,51 @@ QCoro::Task<> MailControllerState::restoreSession(AuthSession session,
         if (refreshed.shouldAutoSync)
             co_await autoSyncPrimaryAccount(refreshed.preferredFolder);
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
-    if (!failed)
+    if (!failure)
         co_return;
-    // Whatever went wrong, the stored session is unusable: back to the login screen without a message.
-    co_await bestEffort(m_store.clearAuthSession());
-    co_await bestEffort(m_store.clearMailboxSnapshot());
-    publish(state().copyWith({.initialized = true, .loading = false, .authenticated = false}));
+    if (sessionRefused(failure, refreshing)) {
+        // The backend turned the session down: back to the login screen without a message.
+        m_gateway.resumeSession(std::nullopt);
+        co_await bestEffort(m_store.clearAuthSession());
+        co_await bestEffort(m_store.clearMailboxSnapshot());
+        publish(state().copyWith({.initialized = true, .loading = false, .authenticated = false}));
+        co_return;
+    }
+    // The backend could not be reached, failed or answered something unusable. The session stays (stored,
+    // and held by the gateway for the next request) and so does the cached mailbox, under an error; the
+    // next folder load works once the backend is back.
+    if (state().authenticated) {
+        publish(state().copyWith({
+            .initialized = true,
+            .loading = false,
+            .error = AppFeedbackMessage(AppFeedbackKind::unableToLoadFolder,
+                                        {{u"folder"_s, pathSegment(state().folder)}}),
+        }));
+        co_return;
+    }
+    publish(state().copyWith({
+        .initialized = true,
+        .loading = false,
+        .error =
+            AppFeedbackMessage(AppFeedbackKind::unableToSignIn, {{u"reason"_s, apiErrorMessage(failure)}}),
+    }));
+}
+
+bool MailControllerState::sessionRefused(const std::exception_ptr &failure, bool refreshing)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiError &error) {
+        // A refresh token turned down, or a request refused as unauthorised after the refresh.
+        return refreshing ? error.isRefusal()
+                          : error.kind() == ApiError::Kind::Status &&
+                                (error.statusCode() == 401 || error.statusCode() == 403);
+    } catch (...) {
+        // Not the backend's answer about the session: an unreadable record or a store failure.
+        return false;
+    }
 }
 
 QCoro::Task<MailControllerState::MailboxSessionRefreshResult>
@@ -394,6 +438,7 @@ QCoro::Task<> MailControllerState::persistMailboxSnapshot()
 
 QCoro::Task<> MailControllerState::signOut()
 {
+    ++m_sessionChanges;
     // The upload belongs to the session that ends; left running it would report to the login page.
     cancelLargeAttachmentUpload();
     if (!state().usingDemoData)

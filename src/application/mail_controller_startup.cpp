@@ -26,9 +26,9 @@ QCoro::Task<> MailControllerState::runStartup()
 
 QCoro::Task<> MailControllerState::loadPreferences()
 {
-    bool failed = false;
+    std::optional<MailboxSnapshot> cached;
     try {
-        const AppPreferencesSnapshot preferences = co_await m_store.load();
+        const AppPreferencesSnapshot preferences = co_await m_store.loadWithoutSession();
         publish(state().copyWith({
             .locale = preferences.locale,
             .recentRecipients = preferences.recentRecipients,
@@ -36,19 +36,32 @@ QCoro::Task<> MailControllerState::loadPreferences()
             .blockRemoteImages = preferences.blockRemoteImages,
             .confirmExternalLinks = preferences.confirmExternalLinks,
         }));
-        if (preferences.mailboxSnapshot)
-            restoreMailboxSnapshot(*preferences.mailboxSnapshot);
-        if (!preferences.session) {
-            publish(state().copyWith({.initialized = true}));
-            co_return;
-        }
-        // Sets `initialized` itself, on success and on failure.
-        co_await restoreSession(*preferences.session, preferences.mailboxSnapshot);
+        cached = preferences.mailboxSnapshot;
+        if (cached)
+            restoreMailboxSnapshot(*cached);
     } catch (...) {
-        failed = true;
+        qCDebug(lcStore, "the stored preferences could not be read; start-up goes on with the defaults");
     }
-    if (failed)
+    // Nothing on screen waits for the credential store: the cached mailbox is up already, and without one
+    // the login page shows now. A session that arrives later is restored then.
+    if (!cached)
         publish(state().copyWith({.initialized = true}));
+    const quint64 sessionChanges = m_sessionChanges;
+    std::optional<AuthSession> session;
+    try {
+        session = co_await m_store.loadSession();
+    } catch (...) {
+        qCDebug(lcStore, "the credential store could not be read; no session is restored");
+    }
+    // Signed in or out meanwhile: the stored session is older than what is on screen.
+    if (sessionChanges != m_sessionChanges)
+        co_return;
+    if (!session) {
+        publish(state().copyWith({.initialized = true}));
+        co_return;
+    }
+    // Sets `initialized` itself, on success and on failure.
+    co_await restoreSession(*session, cached);
 }
 
 void MailControllerState::restoreMailboxSnapshot(const MailboxSnapshot &snapshot)

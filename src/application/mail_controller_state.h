@@ -176,6 +176,9 @@ private:
 
     // Session (mail_controller_session.cpp).
     QCoro::Task<> restoreSession(AuthSession session, std::optional<MailboxSnapshot> snapshot);
+    // Whether a failed restore means the backend turned the session down (`refreshing`: the refresh
+    // itself failed), as opposed to a backend that could not be reached or answered something unusable.
+    static bool sessionRefused(const std::exception_ptr &failure, bool refreshing);
     QCoro::Task<MailboxSessionRefreshResult>
     refreshMailboxSession(QList<MailAccount> accounts, AuthSession session, CurrentUser user,
                           std::optional<MailFolder> preferredFolder = std::nullopt,
@@ -219,5 +222,7 @@ private:
     bool m_startupFinished = false;
     // The large-attachment upload under way, from the file dialog to the upload's answer.
     std::shared_ptr<UploadTransfer> m_largeUpload;
+    // Counts sign-ins and sign-outs: a stored session read after one of them is older than the screen.
+    quint64 m_sessionChanges = 0;
     MailState m_state;
 };

@@ -79,6 +79,29 @@ QCoro::Task<AppPreferencesSnapshot> InMemoryAppPreferencesStore::load()
     co_return stored();
 }
 
+QCoro::Task<AppPreferencesSnapshot> InMemoryAppPreferencesStore::loadWithoutSession()
+{
+    enter(Operation::loadWithoutSession);
+    AppPreferencesSnapshot snapshot = stored();
+    snapshot.session.reset();
+    co_return snapshot;
+}
+
+QCoro::Task<std::optional<AuthSession>> InMemoryAppPreferencesStore::loadSession()
+{
+    enter(Operation::loadSession);
+    co_await SessionReadGate{*this};
+    co_return stored().session;
+}
+
+void InMemoryAppPreferencesStore::releaseSessionReads()
+{
+    m_sessionReadsHeld = false;
+    const std::vector<std::coroutine_handle<>> readers = std::exchange(m_heldSessionReads, {});
+    for (const std::coroutine_handle<> reader : readers)
+        reader.resume();
+}
+
 QCoro::Task<> InMemoryAppPreferencesStore::saveLocale(QLocale locale)
 {
     enter(Operation::saveLocale);

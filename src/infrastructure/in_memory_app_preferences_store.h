@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 #include <QVariant>
+#include <coroutine>
+#include <vector>
 
 // AppPreferencesStore kept in memory, for tests. Values are kept in their stored form under the real
 // keys and read back by the same rules as the persistent store, so tests can also preset what an
@@ -27,6 +29,8 @@ public:
         rememberAccount,
         rememberedAccounts,
         rememberRecipient,
+        loadWithoutSession,
+        loadSession,
     };
 
     InMemoryAppPreferencesStore() = default;
@@ -55,7 +59,15 @@ public:
     void setFailing(Operation operation, bool failing = true);
     void setFailingAll(bool failing = true) { m_failingAll = failing; }
 
+    // While held, loadSession() waits, as a credential store behind a session bus that does not answer.
+    void holdSessionReads() { m_sessionReadsHeld = true; }
+    // Lets the waiting loadSession() calls (and every later one) answer.
+    void releaseSessionReads();
+    qsizetype heldSessionReads() const { return qsizetype(m_heldSessionReads.size()); }
+
     QCoro::Task<AppPreferencesSnapshot> load() override;
+    QCoro::Task<AppPreferencesSnapshot> loadWithoutSession() override;
+    QCoro::Task<std::optional<AuthSession>> loadSession() override;
     QCoro::Task<> saveLocale(QLocale locale) override;
     QCoro::Task<> saveThemePreference(AppThemePreference preference) override;
     QCoro::Task<> saveBlockRemoteImages(bool value) override;
@@ -74,8 +86,18 @@ private:
     void store(QStringView key, const QVariant &value);
     void remove(QStringView key);
 
+    struct SessionReadGate
+    {
+        InMemoryAppPreferencesStore &store;
+        bool await_ready() const noexcept { return !store.m_sessionReadsHeld; }
+        void await_suspend(std::coroutine_handle<> reader) { store.m_heldSessionReads.push_back(reader); }
+        void await_resume() const noexcept {}
+    };
+
     QHash<QString, QVariant> m_values;
     QList<Operation> m_calls;
     QSet<Operation> m_failing;
     bool m_failingAll = false;
+    bool m_sessionReadsHeld = false;
+    std::vector<std::coroutine_handle<>> m_heldSessionReads;
 };

@@ -69,13 +69,19 @@ QString KeyValueAppPreferencesStore::defaultDataFolder()
 
 QCoro::Task<AppPreferencesSnapshot> KeyValueAppPreferencesStore::load()
 {
+    AppPreferencesSnapshot snapshot = co_await loadWithoutSession();
+    snapshot.session = co_await loadSession();
+    co_return snapshot;
+}
+
+QCoro::Task<AppPreferencesSnapshot> KeyValueAppPreferencesStore::loadWithoutSession()
+{
     using namespace PreferencesCodec;
     AppPreferencesSnapshot snapshot;
     snapshot.locale = readLocale(m_settings->value(localeKey));
     snapshot.themePreference = readThemePreference(m_settings->value(themeKey));
     snapshot.blockRemoteImages = readTruth(m_settings->value(blockRemoteImagesKey));
     snapshot.confirmExternalLinks = readTruth(m_settings->value(confirmExternalLinksKey));
-    snapshot.session = co_await loadSession();
     snapshot.mailboxSnapshot = MailboxSnapshotCodec::read(readFile(snapshotFilePath()));
     snapshot.recentRecipients = AddressList::readRecentRecipients(setting(recentRecipientsKey));
     co_return snapshot;

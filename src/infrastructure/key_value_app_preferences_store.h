@@ -28,6 +28,8 @@ public:
     static QString defaultDataFolder();
 
     QCoro::Task<AppPreferencesSnapshot> load() override;
+    QCoro::Task<AppPreferencesSnapshot> loadWithoutSession() override;
+    QCoro::Task<std::optional<AuthSession>> loadSession() override;
     QCoro::Task<> saveLocale(QLocale locale) override;
     QCoro::Task<> saveThemePreference(AppThemePreference preference) override;
     QCoro::Task<> saveBlockRemoteImages(bool value) override;
@@ -41,7 +43,6 @@ public:
     QCoro::Task<> rememberRecipient(QString email) override;
 
 private:
-    QCoro::Task<std::optional<AuthSession>> loadSession();
     QString setting(QStringView key) const;
     void writeSetting(QStringView key, const QVariant &value);
     QString snapshotFilePath() const;

@@ -56,6 +56,16 @@ void RoruvIdorApiClient::keep(const AuthSession &session)
     m_refreshToken = session.refreshToken;
 }
 
+void RoruvIdorApiClient::resumeSession(std::optional<AuthSession> session)
+{
+    if (session) {
+        keep(*session);
+        return;
+    }
+    m_accessToken.reset();
+    m_refreshToken.reset();
+}
+
 QCoro::Task<> RoruvIdorApiClient::endSession()
 {
     m_accessToken.reset();

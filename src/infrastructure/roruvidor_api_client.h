@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <exception>
 #include <optional>
 
 class ApiError;
@@ -18,7 +19,8 @@ class ApiError;
 class RoruvIdorApiClient final : public MailApiGateway
 {
 public:
-    // store may be null; it is used only to remove the stored session when the session ends.
+    // store may be null; it keeps the stored session current when a refresh replaces it, and removes it
+    // when the backend refuses the session.
     explicit RoruvIdorApiClient(const QString &backendHost, const QString &extraCaCertificatePath = {},
                                 AppPreferencesStore *store = nullptr, ApiTransportOptions options = {});
     RoruvIdorApiClient(const RoruvIdorApiClient &) = delete;
@@ -27,6 +29,8 @@ public:
 
     const std::optional<QString> &accessToken() const { return m_accessToken; }
     const std::optional<QString> &refreshToken() const { return m_refreshToken; }
+    // Rejected requests waiting for the token refresh under way, before they are repeated.
+    int requestsAwaitingRefresh() const { return m_awaitingRefresh; }
 
     // Where downloads are saved: the user's download folder unless set (tests set a folder of their own).
     QString downloadFolder() const;
@@ -34,6 +38,7 @@ public:
 
     QCoro::Task<AuthSession> login(LoginFormData form) override;
     QCoro::Task<AuthSession> refreshSession(QString refreshToken) override;
+    void resumeSession(std::optional<AuthSession> session) override;
     QCoro::Task<> logout() override;
     QCoro::Task<CurrentUser> currentUser(QString accessToken) override;
     QCoro::Task<QList<MailAccount>> accounts() override;
@@ -114,9 +119,18 @@ private:
 
     bool shouldRefresh(const ApiError &failure, const ApiRequest &request) const;
     QCoro::Task<ApiResponse> retryWithFreshToken(ApiRequest request, ApiError rejection);
-    // The refresh in flight, or a new one; true when it succeeded.
-    QCoro::Task<bool> sharedRefresh();
-    QCoro::Task<bool> refreshForRetry();
+    // How a refresh for the requests rejected with 401 ended.
+    struct RefreshOutcome
+    {
+        bool refreshed = false;
+        // Why it did not, and whether the backend refused the refresh token (which ends the session).
+        std::exception_ptr failure;
+        bool refused = false;
+    };
+    // The refresh in flight, or a new one.
+    QCoro::Task<RefreshOutcome> sharedRefresh();
+    // Ends with its outcome in m_refreshOutcome.
+    QCoro::Task<> refreshForRetry();
     // Drops both tokens and the stored session.
     QCoro::Task<> endSession();
     void keep(const AuthSession &session);
@@ -134,7 +148,9 @@ private:
     AppPreferencesStore *m_store;
     std::optional<QString> m_accessToken;
     std::optional<QString> m_refreshToken;
-    std::optional<QCoro::Task<bool>> m_refresh;
+    std::optional<QCoro::Task<>> m_refresh;
+    RefreshOutcome m_refreshOutcome;
+    int m_awaitingRefresh = 0;
     // Poll secrets of the provider sign-ins started here, by state.
     QHash<QString, QString> m_oauthPollSecrets;
     QString m_downloadFolder;

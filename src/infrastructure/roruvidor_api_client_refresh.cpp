@@ -1,6 +1,7 @@
 // The refresh interceptor: a request rejected with 401 is repeated once after a token refresh.
 #include "application/api_error.h"
 #include "roruvidor_api_client.h"
+#include "shared/logging_categories.h"
 
 #include <exception>
 
@@ -31,8 +32,15 @@ QCoro::Task<ApiResponse> RoruvIdorApiClient::retryWithFreshToken(ApiRequest requ
     const QString heldToken = m_accessToken.value_or(QString());
     const bool refreshedMeanwhile =
         !request.bearerToken.isEmpty() && !heldToken.isEmpty() && heldToken != request.bearerToken;
-    if (!refreshedMeanwhile && !co_await sharedRefresh())
-        throw rejection;
+    if (!refreshedMeanwhile) {
+        const RefreshOutcome refresh = co_await sharedRefresh();
+        // A refresh refused ends in the request's own 401; one that could not be done says why (the
+        // backend cannot be reached, failed, answered garbage), so nobody takes it for a refusal.
+        if (refresh.failure && !refresh.refused)
+            std::rethrow_exception(refresh.failure);
+        if (!refresh.refreshed)
+            throw rejection;
+    }
 
     request.bearerToken = m_accessToken.value_or(QString());
     request.retriedAfterRefresh = true;
@@ -50,32 +58,56 @@ QCoro::Task<ApiResponse> RoruvIdorApiClient::retryWithFreshToken(ApiRequest requ
     try {
         co_await endSession();
     } catch (const std::exception &) {
+        qCDebug(lcApi, "the ended session could not be removed from the store");
     }
     throw rejection;
 }
 
-QCoro::Task<bool> RoruvIdorApiClient::sharedRefresh()
+QCoro::Task<RoruvIdorApiClient::RefreshOutcome> RoruvIdorApiClient::sharedRefresh()
 {
     // Requests rejected while a refresh is under way wait for that one instead of starting their own.
     if (!m_refresh || m_refresh->isReady())
         m_refresh.emplace(refreshForRetry());
-    co_return co_await *m_refresh;
+    ++m_awaitingRefresh;
+    // refreshForRetry catches every failure itself, so the count always comes down again.
+    co_await *m_refresh;
+    --m_awaitingRefresh;
+    // Read at once on resuming: a later refresh replaces it only when that one ends.
+    co_return m_refreshOutcome;
 }
 
-QCoro::Task<bool> RoruvIdorApiClient::refreshForRetry()
+QCoro::Task<> RoruvIdorApiClient::refreshForRetry()
 {
-    bool refreshed = false;
+    RefreshOutcome outcome;
+    std::optional<AuthSession> refreshed;
     try {
-        co_await refreshSession(m_refreshToken.value_or(QString()));
-        refreshed = true;
-    } catch (const std::exception &) {
-        // Each waiting caller passes its own 401 on.
+        refreshed = co_await refreshSession(m_refreshToken.value_or(QString()));
+    } catch (const ApiError &failure) {
+        outcome.failure = std::current_exception();
+        outcome.refused = failure.isRefusal();
+    } catch (...) {
+        // An answer that cannot be read is no refusal.
+        outcome.failure = std::current_exception();
     }
-    if (refreshed)
-        co_return true;
-    try {
-        co_await endSession();
-    } catch (const std::exception &) {
+    if (refreshed) {
+        outcome.refreshed = true;
+        // The old refresh token is spent: a stored copy of it would end the session at the next launch.
+        if (m_store) {
+            try {
+                co_await m_store->saveAuthSession(*refreshed);
+            } catch (const std::exception &) {
+                qCDebug(lcApi, "the refreshed session could not be stored; it lasts for this run");
+            }
+        }
+    } else if (outcome.refused) {
+        // Only a backend that turns the refresh token down ends the session. One that cannot be reached,
+        // fails or answers garbage leaves it to the next request, once the backend is back.
+        try {
+            co_await endSession();
+        } catch (const std::exception &) {
+            qCDebug(lcApi, "the ended session could not be removed from the store");
+        }
     }
-    co_return false;
+    // Every waiter reads this one: a task's value can be taken only once.
+    m_refreshOutcome = outcome;
 }

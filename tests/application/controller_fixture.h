@@ -4,6 +4,7 @@
 #include "domain/record_type_error.h"
 #include "fake_mail_api_gateway.h"
 #include "fake_platform_services.h"
+#include "feedback_kind.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 
 #include <QSignalSpy>

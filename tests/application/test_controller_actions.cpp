@@ -286,7 +286,7 @@ void TestControllerActions::toggleReadFailureShowsDetailError()
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
     QVERIFY(f.state().error);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToLoadMessageDetail);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadMessageDetail);
     QVERIFY(!f.state().selected->read);
     QVERIFY(!f.state().messages.constFirst().read);
 }
@@ -333,7 +333,7 @@ void TestControllerActions::reportClampsTrustScore()
     QCOMPARE(state.notifications.size(), 2);
     QCOMPARE(state.unreadNotificationCount, 1);
     QVERIFY(state.notice);
-    QCOMPARE(state.notice->kind(), AppFeedbackKind::reportedByUsers);
+    QCOMPARE(kindOf(state.notice), AppFeedbackKind::reportedByUsers);
     QCOMPARE(state.notice->parameter(u"count"_s), u"7"_s);
     QCOMPARE(f.gateway.callCount(u"mailboxPage"_s), 0);
 }
@@ -388,10 +388,10 @@ void TestControllerActions::downloadAttachment()
     QVERIFY(!outcome->error);
     if (fails) {
         QVERIFY(!f.state().notice);
-        QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToDownloadFile);
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToDownloadFile);
     } else {
         QVERIFY(!f.state().error);
-        QCOMPARE(f.state().notice->kind(), AppFeedbackKind::downloadPrepared);
+        QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::downloadPrepared);
         QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"invoice.pdf"_s);
     }
 }

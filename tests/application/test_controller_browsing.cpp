@@ -111,7 +111,7 @@ void TestControllerBrowsing::selectFolderFailureKeepsList()
     f.gateway.fail(u"mailboxPage"_s, FakeMailApiGateway::statusError(500, u"down"_s));
     QVERIFY(select.isReady());
     QVERIFY(!f.state().loading);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToLoadFolder);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadFolder);
     QCOMPARE(f.state().error->parameter(u"folder"_s), wireName);
     QCOMPARE(f.state().folder, folder);
     QCOMPARE(ids(f.state().messages), QStringList{u"m1"_s});
@@ -295,7 +295,7 @@ void TestControllerBrowsing::loadMoreFailureKeepsPages()
     QVERIFY(!f.state().loadingMore);
     QCOMPARE(ids(f.state().messages), QStringList{u"m1"_s});
     QCOMPARE(f.state().mailboxPage, 0);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToLoadFolder);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadFolder);
     QCOMPARE(f.state().error->parameter(u"folder"_s), u"inbox"_s);
     // A later attempt is possible again.
     QCoro::Task<> again = controller.loadMoreMail();
@@ -372,7 +372,7 @@ void TestControllerBrowsing::detailFailureReportedOnlyWhileSelected()
     MailControllerState &controller = f.startSignedIn({Sample::message(u"m1"_s), Sample::message(u"m2"_s)});
     controller.selectMessage(f.state().messages.at(1));
     f.gateway.fail(u"emailDetail"_s, FakeMailApiGateway::statusError(500));
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToLoadMessageDetail);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadMessageDetail);
     // The row stays as it was, marked read.
     QVERIFY(f.state().messages.at(1).read);
     QCOMPARE(selectedId(f.state()), u"m2"_s);
@@ -458,7 +458,7 @@ void TestControllerBrowsing::syncAccountInSettingsOnlyNotifies()
     f.gateway.resolve(u"syncAccount"_s, MailSyncResult{1, 1, 0});
     QVERIFY(sync.isReady());
     QCOMPARE(f.gateway.callCount(u"mailboxPage"_s), 0);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::accountSynced);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::accountSynced);
     QVERIFY(!f.state().syncingAccountId);
 }
 
@@ -469,7 +469,7 @@ void TestControllerBrowsing::syncAccountFailure()
     QCoro::Task<> sync = controller.syncAccount(Sample::account(u"acc-1"_s, u"me@example.com"_s));
     f.gateway.fail(u"syncAccount"_s, FakeMailApiGateway::statusError(502));
     QVERIFY(sync.isReady());
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToSyncAccount);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToSyncAccount);
     QCOMPARE(f.state().error->parameter(u"email"_s), u"me@example.com"_s);
     QVERIFY(!f.state().syncingAccountId && !f.state().syncingAccountEmail);
     QCOMPARE(ids(f.state().messages), QStringList{u"m1"_s});

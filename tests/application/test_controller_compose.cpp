@@ -119,7 +119,7 @@ void TestControllerCompose::withoutAccountNothingIsSent()
     const auto outcome = watch(compose(*f.controller, send, u"bob@example.com"_s));
     QVERIFY(outcome->finished);
     QVERIFY(f.gateway.calls().isEmpty());
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::mailAccountRequired);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::mailAccountRequired);
     QVERIFY(f.state().recentRecipients.isEmpty());
 }
 
@@ -180,7 +180,7 @@ void TestControllerCompose::savedOrSentMessageBecomesTheList()
     QCOMPARE(state.searchKeyword, keywordAfter);
     QCOMPARE(ids(state.messages), QStringList{u"stored-1"_s});
     QCOMPARE(selectedId(state), u"stored-1"_s);
-    QCOMPARE(state.notice->kind(), notice);
+    QCOMPARE(kindOf(state.notice), notice);
     QCOMPARE(state.notice->parameter(parameter), value);
     QVERIFY(!state.error);
     // The page numbers and the reputation stay as they were.
@@ -209,7 +209,7 @@ void TestControllerCompose::failureKeepsTheList()
 
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
-    QCOMPARE(f.state().error->kind(), error);
+    QCOMPARE(kindOf(f.state().error), error);
     QCOMPARE(f.state().folder, MailFolder::inbox);
     QCOMPARE(ids(f.state().messages), QStringList{u"m1"_s});
     // Nothing was sent, so nobody is remembered.
@@ -285,7 +285,7 @@ void TestControllerCompose::failedRecipientStoreKeepsTheList()
 
     QVERIFY(outcome->finished);
     QVERIFY(!f.state().error);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::messageSent);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::messageSent);
     QCOMPARE(f.state().recentRecipients, QStringList{u"bob@example.com"_s});
 }
 
@@ -354,7 +354,7 @@ void TestControllerCompose::cancelledFileSelection()
     const auto outcome = watch(controller.createLargeAttachment());
     QVERIFY(outcome->finished);
     QCOMPARE(f.picker.pickCount, 1);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::fileSelectionCancelled);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::fileSelectionCancelled);
     QVERIFY(!f.state().error);
     QVERIFY(f.gateway.calls().isEmpty());
 }
@@ -384,7 +384,7 @@ void TestControllerCompose::largeAttachmentLimit()
     const auto outcome = watch(controller.createLargeAttachment());
     if (!accepted) {
         QVERIFY(outcome->finished);
-        QCOMPARE(f.state().error->kind(), AppFeedbackKind::attachmentLimitOneGb);
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::attachmentLimitOneGb);
         QVERIFY(f.gateway.calls().isEmpty());
         return;
     }
@@ -402,7 +402,7 @@ void TestControllerCompose::largeAttachmentLimit()
     QCOMPARE(f.state().storageFiles.size(), 1);
     QCOMPARE(f.state().storageFiles.constFirst().id, u"file-new"_s);
     QCOMPARE(f.state().storageQuota->usedBytes, size);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::secureUploadReady);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::secureUploadReady);
     QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"report.pdf"_s);
     QCOMPARE(f.state().notice->parameter(u"fileSize"_s), formatByteSize(size));
 }
@@ -440,7 +440,7 @@ void TestControllerCompose::uploadFailure()
 
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
-    QCOMPARE(f.state().error->kind(), error);
+    QCOMPARE(kindOf(f.state().error), error);
     QVERIFY(!f.state().notice);
     QVERIFY(f.state().storageFiles.isEmpty());
     QVERIFY(!f.state().storageQuota);
@@ -564,7 +564,7 @@ void TestControllerCompose::cancelStopsTheUploadAndSaysSo()
     QVERIFY(!outcome->error);
     QVERIFY(!f.state().largeUpload);
     QVERIFY(!f.state().error);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::largeAttachmentUploadCancelled);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::largeAttachmentUploadCancelled);
     QCOMPARE(f.state().notice->parameter(u"fileName"_s), u"upload.bin"_s);
     QVERIFY(f.state().storageFiles.isEmpty());
     QVERIFY(!f.state().storageQuota);

@@ -91,7 +91,7 @@ void TestControllerSession::signInLoadsFirstPageThenStoresSession()
     f.gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account(), Sample::account(u"acc-2"_s)});
 
     // The notice comes before the page, and nothing is stored before the page has loaded.
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::connectedBackend);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::connectedBackend);
     QVERIFY(f.state().loading);
     QVERIFY(!f.store.stored().session);
     QCOMPARE(f.gateway.pendingArguments(u"mailboxPage"_s),
@@ -170,7 +170,7 @@ void TestControllerSession::signInFailureSignsOut()
     QVERIFY(!f.state().authenticated);
     QVERIFY(!f.state().usingDemoData);
     QVERIFY(!f.state().selected);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToSignIn);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToSignIn);
     QCOMPARE(f.state().error->parameter(u"reason"_s), expectedReason);
     QVERIFY(!f.store.stored().session);
     QVERIFY(f.store.callCount(InMemoryAppPreferencesStore::Operation::clearAuthSession) >= 2);
@@ -276,7 +276,7 @@ void TestControllerSession::startOAuthSignInFailureSignsOut()
     QVERIFY(!f.state().loading);
     QVERIFY(f.state().initialized);
     QVERIFY(!f.state().authenticated);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToSignIn);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToSignIn);
     QCOMPARE(f.state().error->parameter(u"reason"_s), u"Provider unavailable"_s);
     QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::clearAuthSession), 1);
 }
@@ -311,7 +311,7 @@ void TestControllerSession::providerWithCompletionSignsIn()
     QCOMPARE(f.gateway.pendingArguments(u"currentUser"_s), QVariantList{u"oa"_s});
     f.gateway.resolve(u"currentUser"_s, Sample::user(u"Gmail.User@example.com"_s));
     f.gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::connectedBackend);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::connectedBackend);
     f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
 
     QVERIFY(flow.isReady());
@@ -337,7 +337,7 @@ void TestControllerSession::pollingGivesUpAfter120PendingAnswers()
     // A pause between two questions, none after the last answer.
     QCOMPARE(f.gateway.callCount(u"sleep"_s), 119);
     QCOMPARE(f.gateway.arguments(u"sleep"_s, 118), QVariantList{qint64(2000)});
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToSignIn);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToSignIn);
     QCOMPARE(f.state().error->parameter(u"reason"_s), u"OAuth authorization was not completed."_s);
     QVERIFY(!f.state().loading);
     QVERIFY(!f.state().authenticated);

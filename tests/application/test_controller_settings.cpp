@@ -329,7 +329,7 @@ void TestControllerSettings::failedSettingsRequestKeepsPreviousData()
     QCOMPARE(f.gateway.callCount(u"adminDashboard"_s), 0);
     const MailState &state = f.state();
     QVERIFY(!state.loading);
-    QCOMPARE(state.error->kind(), AppFeedbackKind::unableToLoadSettings);
+    QCOMPARE(kindOf(state.error), AppFeedbackKind::unableToLoadSettings);
     QCOMPARE(state.storageFiles.constFirst().fileName, u"contract.pdf"_s);
     QCOMPARE(state.dashboard->users, 12);
     QCOMPARE(state.adminUsers.size(), 1);
@@ -423,7 +423,7 @@ void TestControllerSettings::savingReplacesEntryOfSameDomainOrId()
         f.gateway.resolve(u"saveVerifiedCompany"_s, verifiedCompany(storedId, storedDomain));
         for (const VerifiedCompanyItem &item : f.state().verifiedCompanies)
             ids.append(item.id);
-        QCOMPARE(f.state().notice->kind(), AppFeedbackKind::verifiedCompanySaved);
+        QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::verifiedCompanySaved);
     } else {
         outcome = watch(controller.saveTrustedDomain(u" shop.example "_s, u"Shop"_s));
         // The texts go as typed; the backend normalises them.
@@ -432,7 +432,7 @@ void TestControllerSettings::savingReplacesEntryOfSameDomainOrId()
         f.gateway.resolve(u"saveTrustedDomain"_s, trustedDomain(storedId, storedDomain));
         for (const TrustedDomainItem &item : f.state().trustedDomains)
             ids.append(item.id);
-        QCOMPARE(f.state().notice->kind(), AppFeedbackKind::trustedDomainSaved);
+        QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::trustedDomainSaved);
     }
     QVERIFY(outcome->finished);
     QCOMPARE(ids, expectedIds);
@@ -463,7 +463,7 @@ void TestControllerSettings::savingWithoutDomainOrCompanyIsRefused()
                                  : watch(controller.saveTrustedDomain(domain, companyName));
     QVERIFY(outcome->finished);
     QVERIFY(f.gateway.calls().isEmpty());
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::domainAndCompanyRequired);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::domainAndCompanyRequired);
 }
 
 void TestControllerSettings::trustListFailures_data()
@@ -499,7 +499,7 @@ void TestControllerSettings::trustListFailures()
 
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
-    QCOMPARE(f.state().error->kind(), error);
+    QCOMPARE(kindOf(f.state().error), error);
     QVERIFY(!f.state().notice);
 }
 
@@ -520,13 +520,13 @@ void TestControllerSettings::removingTrustEntries()
     QVERIFY(outcome->finished);
     QCOMPARE(f.state().trustedDomains.size(), 1);
     QCOMPARE(f.state().trustedDomains.constFirst().id, u"t2"_s);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::trustedDomainRemoved);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::trustedDomainRemoved);
     QCOMPARE(f.state().notice->parameter(u"domain"_s), u"bank.example"_s);
 
     outcome = watch(controller.deleteVerifiedCompany(verifiedCompany(u"v1"_s, u"bank.example"_s)));
     f.gateway.resolve(u"deleteVerifiedCompany"_s);
     QVERIFY(f.state().verifiedCompanies.isEmpty());
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::verifiedCompanyRemoved);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::verifiedCompanyRemoved);
     QCOMPARE(f.state().notice->parameter(u"domain"_s), u"bank.example"_s);
 }
 
@@ -547,7 +547,7 @@ void TestControllerSettings::removingLastAccountClearsMailboxAndSnapshot()
     QVERIFY(!state.selected);
     QCOMPARE(state.mailboxPage, 0);
     QCOMPARE(state.mailboxTotalPages, 1);
-    QCOMPARE(state.notice->kind(), AppFeedbackKind::removedAccount);
+    QCOMPARE(kindOf(state.notice), AppFeedbackKind::removedAccount);
     QCOMPARE(state.notice->parameter(u"email"_s), u"me@example.com"_s);
     QVERIFY(!f.store.stored().mailboxSnapshot);
     // Nothing is reloaded.
@@ -605,7 +605,7 @@ void TestControllerSettings::removingAccountFailure()
     f.gateway.fail(u"deleteAccount"_s, FakeMailApiGateway::statusError(500));
 
     QVERIFY(outcome->finished);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToDeleteAccount);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToDeleteAccount);
     QCOMPARE(f.state().error->parameter(u"email"_s), u"me@example.com"_s);
     QCOMPARE(f.state().accounts.size(), 1);
     QCOMPARE(f.state().messages.size(), 2);
@@ -660,7 +660,7 @@ void TestControllerSettings::connectingAccountFailureKeepsSession()
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->value->has_value());
     QVERIFY(!f.state().loading);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToAddAccount);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToAddAccount);
     QCOMPARE(f.state().error->parameter(u"reason"_s), u"Provider disabled"_s);
     QVERIFY(f.state().authenticated);
     QVERIFY(f.store.stored().session);
@@ -708,7 +708,7 @@ void TestControllerSettings::storageFiles()
     QVERIFY(outcome->finished);
     const std::optional<AppFeedbackMessage> &message = fails ? f.state().error : f.state().notice;
     QVERIFY(message);
-    QCOMPARE(message->kind(), feedback);
+    QCOMPARE(kindOf(message), feedback);
     if (!fails)
         QCOMPARE(message->parameter(u"fileName"_s), u"contract.pdf"_s);
     const bool removed = !download && !fails;
@@ -736,7 +736,7 @@ void TestControllerSettings::upgradeSubscription()
     QVERIFY(outcome->finished);
     QCOMPARE(f.state().subscription->plan, u"PRO"_s);
     QCOMPARE(f.state().storageQuota->quotaBytes, plan.storageQuotaBytes);
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::subscriptionUpgraded);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::subscriptionUpgraded);
     QCOMPARE(f.state().notice->parameter(u"plan"_s), u"PRO"_s);
 }
 
@@ -749,7 +749,7 @@ void TestControllerSettings::upgradeSubscriptionFailure()
     f.gateway.fail(u"upgradeSubscription"_s, FakeMailApiGateway::statusError(402, u"Payment required"_s));
 
     QVERIFY(outcome->finished);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToUpgradeSubscription);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToUpgradeSubscription);
     QVERIFY(!f.state().subscription);
     QVERIFY(!f.state().notice);
 }
@@ -795,7 +795,7 @@ void TestControllerSettings::reviewFailure()
     f.gateway.fail(u"reviewScamReport"_s, FakeMailApiGateway::statusError(403));
 
     QVERIFY(outcome->finished);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToLoadSettings);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadSettings);
 }
 
 void TestControllerSettings::notificationReadRecountsUnread()

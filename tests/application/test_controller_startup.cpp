@@ -1,5 +1,6 @@
 // MailState, feedback messages, start-up and the preferences of the controller.
 #include "controller_fixture.h"
+#include "task_outcome.h"
 
 #include <QMetaEnum>
 
@@ -64,6 +65,8 @@ MailState filledState()
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 class TestControllerStartup : public QObject
 {
     Q_OBJECT
@@ -82,8 +85,13 @@ private Q_SLOTS:
     void launchWithNothingStoredShowsLogin();
     void launchWithCacheOnlyShowsCachedMailbox();
     void launchWithCacheAndSessionRefreshesMailbox();
+    void launchDoesNotWaitForTheCredentialStore_data();
+    void launchDoesNotWaitForTheCredentialStore();
+    void sessionReadAfterSignInIsIgnored();
     void launchWithRefusedSessionClearsStoredState_data();
     void launchWithRefusedSessionClearsStoredState();
+    void launchWithFailingBackendKeepsSessionAndCache_data();
+    void launchWithFailingBackendKeepsSessionAndCache();
     void launchRestoresCachedMessagesWhenAnswerIsEmpty();
     void launchWithSettingsSnapshotLoadsInbox();
     void storedPreferencesAreApplied_data();
@@ -311,13 +319,75 @@ void TestControllerStartup::launchWithCacheAndSessionRefreshesMailbox()
     QVERIFY(!f.state().error && !f.state().notice);
 }
 
+void TestControllerStartup::launchDoesNotWaitForTheCredentialStore_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("cached mailbox") << true;
+    QTest::newRow("nothing cached") << false;
+}
+
+// A credential store that has not answered (a session bus that never does) holds nothing on screen: the
+// cached mailbox, or else the login page, is there at once; the session is restored when it arrives.
+void TestControllerStartup::launchDoesNotWaitForTheCredentialStore()
+{
+    QFETCH(bool, cached);
+    ControllerFixture f;
+    AppPreferencesSnapshot stored;
+    stored.locale = QLocale(QLocale::Chinese);
+    stored.session = Sample::session(u"old-access"_s, u"old-refresh"_s);
+    if (cached)
+        stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"cached"_s)});
+    f.store.holdSessionReads();
+    f.start(stored);
+
+    QCOMPARE(f.store.heldSessionReads(), 1);
+    QCOMPARE(f.state().languageCode(), u"zh"_s);
+    QCOMPARE(f.state().authenticated, cached);
+    QCOMPARE(f.state().initialized, !cached);
+    QCOMPARE(ids(f.state().messages), cached ? QStringList{u"cached"_s} : QStringList{});
+    QVERIFY(f.gateway.calls().isEmpty());
+
+    f.store.releaseSessionReads();
+    QCOMPARE(f.gateway.pendingArguments(u"refreshSession"_s), QVariantList{u"old-refresh"_s});
+    f.gateway.resolve(u"refreshSession"_s, Sample::session(u"new-access"_s, u"new-refresh"_s));
+    f.gateway.resolve(u"currentUser"_s, Sample::user());
+    f.gateway.resolve(u"accounts"_s, QList<MailAccount>{Sample::account()});
+    f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"fresh"_s)}));
+    QVERIFY(f.controller->startupFinished());
+    QVERIFY(f.state().authenticated);
+    QCOMPARE(ids(f.state().messages), QStringList{u"fresh"_s});
+}
+
+// The user signs in before the credential store answers: the stored session, older than that, is left.
+void TestControllerStartup::sessionReadAfterSignInIsIgnored()
+{
+    ControllerFixture f;
+    AppPreferencesSnapshot stored;
+    stored.session = Sample::session(u"old-access"_s, u"old-refresh"_s);
+    f.store.holdSessionReads();
+    f.start(stored);
+    QVERIFY(f.state().initialized);
+
+    const auto signIn = watch(f.controller->signIn(Sample::form()));
+    f.gateway.resolve(u"login"_s, Sample::session(u"signed-in"_s, u"refresh"_s));
+    f.gateway.resolve(u"currentUser"_s, Sample::user());
+    f.gateway.resolve(u"ensureAccount"_s, QList<MailAccount>{Sample::account()});
+    f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"fresh"_s)}));
+    QTRY_VERIFY(signIn->finished);
+    QVERIFY(f.state().authenticated);
+
+    f.store.releaseSessionReads();
+    QVERIFY(f.controller->startupFinished());
+    QCOMPARE(f.gateway.callCount(u"refreshSession"_s), 0);
+    QVERIFY(f.state().authenticated);
+    QCOMPARE(ids(f.state().messages), QStringList{u"fresh"_s});
+}
+
 void TestControllerStartup::launchWithRefusedSessionClearsStoredState_data()
 {
     QTest::addColumn<QString>("failingCall");
     QTest::addColumn<bool>("unreachable");
     QTest::newRow("refresh token refused") << u"refreshSession"_s << false;
-    QTest::newRow("backend unreachable") << u"refreshSession"_s << true;
-    QTest::newRow("user unreadable") << u"currentUser"_s << false;
     QTest::newRow("page refused") << u"mailboxPage"_s << false;
 }
 
@@ -336,8 +406,6 @@ void TestControllerStartup::launchWithRefusedSessionClearsStoredState()
         if (step == failingCall) {
             if (unreachable)
                 f.gateway.fail(step, FakeMailApiGateway::connectionError());
-            else if (step == u"currentUser"_s)
-                f.gateway.failWith(step, std::make_exception_ptr(RecordTypeError(u"email"_s, u"text"_s)));
             else
                 f.gateway.fail(step, FakeMailApiGateway::statusError(401, u"Session expired"_s));
             break;
@@ -357,6 +425,75 @@ void TestControllerStartup::launchWithRefusedSessionClearsStoredState()
     QVERIFY(!f.state().error);
     QVERIFY(!f.store.stored().session);
     QVERIFY(!f.store.stored().mailboxSnapshot);
+    // Nor does the gateway keep the refused session for later calls.
+    QVERIFY(!f.gateway.resumedSession());
+}
+
+void TestControllerStartup::launchWithFailingBackendKeepsSessionAndCache_data()
+{
+    QTest::addColumn<QString>("failingCall");
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<bool>("cached");
+    const auto unreachable = std::make_exception_ptr(FakeMailApiGateway::connectionError());
+    QTest::newRow("backend unreachable") << u"refreshSession"_s << unreachable << true;
+    QTest::newRow("refresh fails with 500")
+        << u"refreshSession"_s << std::make_exception_ptr(FakeMailApiGateway::statusError(500, u"down"_s))
+        << true;
+    QTest::newRow("refresh rate limited")
+        << u"refreshSession"_s << std::make_exception_ptr(FakeMailApiGateway::statusError(429)) << true;
+    QTest::newRow("user unreadable") << u"currentUser"_s
+                                     << std::make_exception_ptr(RecordTypeError(u"email"_s, u"text"_s))
+                                     << true;
+    QTest::newRow("page times out") << u"mailboxPage"_s
+                                    << std::make_exception_ptr(ApiError(ApiError::Kind::Timeout, 0, {}))
+                                    << true;
+    QTest::newRow("backend unreachable, nothing cached") << u"refreshSession"_s << unreachable << false;
+}
+
+// Only a session the backend turns down signs out at launch: when it cannot be asked, the stored session
+// stays for the next attempt and the cached mailbox stays on screen under an error.
+void TestControllerStartup::launchWithFailingBackendKeepsSessionAndCache()
+{
+    QFETCH(QString, failingCall);
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(bool, cached);
+    ControllerFixture f;
+    AppPreferencesSnapshot stored;
+    stored.session = Sample::session(u"old-access"_s, u"old-refresh"_s);
+    if (cached)
+        stored.mailboxSnapshot = Sample::snapshot({Sample::message(u"cached"_s)});
+    f.start(stored);
+    QCOMPARE(f.gateway.resumedSession(), stored.session);
+
+    const QStringList steps = {u"refreshSession"_s, u"currentUser"_s, u"accounts"_s, u"mailboxPage"_s};
+    for (const QString &step : steps) {
+        if (step == failingCall) {
+            f.gateway.failWith(step, failure);
+            break;
+        }
+        if (step == u"refreshSession"_s)
+            f.gateway.resolve(step, Sample::session(u"new-access"_s, u"new-refresh"_s));
+        else if (step == u"currentUser"_s)
+            f.gateway.resolve(step, Sample::user());
+        else if (step == u"accounts"_s)
+            f.gateway.resolve(step, QList<MailAccount>{Sample::account()});
+    }
+
+    QVERIFY(f.controller->startupFinished());
+    QVERIFY(f.state().initialized);
+    QVERIFY(!f.state().loading);
+    QVERIFY(f.store.stored().session);
+    QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::clearAuthSession), 0);
+    QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::clearMailboxSnapshot), 0);
+    if (cached) {
+        QVERIFY(f.state().authenticated);
+        QCOMPARE(ids(f.state().messages), QStringList{u"cached"_s});
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToLoadFolder);
+        QVERIFY(f.store.stored().mailboxSnapshot);
+    } else {
+        QVERIFY(!f.state().authenticated);
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToSignIn);
+    }
 }
 
 void TestControllerStartup::launchRestoresCachedMessagesWhenAnswerIsEmpty()
@@ -443,7 +580,8 @@ void TestControllerStartup::unreadableStoreEndsStartupWithDefaults()
     AppPreferencesSnapshot stored;
     stored.locale = QLocale(QLocale::Chinese);
     f.store.preset(stored);
-    f.store.setFailing(InMemoryAppPreferencesStore::Operation::load);
+    f.store.setFailing(InMemoryAppPreferencesStore::Operation::loadWithoutSession);
+    f.store.setFailing(InMemoryAppPreferencesStore::Operation::loadSession);
     f.start();
     QVERIFY(f.state().initialized);
     QCOMPARE(f.state().languageCode(), u"en"_s);
@@ -582,7 +720,7 @@ void TestControllerStartup::checkForUpdates()
     QCoro::Task<> seed = controller.checkForUpdates(false);
     f.gateway.resolve(u"appUpdateInfo"_s, AppUpdateInfo());
     QVERIFY(seed.isReady());
-    QCOMPARE(f.state().notice->kind(), AppFeedbackKind::appAlreadyUpToDate);
+    QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::appAlreadyUpToDate);
     const quint64 earlierSerial = f.state().notice->serial();
 
     QSignalSpy published(&controller, &MailControllerState::stateChanged);
@@ -599,13 +737,13 @@ void TestControllerStartup::checkForUpdates()
     QCOMPARE(published.count(), expectedPublications);
     QCOMPARE(f.state().notice.has_value(), expectNotice);
     if (expectNotice && !fails) {
-        QCOMPARE(f.state().notice->kind(), AppFeedbackKind::appAlreadyUpToDate);
+        QCOMPARE(kindOf(f.state().notice), AppFeedbackKind::appAlreadyUpToDate);
         QCOMPARE(f.state().notice->parameter(u"version"_s), u"1.0.0+1"_s);
         QVERIFY(f.state().notice->serial() != earlierSerial);
     }
     QCOMPARE(f.state().error.has_value(), expectError);
     if (expectError)
-        QCOMPARE(f.state().error->kind(), AppFeedbackKind::unableToCheckForUpdates);
+        QCOMPARE(kindOf(f.state().error), AppFeedbackKind::unableToCheckForUpdates);
     if (!fails)
         QCOMPARE(f.state().appUpdateInfo->updateAvailable, updateAvailable);
 }

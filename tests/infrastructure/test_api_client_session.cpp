@@ -8,7 +8,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -75,14 +77,17 @@ private Q_SLOTS:
     void refreshThenRetry();
     void callerGetsTheRepeatedResponse();
     void secondRejectionIsNotRefreshedAgain();
-    void failedRefreshEndsTheSession_data();
-    void failedRefreshEndsTheSession();
+    void refusedRefreshEndsTheSession_data();
+    void refusedRefreshEndsTheSession();
+    void failedRefreshKeepsTheSession_data();
+    void failedRefreshKeepsTheSession();
     void failedRefreshWithoutStore();
     void refreshSessionRejectedDoesNotRecurse();
     void noRefreshWithoutRefreshToken_data();
     void noRefreshWithoutRefreshToken();
     void retryFailingOtherwiseKeepsTheSession();
     void concurrentRejectionsShareOneRefresh();
+    void rejectionAfterAnotherRefreshOnlyRepeats();
     void laterRejectionStartsANewRefresh();
 
     void ensureAccount_data();
@@ -352,6 +357,8 @@ void TestApiClientSession::refreshThenRetry()
     QCOMPARE(m_client->accessToken(), u"access-2"_s);
     QCOMPARE(m_client->refreshToken(), u"refresh-2"_s);
     QCOMPARE(sessionClears(), 0);
+    // The spent refresh token is replaced in the store too, or the next launch would be signed out.
+    QCOMPARE(m_store->stored().session, std::optional(AuthSession{u"access-2"_s, u"refresh-2"_s}));
 }
 
 void TestApiClientSession::callerGetsTheRepeatedResponse()
@@ -394,21 +401,17 @@ void TestApiClientSession::secondRejectionIsNotRefreshedAgain()
     QCOMPARE(sessionClears(), 1);
 }
 
-void TestApiClientSession::failedRefreshEndsTheSession_data()
+void TestApiClientSession::refusedRefreshEndsTheSession_data()
 {
     QTest::addColumn<CannedResponse>("refreshAnswer");
 
     QTest::newRow("refresh refused with 401") << refused(u"refresh refused"_s);
-    QTest::newRow("refresh fails with 500")
-        << CannedResponse::json(500, QJsonObject{{u"message"_s, u"down"_s}});
-    QTest::newRow("refresh answers HTML") << CannedResponse::raw(200, "<html>oops</html>", "text/html");
-    QTest::newRow("refresh answers a list") << CannedResponse::json(200, QJsonArray{});
-    CannedResponse dropped;
-    dropped.action = CannedResponse::Action::Drop;
-    QTest::newRow("refresh connection dropped") << dropped;
+    QTest::newRow("refresh refused with 400")
+        << CannedResponse::json(400, QJsonObject{{u"message"_s, u"unknown token"_s}});
+    QTest::newRow("refresh refused with 403") << CannedResponse::json(403, QJsonObject{});
 }
 
-void TestApiClientSession::failedRefreshEndsTheSession()
+void TestApiClientSession::refusedRefreshEndsTheSession()
 {
     QFETCH(CannedResponse, refreshAnswer);
     signIn();
@@ -426,7 +429,7 @@ void TestApiClientSession::failedRefreshEndsTheSession()
     QVERIFY(!QString::fromUtf8(error->what()).contains(u"access-1"_s));
     QVERIFY(!QString::fromUtf8(error->what()).contains(u"refresh-1"_s));
     QCOMPARE(server().requests("GET", "/api/v1/mail-accounts").size(), 1);
-    QVERIFY(refreshCount() >= 1);
+    QCOMPARE(refreshCount(), 1);
     QVERIFY(!m_client->accessToken());
     QVERIFY(!m_client->refreshToken());
     QCOMPARE(sessionClears(), 1);
@@ -437,6 +440,55 @@ void TestApiClientSession::failedRefreshEndsTheSession()
     QVERIFY(next.errorAs<ApiError>());
     QCOMPARE(server().requests().size(), 1);
     QVERIFY(!server().requests().first().hasHeader("Authorization"));
+}
+
+void TestApiClientSession::failedRefreshKeepsTheSession_data()
+{
+    QTest::addColumn<CannedResponse>("refreshAnswer");
+    QTest::addColumn<bool>("apiError");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("refresh fails with 500")
+        << CannedResponse::json(500, QJsonObject{{u"message"_s, u"down"_s}}) << true << 500;
+    QTest::newRow("refresh rate limited") << CannedResponse::json(429, QJsonObject{}) << true << 429;
+    QTest::newRow("refresh answers HTML")
+        << CannedResponse::raw(200, "<html>oops</html>", "text/html") << true << 200;
+    QTest::newRow("refresh answers a list") << CannedResponse::json(200, QJsonArray{}) << false << 0;
+    CannedResponse dropped;
+    dropped.action = CannedResponse::Action::Drop;
+    QTest::newRow("refresh connection dropped") << dropped << true << 0;
+}
+
+// A refresh the backend could not answer is no refusal: the caller hears why, the session stays, and the
+// next request refreshes once the backend is back.
+void TestApiClientSession::failedRefreshKeepsTheSession()
+{
+    QFETCH(CannedResponse, refreshAnswer);
+    QFETCH(bool, apiError);
+    QFETCH(int, status);
+    signIn();
+    server().setHandler([refreshAnswer](const RecordedRequest &request) {
+        return request.path == refreshPath ? refreshAnswer : refused(u"first"_s);
+    });
+
+    const auto outcome = finishTask(m_client->accounts());
+
+    QVERIFY(outcome.error);
+    const auto error = outcome.errorAs<ApiError>();
+    QCOMPARE(bool(error), apiError);
+    if (error) {
+        QCOMPARE(error->statusCode(), status);
+        QVERIFY(!error->isRefusal());
+    }
+    QCOMPARE(m_client->accessToken(), u"access-1"_s);
+    QCOMPARE(m_client->refreshToken(), u"refresh-1"_s);
+    QCOMPARE(sessionClears(), 0);
+
+    server().setHandler(rejectFirstToken);
+    const auto next = finishTask(m_client->accounts());
+    QVERIFY(next.value);
+    QCOMPARE(m_client->accessToken(), u"access-2"_s);
+    QCOMPARE(m_store->stored().session, std::optional(AuthSession{u"access-2"_s, u"refresh-2"_s}));
 }
 
 void TestApiClientSession::failedRefreshWithoutStore()
@@ -516,11 +568,12 @@ void TestApiClientSession::retryFailingOtherwiseKeepsTheSession()
 void TestApiClientSession::concurrentRejectionsShareOneRefresh()
 {
     signIn();
+    // The refresh is held until every rejection has reached the client, so each of them finds it under
+    // way: the branch that joins the running refresh, whatever the machine's speed.
     server().setHandler([](const RecordedRequest &request) {
         if (request.path == refreshPath) {
-            // Held back a little so that the other rejections arrive while it is under way.
             CannedResponse answer = tokens(u"access-2"_s, u"refresh-2"_s);
-            answer.delay = std::chrono::milliseconds(200);
+            answer.gate = "refresh";
             return answer;
         }
         if (authorization(request) == "Bearer access-1")
@@ -528,24 +581,67 @@ void TestApiClientSession::concurrentRejectionsShareOneRefresh()
         return CannedResponse::json(200, QJsonArray{QJsonObject{{u"id"_s, u"n-1"_s}}});
     });
 
-    std::vector<QCoro::Task<QList<NotificationItem>>> calls;
-    for (int i = 0; i < 10; ++i)
-        calls.push_back(m_client->notifications());
-    int succeeded = 0;
-    for (QCoro::Task<QList<NotificationItem>> &call : calls) {
-        const auto outcome = finishTask(std::move(call));
-        if (outcome.value && outcome.value->size() == 1)
-            ++succeeded;
-    }
+    constexpr int callCount = 3;
+    std::vector<std::shared_ptr<TaskOutcome<QList<NotificationItem>>>> calls;
+    for (int i = 0; i < callCount; ++i)
+        calls.push_back(watch(m_client->notifications()));
+    QTRY_COMPARE(m_client->requestsAwaitingRefresh(), callCount);
+    QCOMPARE(refreshCount(), 1);
+    QCOMPARE(server().release("refresh"), 1);
 
-    QCOMPARE(succeeded, 10);
+    for (const auto &call : calls) {
+        QTRY_VERIFY(call->finished);
+        QVERIFY(call->value);
+        QCOMPARE(call->value->size(), 1);
+    }
+    QCOMPARE(m_client->requestsAwaitingRefresh(), 0);
     QCOMPARE(refreshCount(), 1);
     const QList<RecordedRequest> listed = server().requests("GET", "/api/v1/notifications");
-    QCOMPARE(listed.size(), 20);
+    QCOMPARE(listed.size(), 2 * callCount);
     const auto retried = std::count_if(listed.cbegin(), listed.cend(), [](const RecordedRequest &request) {
         return authorization(request) == "Bearer access-2";
     });
-    QCOMPARE(retried, 10);
+    QCOMPARE(retried, callCount);
+    QCOMPARE(sessionClears(), 0);
+}
+
+void TestApiClientSession::rejectionAfterAnotherRefreshOnlyRepeats()
+{
+    signIn();
+    // Both requests go out with access-1; the second one's rejection is held until the first request has
+    // refreshed the session and been repeated, so it arrives after that refresh has finished.
+    const auto rejections = std::make_shared<int>(0);
+    server().setHandler([rejections](const RecordedRequest &request) {
+        if (request.path == refreshPath)
+            return tokens(u"access-2"_s, u"refresh-2"_s);
+        if (authorization(request) == "Bearer access-1") {
+            CannedResponse answer = refused(u"expired"_s);
+            if (++*rejections == 2)
+                answer.gate = "late rejection";
+            return answer;
+        }
+        return CannedResponse::json(200, QJsonArray{QJsonObject{{u"id"_s, u"n-1"_s}}});
+    });
+
+    const auto first = watch(m_client->notifications());
+    const auto second = watch(m_client->notifications());
+    QTRY_COMPARE(server().heldCount("late rejection"), 1);
+    // The request answered at once has refreshed and been repeated; the other one still waits.
+    QTRY_VERIFY(first->finished || second->finished);
+    QVERIFY(!(first->finished && second->finished));
+    QCOMPARE(m_client->accessToken(), u"access-2"_s);
+    QCOMPARE(refreshCount(), 1);
+    QCOMPARE(server().release("late rejection"), 1);
+
+    QTRY_VERIFY(first->finished);
+    QVERIFY(first->value);
+    QTRY_VERIFY(second->finished);
+    QVERIFY(second->value);
+    QCOMPARE(second->value->size(), 1);
+    QCOMPARE(refreshCount(), 1);
+    const QList<RecordedRequest> listed = server().requests("GET", "/api/v1/notifications");
+    QCOMPARE(listed.size(), 4);
+    QCOMPARE(authorization(listed.last()), QByteArray("Bearer access-2"));
     QCOMPARE(sessionClears(), 0);
 }
 

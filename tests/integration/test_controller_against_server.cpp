@@ -4,6 +4,7 @@
 #include "application/api_error.h"
 #include "application/mail_controller_state.h"
 #include "fake_platform_services.h"
+#include "feedback_kind.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
 #include "infrastructure/roruvidor_api_client.h"
 #include "reference_server.h"
@@ -280,7 +281,7 @@ void TestControllerAgainstServer::reportsASeededMessageAsAScam()
     QVERIFY(state().selected->confidenceScore >= 60);
     QVERIFY(state().selected->confidenceScore <= 99);
     QVERIFY(state().notice);
-    QCOMPARE(state().notice->kind(), AppFeedbackKind::reportedByUsers);
+    QCOMPARE(kindOf(state().notice), AppFeedbackKind::reportedByUsers);
     QCOMPARE(state().notice->parameters().value(u"count"_s), QString::number(countBefore + 1));
     // The reporter is told the report arrived.
     QVERIFY(state().unreadNotificationCount > unreadBefore);
@@ -395,7 +396,7 @@ void TestControllerAgainstServer::cancelledUploadLeavesNothingBehind()
 
     QVERIFY(outcome.finished);
     QVERIFY(state().notice);
-    QCOMPARE(state().notice->kind(), AppFeedbackKind::largeAttachmentUploadCancelled);
+    QCOMPARE(kindOf(state().notice), AppFeedbackKind::largeAttachmentUploadCancelled);
     QVERIFY(!state().largeUpload);
     // The backend kept nothing of it, and the session goes on.
     const auto files = finishTask(m_client->storageFiles(), 60s);

@@ -1,7 +1,6 @@
 #include "roruvidor_theme.h"
 #include "system_color_scheme.h"
 
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -9,10 +8,10 @@
 
 using namespace Qt::StringLiterals;
 
-// A colour scheme that only follows the application palette: no bus connection.
-static QDBusConnection noBus()
+// A colour scheme that only follows the application palette: no bus address.
+static QString noBus()
 {
-    return QDBusConnection(u"roruvidor-test-no-bus"_s);
+    return {};
 }
 
 static QPalette paletteWith(const QColor &window, const QColor &text)

@@ -41,6 +41,8 @@ Q_SIGNALS:
 };
 } // namespace
 
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
 // Runs the scheme against a fake portal on a private bus of its own, so no desktop is needed.
 class TestSystemColorScheme : public QObject
 {
@@ -134,28 +136,22 @@ void TestSystemColorScheme::cleanup()
 
 void TestSystemColorScheme::portalValue_data()
 {
-    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<std::optional<qint64>>("value");
     QTest::addColumn<int>("expected"); // -1: no preference
 
-    QTest::newRow("0 states no preference") << QVariant(0u) << -1;
-    QTest::newRow("1 prefers dark") << QVariant(1u) << 1;
-    QTest::newRow("2 prefers light") << QVariant(2u) << 0;
-    QTest::newRow("unknown 3") << QVariant(3u) << -1;
-    QTest::newRow("signed 1") << QVariant(1) << 1;
-    QTest::newRow("wrapped 1") << QVariant::fromValue(QDBusVariant(1u)) << 1;
-    QTest::newRow("twice wrapped 2") << QVariant::fromValue(
-                                            QDBusVariant(QVariant::fromValue(QDBusVariant(2u))))
-                                     << 0;
-    QTest::newRow("text") << QVariant(u"prefer-dark"_s) << -1;
-    QTest::newRow("real") << QVariant(1.0) << -1;
-    QTest::newRow("nothing") << QVariant() << -1;
+    QTest::newRow("0 states no preference") << std::optional<qint64>(0) << -1;
+    QTest::newRow("1 prefers dark") << std::optional<qint64>(1) << 1;
+    QTest::newRow("2 prefers light") << std::optional<qint64>(2) << 0;
+    QTest::newRow("unknown 3") << std::optional<qint64>(3) << -1;
+    QTest::newRow("negative") << std::optional<qint64>(-1) << -1;
+    QTest::newRow("nothing (not a number)") << std::optional<qint64>() << -1;
 }
 
 void TestSystemColorScheme::portalValue()
 {
-    QFETCH(QVariant, value);
+    QFETCH(std::optional<qint64>, value);
     QFETCH(int, expected);
-    const std::optional<bool> dark = SystemColorScheme::darkFromPortalValue(value);
+    const std::optional<bool> dark = SystemColorScheme::darkFromColorScheme(value);
     QCOMPARE(dark.has_value() ? int(*dark) : -1, expected);
 }
 
@@ -184,18 +180,19 @@ void TestSystemColorScheme::darkPalette()
 
 void TestSystemColorScheme::readsThePortal_data()
 {
-    QTest::addColumn<uint>("value");
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("nested");
     QTest::addColumn<bool>("dark");
 
-    QTest::newRow("prefers dark") << 1u << false << true;
-    QTest::newRow("prefers dark, older portal") << 1u << true << true;
-    QTest::newRow("prefers light") << 2u << false << false;
+    QTest::newRow("prefers dark") << QVariant(1u) << false << true;
+    QTest::newRow("prefers dark, older portal") << QVariant(1u) << true << true;
+    QTest::newRow("prefers dark, signed") << QVariant(1) << false << true;
+    QTest::newRow("prefers light") << QVariant(2u) << false << false;
 }
 
 void TestSystemColorScheme::readsThePortal()
 {
-    QFETCH(uint, value);
+    QFETCH(QVariant, value);
     QFETCH(bool, nested);
     QFETCH(bool, dark);
 
@@ -205,7 +202,7 @@ void TestSystemColorScheme::readsThePortal()
     m_portal->nestValue = nested;
     QVERIFY(m_portalConnection->registerService(portalService));
 
-    SystemColorScheme scheme(connect(u"client"_s));
+    SystemColorScheme scheme(m_busAddress);
     QTRY_VERIFY(scheme.hasPortalPreference());
     QCOMPARE(scheme.isDark(), dark);
 }
@@ -214,7 +211,7 @@ void TestSystemColorScheme::followsPortalChanges()
 {
     m_portal->colorScheme = 2u;
     QVERIFY(m_portalConnection->registerService(portalService));
-    SystemColorScheme scheme(connect(u"client"_s));
+    SystemColorScheme scheme(m_busAddress);
     QTRY_VERIFY(scheme.hasPortalPreference());
     QVERIFY(!scheme.isDark());
 
@@ -231,7 +228,7 @@ void TestSystemColorScheme::ignoresOtherSettings()
 {
     m_portal->colorScheme = 2u;
     QVERIFY(m_portalConnection->registerService(portalService));
-    SystemColorScheme scheme(connect(u"client"_s));
+    SystemColorScheme scheme(m_busAddress);
     QTRY_VERIFY(scheme.hasPortalPreference());
     QSignalSpy darkChanged(&scheme, &SystemColorScheme::darkChanged);
 
@@ -249,7 +246,7 @@ void TestSystemColorScheme::withoutPortalUsesThePalette()
 {
     // Nobody owns the portal's name on this bus.
     QGuiApplication::setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
-    SystemColorScheme scheme(connect(u"client"_s));
+    SystemColorScheme scheme(m_busAddress);
     QVERIFY(scheme.isDark());
     QVERIFY(!scheme.hasPortalPreference());
 

@@ -96,6 +96,9 @@ public:
 
     QCoro::Task<AuthSession> login(LoginFormData form) override;
     QCoro::Task<AuthSession> refreshSession(QString refreshToken) override;
+    // Asks nothing of the backend, so it is no call: the session taken up last is kept apart.
+    void resumeSession(std::optional<AuthSession> session) override { m_resumedSession = std::move(session); }
+    const std::optional<AuthSession> &resumedSession() const { return m_resumedSession; }
     QCoro::Task<> logout() override;
     QCoro::Task<CurrentUser> currentUser(QString accessToken) override;
     QCoro::Task<QList<MailAccount>> accounts() override;
@@ -166,6 +169,8 @@ public:
     QCoro::Task<AppUpdateInfo> appUpdateInfo() override;
 
 private:
+    std::optional<AuthSession> m_resumedSession;
+
     struct PendingCall
     {
         QString name;

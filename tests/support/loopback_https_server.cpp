@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSslSocket>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -87,9 +88,29 @@ LoopbackHttpsServer::LoopbackHttpsServer(const QSslConfiguration &configuration,
 
 LoopbackHttpsServer::~LoopbackHttpsServer() = default;
 
-bool LoopbackHttpsServer::listen()
+bool LoopbackHttpsServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost);
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+void LoopbackHttpsServer::close()
+{
+    m_server.close();
+    dropConnections();
+}
+
+void LoopbackHttpsServer::setSslConfiguration(const QSslConfiguration &configuration)
+{
+    m_server.setSslConfiguration(configuration);
+    dropConnections();
+}
+
+void LoopbackHttpsServer::dropConnections()
+{
+    m_held.clear();
+    const QList<QTcpSocket *> open = m_buffers.keys();
+    for (QTcpSocket *socket : open)
+        socket->abort();
 }
 
 quint16 LoopbackHttpsServer::port() const
@@ -171,13 +192,40 @@ void LoopbackHttpsServer::readFrom(QTcpSocket *socket)
         m_requests.append(request);
         const CannedResponse response = m_handler(request);
         Q_EMIT requestReceived();
-        if (response.delay.count() > 0) {
+        if (!response.gate.isEmpty()) {
+            m_held.append({QPointer<QTcpSocket>(socket), response});
+        } else if (response.delay.count() > 0) {
             QTimer::singleShot(response.delay, socket,
                                [this, socket, response] { answer(socket, response); });
         } else {
             answer(socket, response);
         }
     }
+}
+
+int LoopbackHttpsServer::release(const QByteArray &gate)
+{
+    QList<HeldAnswer> due;
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held.at(i).response.gate == gate)
+            due.append(m_held.takeAt(i));
+        else
+            ++i;
+    }
+    int sent = 0;
+    for (const HeldAnswer &held : std::as_const(due)) {
+        if (!held.socket)
+            continue;
+        answer(held.socket, held.response);
+        ++sent;
+    }
+    return sent;
+}
+
+int LoopbackHttpsServer::heldCount(const QByteArray &gate) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(),
+                             [&gate](const HeldAnswer &held) { return held.response.gate == gate; }));
 }
 
 void LoopbackHttpsServer::answer(QTcpSocket *socket, const CannedResponse &response)

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QString>
@@ -58,6 +59,9 @@ struct CannedResponse
     // A Content-Length other than the body's size; the connection is closed after the body.
     std::optional<qsizetype> declaredLength;
     Action action = Action::Respond;
+    // When set, the answer waits until the test calls release() with this name, so that a test orders
+    // answers by what it has seen instead of by time.
+    QByteArray gate;
 
     static CannedResponse json(int status, const QJsonValue &body);
     static CannedResponse raw(int status, QByteArray body, QByteArray contentType = "application/json");
@@ -76,7 +80,12 @@ public:
     explicit LoopbackHttpsServer(const QSslConfiguration &configuration, QObject *parent = nullptr);
     ~LoopbackHttpsServer() override;
 
-    bool listen();
+    // On `port`, or a free one for 0.
+    bool listen(quint16 port = 0);
+    // Stops listening and drops every open connection, as a backend that goes away.
+    void close();
+    // What the server presents to connections made from now on; the open ones are dropped.
+    void setSslConfiguration(const QSslConfiguration &configuration);
     quint16 port() const;
     // "127.0.0.1:<port>", the form the client takes as its backend host.
     QString hostAndPort() const;
@@ -87,16 +96,29 @@ public:
     QList<RecordedRequest> requests(const QByteArray &method, const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
 
+    // Sends the answers held behind `gate` whose connections are still open; how many went out.
+    int release(const QByteArray &gate);
+    // Answers held behind `gate`.
+    int heldCount(const QByteArray &gate) const;
+
 Q_SIGNALS:
     void requestReceived();
 
 private:
     void accept();
+    void dropConnections();
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const CannedResponse &response);
 
+    struct HeldAnswer
+    {
+        QPointer<QTcpSocket> socket;
+        CannedResponse response;
+    };
+
     Handler m_handler;
     QList<RecordedRequest> m_requests;
+    QList<HeldAnswer> m_held;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     // Last, so that its sockets go while the buffers they report to still exist.
     QSslServer m_server;

@@ -35,12 +35,44 @@ bool contains(const std::array<std::string_view, N> &list, std::string_view valu
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-AttachmentRisk riskOfExtension(std::string_view fileName)
+// The length of an invisible format character (zero-width space and joiners, direction marks and
+// overrides, word joiner, byte order mark) or a no-break space that ends `text`, in UTF-8; 0 for none.
+std::size_t invisibleSuffixLength(std::string_view text)
 {
-    const std::string lower = asciiLower(fileName);
+    const auto endsWith = [text](unsigned char lead, unsigned char second, unsigned char low,
+                                 unsigned char high) {
+        if (text.size() < 3) {
+            return false;
+        }
+        const auto *end = reinterpret_cast<const unsigned char *>(text.data() + text.size());
+        return end[-3] == lead && end[-2] == second && end[-1] >= low && end[-1] <= high;
+    };
+    if (endsWith(0xE2, 0x80, 0x8B, 0x8F) || endsWith(0xE2, 0x80, 0xAA, 0xAE) ||
+        endsWith(0xE2, 0x81, 0xA0, 0xA4) || endsWith(0xE2, 0x81, 0xA6, 0xA9) ||
+        endsWith(0xEF, 0xBB, 0xBF, 0xBF)) {
+        return 3;
+    }
+    if (text.size() >= 2 && static_cast<unsigned char>(text[text.size() - 2]) == 0xC2 &&
+        static_cast<unsigned char>(text.back()) == 0xA0) {
+        return 2;
+    }
+    return 0;
+}
+
+AttachmentRisk riskOfName(std::string_view lower)
+{
     std::string_view name = lower;
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ' || name.back() == '"')) {
-        name.remove_suffix(1);
+    // What a reader cannot see at the end, and what systems drop from a saved name, hides nothing: trailing
+    // dots, blanks, quotes, control characters and invisible format characters are not the extension.
+    while (!name.empty()) {
+        const unsigned char last = static_cast<unsigned char>(name.back());
+        if (last == '.' || last == ' ' || last == '"' || last < 0x20 || last == 0x7F) {
+            name.remove_suffix(1);
+        } else if (const std::size_t invisible = invisibleSuffixLength(name); invisible > 0) {
+            name.remove_suffix(invisible);
+        } else {
+            break;
+        }
     }
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) {
@@ -54,6 +86,15 @@ AttachmentRisk riskOfExtension(std::string_view fileName)
         return AttachmentRisk::MacroDocument;
     }
     return contains(kArchiveExtensions, extension) ? AttachmentRisk::Archive : AttachmentRisk::None;
+}
+
+// A NUL ends the name wherever it is saved through a C string ("scan.exe\0.pdf" becomes "scan.exe"), so
+// the name up to it counts as well as the whole.
+AttachmentRisk riskOfExtension(std::string_view fileName)
+{
+    const std::string lower = asciiLower(fileName);
+    const std::string_view whole = lower;
+    return std::max(riskOfName(whole), riskOfName(whole.substr(0, whole.find('\0'))));
 }
 
 AttachmentRisk riskOfMediaType(std::string_view contentType)

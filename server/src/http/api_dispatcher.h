@@ -23,9 +23,12 @@ public:
     // Registers the catch-all handlers and the error and exception handlers on the server.
     void install(httplib::Server &server);
 
-private:
+    // Answers one request, as the installed handlers do; `reader` is null when cpp-httplib has read the
+    // body into the request already (the fuzz harness calls it directly, without a connection).
     void dispatch(HttpMethod method, const httplib::Request &request, httplib::Response &response,
                   const httplib::ContentReader *reader) const;
+
+private:
     void runRoute(HttpMethod method, const Route &route, PathParams params, const httplib::Request &request,
                   httplib::Response &response, const httplib::ContentReader *reader) const;
     void audit(const class RequestContext &context, int status, const std::string &failure) const;

@@ -58,16 +58,25 @@ void AnalysisQueue::setPaused(bool paused)
     m_wake.notify_all();
 }
 
+void AnalysisQueue::drain()
+{
+    std::unique_lock lock(m_mutex);
+    ++m_draining;
+    m_wake.notify_all();
+    m_done.wait(lock, [this] { return m_queued.empty() || m_stopping; });
+    --m_draining;
+}
+
 void AnalysisQueue::run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
-        if (m_paused || m_due.empty()) {
+        if ((m_paused && m_draining == 0) || m_due.empty()) {
             m_wake.wait(lock);
             continue;
         }
         const auto next = m_due.begin();
-        if (next->first > Clock::now()) {
+        if (m_draining == 0 && next->first > Clock::now()) {
             m_wake.wait_until(lock, next->first);
             continue;
         }
@@ -82,7 +91,9 @@ void AnalysisQueue::run()
         }
         lock.lock();
         m_queued.erase(messageId);
+        m_done.notify_all();
     }
+    m_done.notify_all();
 }
 
 } // namespace roruvidor::server

@@ -31,6 +31,10 @@ public:
     // While paused nothing is analysed; tests use it to see the pending state without racing the clock.
     void setPaused(bool paused);
 
+    // Analyses everything queued now, without waiting for its delay (and also while paused), and returns
+    // once nothing is queued or under way. Tests use it instead of polling for the delay.
+    void drain();
+
 private:
     using Clock = std::chrono::steady_clock;
     void run();
@@ -39,9 +43,13 @@ private:
     std::chrono::milliseconds m_delay;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    // Signalled whenever a message's analysis ends.
+    std::condition_variable m_done;
     std::multimap<Clock::time_point, std::int64_t> m_due;
     std::set<std::int64_t> m_queued;
     bool m_paused = false;
+    // Callers inside drain(): while any waits, due times and the pause are ignored.
+    int m_draining = 0;
     bool m_stopping = false;
     std::thread m_worker;
 };

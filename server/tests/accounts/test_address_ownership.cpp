@@ -4,6 +4,7 @@
 // the account that held the address when the file arrived.
 #include "api_client.h"
 #include "db/database.h"
+#include "mail/analysis_queue.h"
 #include "mail_users.h"
 #include "test_server.h"
 
@@ -22,7 +23,7 @@ class AddressOwnership : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        server = new TestServer([](ServerOptions &options) { options.analysisDelay = 20ms; });
+        server = new TestServer();
         ApiClient client(server->port());
         admin = makeMailUser(client, "admin@operator.test");
         server->promoteToAdmin(admin.email);
@@ -39,17 +40,16 @@ protected:
         server = nullptr;
     }
 
-    // The message's detail once its analysis is complete.
+    // The message's detail once the queued analyses have run.
     static nlohmann::json analysed(ApiClient &client, const MailUser &user, const std::string &id)
     {
-        for (int i = 0; i < 250; ++i) {
-            const ApiResponse detail = client.get("/mail/" + id + "?analyze=false", user.token);
-            if (detail.status == 200 && detail.json.value("analysisPending", true) == false)
-                return detail.json;
-            std::this_thread::sleep_for(20ms);
+        server->context().analysisQueue.drain();
+        const ApiResponse detail = client.get("/mail/" + id + "?analyze=false", user.token);
+        if (detail.status != 200 || detail.json.value("analysisPending", true)) {
+            ADD_FAILURE() << "the analysis of " << id << " did not complete: " << detail.body;
+            return {};
         }
-        ADD_FAILURE() << "the analysis of " << id << " did not complete";
-        return {};
+        return detail.json;
     }
 
     static TestServer *server;

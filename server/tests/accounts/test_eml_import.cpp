@@ -2,13 +2,13 @@
 // attachments; a file already imported is skipped, an unreadable one does not stop the others, and
 // nothing outside the folder is read.
 #include "api_client.h"
+#include "mail/analysis_queue.h"
 #include "mail_users.h"
 #include "test_server.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -166,13 +166,8 @@ TEST_F(EmlImport, ImportedMessagesAreAnalysed)
                        "href=\"http://203.0.113.9/x\">https://paypal.com/verify</a></p>\r\n");
     ASSERT_EQ(sync().json["imported"], 1);
     const std::string id = folderIds(*client, user, "inbox").at(0);
-    nlohmann::json detail;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        detail = client->get("/mail/" + id + "?analyze=false", user.token).json;
-        if (detail["analysisPending"] == false)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    server->context().analysisQueue.drain();
+    const nlohmann::json detail = client->get("/mail/" + id + "?analyze=false", user.token).json;
     ASSERT_EQ(detail["analysisPending"], false);
     EXPECT_GE(detail["scamScore"].get<int>(), 60);
     EXPECT_TRUE(detail["brandWarning"].get<bool>());

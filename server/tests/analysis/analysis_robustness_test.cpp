@@ -10,6 +10,8 @@
 namespace roruvidor::analysis {
 namespace {
 
+using namespace std::string_literals;
+
 std::string repeated(std::string_view piece, std::size_t totalBytes)
 {
     std::string out;
@@ -38,6 +40,8 @@ struct HostileCase
 {
     const char *name;
     std::function<AnalysisInput()> make;
+    // What is known of the answer beyond its form, in either language; none where only the form is.
+    std::function<void(const AnalysisResult &)> expectKnown = {};
 };
 
 class HostileInputTest : public testing::TestWithParam<HostileCase>
@@ -48,7 +52,12 @@ TEST_P(HostileInputTest, GivesAWellFormedResult)
     for (const char *language : {"en", "zh"}) {
         AnalysisInput input = GetParam().make();
         input.language = language;
-        expectWellFormed(analyzeMessage(input));
+        const AnalysisResult result = analyzeMessage(input);
+        expectWellFormed(result);
+        if (GetParam().expectKnown) {
+            SCOPED_TRACE(language);
+            GetParam().expectKnown(result);
+        }
     }
 }
 
@@ -69,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                         in.body = "<html>" + repeated("<a href=\"https://evil.example\">www.paypal.com ",
                                                       5 * 1024 * 1024);
                         return in;
+                    },
+                    [](const AnalysisResult &result) {
+                        // Within the examined first MiB every anchor shows paypal.com and leads elsewhere.
+                        EXPECT_TRUE(result.hasSignal(SignalKind::LinkTextMismatch));
+                        EXPECT_TRUE(result.brandWarning);
+                        EXPECT_EQ(result.impersonatedBrand, "PayPal");
+                        EXPECT_GE(result.scamScore, 60);
                     }},
         HostileCase{"fiveMegabyteOfOpenTags",
                     [] {
@@ -101,8 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         AnalysisInput in;
                         in.senderEmail = "x@paypa1.com";
-                        in.attachments = {{std::string("invoice\xE2\x80\xAE") + "fdp.exe\r\n\0x", ""}};
+                        in.senderName = "Pay\u202EPal\r\nSupport"s;
+                        // A right-to-left override shows "invoiceexe.pdf"; trailing line ends, a NUL that
+                        // ends the name on disk, and a zero-width space hide the real extension.
+                        in.attachments = {{"invoice\u202Efdp.exe", ""},
+                                          {"report.exe\r\n", ""},
+                                          {"scan.exe\0.pdf"s, ""},
+                                          {"setup.msi\u200B", ""}};
                         return in;
+                    },
+                    [](const AnalysisResult &result) {
+                        EXPECT_TRUE(result.hasSignal(SignalKind::LookalikeDomain));
+                        EXPECT_TRUE(result.hasSignal(SignalKind::RiskyAttachment));
+                        std::size_t attachmentLines = 0;
+                        for (const std::string &line : result.explanation) {
+                            attachmentLines += line.find(".exe") != std::string::npos ||
+                                               line.find(".msi") != std::string::npos;
+                            // Control and direction characters never reach a shown line.
+                            EXPECT_EQ(line.find("\u202E"), std::string::npos) << line;
+                            EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+                            EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+                        }
+                        EXPECT_EQ(attachmentLines, 3U);
                     }},
         HostileCase{"extremeNumbers",
                     [] {
@@ -112,6 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                         in.senderReputation = INT_MIN;
                         in.domainReputation = INT_MAX;
                         return in;
+                    },
+                    [](const AnalysisResult &result) {
+                        // Reports count 36 at most, a reputation below 0 counts as 0 (20 points): no
+                        // overflow.
+                        EXPECT_EQ(result.scamScore, 56);
+                        EXPECT_EQ(result.trustScore, 0);
+                        EXPECT_EQ(result.riskLevel, RiskLevel::Medium);
+                        EXPECT_TRUE(result.hasSignal(SignalKind::CommunityReports));
+                        EXPECT_TRUE(result.hasSignal(SignalKind::LowReputation));
                     }},
         HostileCase{"negativeReports",
                     [] {
@@ -119,6 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
                         in.communityReportCount = -5;
                         in.senderReputation = 1000;
                         return in;
+                    },
+                    [](const AnalysisResult &result) {
+                        // Below zero reports count as none, above 100 a reputation counts as 100.
+                        EXPECT_EQ(result.scamScore, 0);
+                        EXPECT_EQ(result.trustScore, 80);
+                        EXPECT_TRUE(result.signals.empty());
                     }},
         HostileCase{"longAndMalformedDomains",
                     [] {

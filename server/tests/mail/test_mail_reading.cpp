@@ -5,9 +5,7 @@
 #include "mail_users.h"
 #include "test_server.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -233,13 +231,8 @@ TEST_F(MailReading, AnalysisIsPendingThenCompletes)
     EXPECT_TRUE(pending.json["aiAnalysis"].empty());
     EXPECT_EQ(pending.json["read"], true);
 
-    nlohmann::json done;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        done = client.get("/mail/" + id + "?language=en&analyze=false", user.token).json;
-        if (done["analysisPending"] == false)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    server->context().analysisQueue.drain();
+    const nlohmann::json done = client.get("/mail/" + id + "?language=en&analyze=false", user.token).json;
     ASSERT_EQ(done["analysisPending"], false) << "the analysis did not complete";
     EXPECT_FALSE(done["aiAnalysis"].empty());
     EXPECT_GE(done["scamScore"].get<int>(), 35);

@@ -2,14 +2,13 @@
 // Spam by its first analysis; other mail stays in the inbox, the sender's copy stays in Sent, and a
 // message the user moved back is not filed again.
 #include "api_client.h"
+#include "mail/analysis_queue.h"
 #include "mail_users.h"
 #include "test_server.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -43,17 +42,11 @@ protected:
         sender = makeMailUser(*client, "sender@example.test");
     }
 
-    // Waits for the message's first analysis and answers its detail.
+    // Runs the queued analyses now and answers the message's detail.
     nlohmann::json analysedDetail(const MailUser &user, const std::string &id)
     {
-        nlohmann::json detail;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            detail = client->get("/mail/" + id + "?analyze=false", user.token).json;
-            if (detail["analysisPending"] == false)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return detail;
+        server->context().analysisQueue.drain();
+        return client->get("/mail/" + id + "?analyze=false", user.token).json;
     }
 
     std::unique_ptr<TestServer> server;
@@ -96,11 +89,8 @@ TEST_F(SpamFiling, DeliveredSpamGoesToTheRecipientsSpamAndTheSentCopyStays)
                  "Click here or call toll free 1-800-555-0100 now!!! To be removed from our list, reply "
                  "REMOVE; you are receiving this as a valued member.");
     EXPECT_EQ(sent["folder"], "sent");
-    std::vector<std::string> filed;
-    for (int attempt = 0; attempt < 200 && filed.empty(); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        filed = folderIds(*client, reader, "spam", "keyword=PER%20WEEK");
-    }
+    server->context().analysisQueue.drain();
+    const std::vector<std::string> filed = folderIds(*client, reader, "spam", "keyword=PER%20WEEK");
     ASSERT_EQ(filed.size(), 1u);
     EXPECT_TRUE(folderIds(*client, reader, "inbox", "keyword=PER%20WEEK").empty());
     EXPECT_GE(

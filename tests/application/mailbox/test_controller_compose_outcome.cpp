@@ -59,7 +59,7 @@ void TestControllerComposeOutcome::outcomeReachesCaller()
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
     QCOMPARE(*outcome->value, succeeded);
-    QCOMPARE(f.state().error ? std::optional(f.state().error->kind()) : std::nullopt, error);
+    QCOMPARE(kindOf(f.state().error), error);
 }
 
 void TestControllerComposeOutcome::withoutAccountReportsFailure_data()
@@ -77,7 +77,7 @@ void TestControllerComposeOutcome::withoutAccountReportsFailure()
     const auto outcome = watch(compose(*f.controller, send));
     QVERIFY(outcome->finished);
     QCOMPARE(*outcome->value, false);
-    QCOMPARE(f.state().error->kind(), AppFeedbackKind::mailAccountRequired);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::mailAccountRequired);
     QVERIFY(f.gateway.calls().isEmpty());
 }
 

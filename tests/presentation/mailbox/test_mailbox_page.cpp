@@ -317,7 +317,7 @@ void TestMailboxPage::composerHandsOverTheDraft()
         m_app->gateway.resolve(call, stored);
         QTRY_VERIFY(shown(u"mail-row-stored"_s));
         QCOMPARE(m_app->controller->state().folder, send ? MailFolder::sent : MailFolder::drafts);
-        QCOMPARE(m_app->controller->state().notice->kind(),
+        QCOMPARE(kindOf(m_app->controller->state().notice),
                  send ? AppFeedbackKind::messageSent : AppFeedbackKind::draftSaved);
         settle();
         QVERIFY(!shown(u"compose-to"_s));
@@ -330,7 +330,7 @@ void TestMailboxPage::composerHandsOverTheDraft()
     QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers attached"_s);
-    QCOMPARE(m_app->controller->state().error->kind(),
+    QCOMPARE(kindOf(m_app->controller->state().error),
              send ? AppFeedbackKind::unableToSendMessage : AppFeedbackKind::unableToSaveDraft);
     QCOMPARE(m_app->controller->state().folder, MailFolder::inbox);
 }

@@ -1,0 +1,119 @@
+// A bounded mixed load against the reference server on loopback, for the figures of the hardening note:
+// the built server is started on a fresh data dir, warmed up, then loaded twice, clean and with a share of
+// malformed or oversized requests, and its memory and descriptors are compared before and after.
+//
+//   roruvidor-load SERVER [--seconds 60] [--clients 8] [--malformed 10] [--seed N]
+//
+// Prints requests per second, p50 and p99 latency and the error counts of each run. Exits 1 when a good
+// request was not answered 2xx, a malformed one not 4xx, the server died, or memory or descriptors grew by
+// more than 10 %.
+#include "load_mix.h"
+#include "server_process.h"
+#include "test_server.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using namespace roruvidor::server;
+
+namespace {
+
+void print(const char *name, const bench::LoadResult &result)
+{
+    std::printf("%-10s %8.0f req/s  p50 %6.1f ms  p99 %7.1f ms  requests %llu (good %llu, malformed %llu)  "
+                "good not 2xx %llu, malformed not 4xx %llu, unanswered %llu\n",
+                name, result.requestsPerSecond(), result.latencyQuantile(0.5), result.latencyQuantile(0.99),
+                static_cast<unsigned long long>(result.good + result.malformed),
+                static_cast<unsigned long long>(result.good), static_cast<unsigned long long>(result.malformed),
+                static_cast<unsigned long long>(result.goodFailed),
+                static_cast<unsigned long long>(result.malformedNot4xx),
+                static_cast<unsigned long long>(result.unanswered));
+    for (const auto &[what, count] : result.failures)
+        std::printf("           %llu x %s\n", static_cast<unsigned long long>(count), what.c_str());
+}
+
+bool clean(const bench::LoadResult &result)
+{
+    return result.goodFailed == 0 && result.malformedNot4xx == 0 && result.unanswered == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: roruvidor-load SERVER [--seconds 60] [--clients 8] [--malformed 10] [--seed N]\n");
+        return 2;
+    }
+    int seconds = 60;
+    int clients = 8;
+    int malformed = 10;
+    std::uint32_t seed = static_cast<std::uint32_t>(::getpid());
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (name == "--seconds")
+            seconds = value;
+        else if (name == "--clients")
+            clients = value;
+        else if (name == "--malformed")
+            malformed = value;
+        else if (name == "--seed")
+            seed = static_cast<std::uint32_t>(value);
+    }
+
+    char pattern[] = "/tmp/roruvidor-load-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return 1;
+    const std::filesystem::path root = pattern;
+    testing::ServerProcess server(argv[1], root / "data", testing::freeLoopbackPort());
+    if (!server.start()) {
+        std::fprintf(stderr, "the server did not start\n");
+        return 1;
+    }
+    bench::LoadOptions options;
+    options.port = server.port();
+    options.caFile = testing::devCertDir() / "ca.pem";
+    options.clients = clients;
+    options.seed = seed;
+
+    // Warm up (sessions, caches, worker threads), then take the footprint the runs are compared with.
+    options.duration = std::chrono::seconds(3);
+    options.malformedPercent = malformed;
+    bench::runLoad(options);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const bench::ProcessFootprint before = bench::footprintOf(server.pid());
+
+    options.duration = std::chrono::seconds(seconds);
+    options.malformedPercent = 0;
+    ++options.seed;
+    const bench::LoadResult cleanRun = bench::runLoad(options);
+    options.malformedPercent = malformed;
+    ++options.seed;
+    const bench::LoadResult mixedRun = bench::runLoad(options);
+    // The clients have closed their connections; the server's workers wind down.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const bench::ProcessFootprint after = bench::footprintOf(server.pid());
+    const bool alive = ::kill(server.pid(), 0) == 0 && after.rssKilobytes > 0;
+
+    std::printf("%d clients, %d s per run, seed %u\n", clients, seconds, seed);
+    print("clean", cleanRun);
+    const std::string mixedName = std::to_string(malformed) + "% bad";
+    print(mixedName.c_str(), mixedRun);
+    std::printf("server RSS %llu kB -> %llu kB (%+.1f %%), open descriptors %llu -> %llu, %s\n",
+                static_cast<unsigned long long>(before.rssKilobytes),
+                static_cast<unsigned long long>(after.rssKilobytes),
+                100.0 * (static_cast<double>(after.rssKilobytes) / static_cast<double>(before.rssKilobytes) - 1),
+                static_cast<unsigned long long>(before.openDescriptors),
+                static_cast<unsigned long long>(after.openDescriptors), alive ? "alive" : "DEAD");
+    const bool grew = after.rssKilobytes * 10 > before.rssKilobytes * 11 ||
+                      after.openDescriptors * 10 > before.openDescriptors * 11;
+    server.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return alive && clean(cleanRun) && clean(mixedRun) && !grew ? 0 : 1;
+}

@@ -1,0 +1,66 @@
+// A few seconds of the mixed load of server/bench/load_mix.h against the built server: every good request
+// answered 2xx, every malformed or oversized one 4xx, none unanswered, and the server's memory and open
+// descriptors after the load within 10 % of before. (roruvidor-load runs the same for a minute.)
+#include "load_mix.h"
+#include "server_process.h"
+#include "test_server.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace roruvidor::server;
+using namespace roruvidor::server::testing;
+
+namespace {
+
+void expectClean(const bench::LoadResult &result)
+{
+    EXPECT_GT(result.good, 0U);
+    EXPECT_EQ(result.goodFailed, 0U);
+    EXPECT_EQ(result.malformedNot4xx, 0U);
+    EXPECT_EQ(result.unanswered, 0U);
+    for (const auto &[what, count] : result.failures)
+        ADD_FAILURE() << count << " x " << what;
+}
+
+TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
+{
+    char pattern[] = "/tmp/roruvidor-load-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    ServerProcess server(RORUVIDOR_SERVER_EXECUTABLE, root / "data", freeLoopbackPort());
+    ASSERT_TRUE(server.start());
+
+    bench::LoadOptions options;
+    options.port = server.port();
+    options.caFile = devCertDir() / "ca.pem";
+    options.clients = 4;
+    options.duration = std::chrono::seconds(2);
+    options.malformedPercent = 10;
+    // The warm-up allocates what a loaded server keeps: sessions, caches, worker threads.
+    expectClean(bench::runLoad(options));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const bench::ProcessFootprint before = bench::footprintOf(server.pid());
+
+    options.seed = 2;
+    options.malformedPercent = 0;
+    expectClean(bench::runLoad(options));
+    options.seed = 3;
+    options.malformedPercent = 10;
+    const bench::LoadResult mixed = bench::runLoad(options);
+    expectClean(mixed);
+    EXPECT_GT(mixed.malformed, 0U);
+
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const bench::ProcessFootprint after = bench::footprintOf(server.pid());
+    ASSERT_GT(after.rssKilobytes, 0U) << "the server is gone";
+    EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11)
+        << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB";
+    EXPECT_LE(after.openDescriptors * 10, before.openDescriptors * 11)
+        << "descriptors " << before.openDescriptors << " -> " << after.openDescriptors;
+    server.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+} // namespace
