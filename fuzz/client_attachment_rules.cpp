@@ -2,6 +2,7 @@
 // depend on the letter case of type or name; a name that ends in a kind's suffix (or a type of that kind)
 // never reads as unsupported; the size text is "N B", "N.N KB" or "N.N MB" with the unit its size calls for.
 #include "attachment_preview_model.h"
+#include "domain/byte_size.h"
 #include "fuzz_check.h"
 
 #include <QRegularExpression>
@@ -38,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const AttachmentPreviewKind kind = AttachmentPreviewModel::from(contentType, fileName);
     FUZZ_CHECK(AttachmentPreviewModel::from(asciiUpper(contentType), asciiUpper(fileName)) == kind);
     const QString lowerName = fileName.toLower();
-    for (const char *suffix : {".pdf", ".png", ".jpg", ".jpeg", ".webp", ".txt", ".csv", ".log", ".doc", ".docx",
-                               ".xls", ".xlsx", ".ppt", ".pptx", ".zip", ".rar", ".7z"}) {
+    for (const char *suffix : {".pdf", ".png", ".jpg", ".jpeg", ".webp", ".txt", ".csv", ".log", ".doc",
+                               ".docx", ".xls", ".xlsx", ".ppt", ".pptx", ".zip", ".rar", ".7z"}) {
         if (lowerName.endsWith(QLatin1StringView(suffix)))
             FUZZ_CHECK(kind != AttachmentPreviewKind::Unsupported);
     }
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(!AttachmentPreviewModel::iconName(kind).isEmpty());
     FUZZ_CHECK(!AttachmentPreviewModel::tag(kind).isEmpty());
 
-    const QString sizeText = AttachmentPreviewModel::formatBytes(bytes);
+    const QString sizeText = formatByteSize(bytes);
     static const QRegularExpression form(QStringLiteral("\\A(-?\\d+ B|\\d+\\.\\d (KB|MB))\\z"));
     FUZZ_CHECK(form.match(sizeText).hasMatch());
     if (bytes < 1024)

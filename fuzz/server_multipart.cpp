@@ -51,12 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string body(reinterpret_cast<const char *>(data) + 1, size - 1);
     const httplib::Headers headers{{"Authorization", "Bearer " + server.userToken()}};
 
-    httplib::Result answer;
-    if (data[0] % 2 == 0) {
-        answer = client.Post("/api/v1/storage/upload", headers, body, contentType);
-    } else {
+    const auto post = [&]() -> httplib::Result {
+        if (data[0] % 2 == 0)
+            return client.Post("/api/v1/storage/upload", headers, body, contentType);
         // Chunked: no length is declared, the reader counts as the body arrives.
-        answer = client.Post(
+        return client.Post(
             "/api/v1/storage/upload", headers,
             [&body](std::size_t offset, httplib::DataSink &sink) {
                 if (offset < body.size())
@@ -66,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 return true;
             },
             contentType);
-    }
+    };
+    const httplib::Result answer = post();
     FUZZ_CHECK(answer);
     if (answer->status >= 500)
         std::fprintf(stderr, "upload answered %d: %s\n", answer->status, answer->body.c_str());
@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (answer->status == 201) {
         const nlohmann::json stored = nlohmann::json::parse(answer->body).at("id");
         const std::string id = stored.is_string() ? stored.get<std::string>() : stored.dump();
-        FUZZ_CHECK(server.answer(HttpMethod::Delete, "/api/v1/storage/files/" + id, {}, server.userToken()).status < 300);
+        FUZZ_CHECK(
+            server.answer(HttpMethod::Delete, "/api/v1/storage/files/" + id, {}, server.userToken()).status <
+            300);
         expectStorageMatchesRows(server);
     }
     return 0;
