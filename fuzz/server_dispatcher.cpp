@@ -1,7 +1,7 @@
 // Request bodies (and path values, query strings and tokens) through the server's dispatcher to every route
 // that reads a JSON or form body or none. Invariants: every answer is a 2xx or a 4xx, never a 5xx (nothing
-// a client sends may fail the server); every refusal is a JSON object with a "message" text; every JSON
-// answer parses.
+// a client sends may fail the server); every refusal is a JSON object with a "message" text (the provider
+// consent pages, HTML, aside); every JSON answer parses.
 #include "fuzz_check.h"
 #include "server_harness.h"
 
@@ -91,18 +91,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string contentType =
         route.bodyMode == BodyMode::Form ? "application/x-www-form-urlencoded" : "application/json";
-    const httplib::Response response =
-        server.answer(route.method, target, route.method == HttpMethod::Get ? std::string() : body, token, contentType);
+    const httplib::Response response = server.answer(
+        route.method, target, route.method == HttpMethod::Get ? std::string() : body, token, contentType);
 
     if (response.status >= 500 || response.status < 200)
         std::fprintf(stderr, "%s %s answered %d: %s\n", methodName(route.method), route.pattern.c_str(),
                      response.status, response.body.c_str());
     FUZZ_CHECK(response.status >= 200 && response.status < 500);
     FUZZ_CHECK(response.status < 300 || response.status >= 400);
-    if (response.status >= 400) {
+    const std::string answerType = response.get_header_value("Content-Type");
+    // The provider's consent pages answer the browser in HTML, refusals included; everything else in JSON.
+    if (answerType.rfind("text/html", 0) == 0) {
+        FUZZ_CHECK(route.pattern.find("/oauth/") != std::string::npos);
+    } else if (response.status >= 400) {
         const nlohmann::json refusal = nlohmann::json::parse(response.body, nullptr, false);
         FUZZ_CHECK(refusal.is_object() && refusal.contains("message") && refusal["message"].is_string());
-    } else if (response.get_header_value("Content-Type").rfind("application/json", 0) == 0) {
+    } else if (answerType.rfind("application/json", 0) == 0) {
         FUZZ_CHECK(!nlohmann::json::parse(response.body, nullptr, false).is_discarded());
     }
     return 0;

@@ -48,6 +48,8 @@ ServerHarness::ServerHarness()
     // Nothing is analysed behind the fuzzer's back: the analysis queue never comes due.
     m_options.analysisDelay = std::chrono::hours(24);
     m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
+    // As the server does at start-up: the key its public download links are made with.
+    secureStoredLinks(*m_database, m_options.dataDir);
     m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(0);
     m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
