@@ -40,7 +40,11 @@ ServerProcess::ServerProcess(std::filesystem::path executable, std::filesystem::
     : m_executable(std::move(executable))
     , m_dataDir(std::move(dataDir))
     , m_port(port)
-{}
+{
+    // A write to the connection of a server that was just killed must fail with EPIPE (OpenSSL writes with
+    // write(2)), not end the process that drives it.
+    ::signal(SIGPIPE, SIG_IGN);
+}
 
 ServerProcess::~ServerProcess()
 {
@@ -82,11 +86,12 @@ bool ServerProcess::start()
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    // Ready once it answers; a start-up over a large data dir may take a moment.
+    // Ready once it answers anything over TLS (a data dir without release information answers 404 here);
+    // a start-up over a large data dir may take a moment.
     ApiClient client(m_port);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (client.get("/app/version").status == 200)
+        if (client.get("/app/version").status > 0)
             return true;
         int status = 0;
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
