@@ -4,6 +4,9 @@
 #include "mail_controller_state.h"
 #include "shared/logging_categories.h"
 
+#include <QTimer>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,10 +45,17 @@ QCoro::Task<> MailControllerState::loadPreferences()
     } catch (...) {
         qCDebug(lcStore, "the stored preferences could not be read; start-up goes on with the defaults");
     }
-    // Nothing on screen waits for the credential store: the cached mailbox is up already, and without one
-    // the login page shows now. A session that arrives later is restored then.
-    if (!cached)
-        publish(state().copyWith({.initialized = true}));
+    // Nothing on screen waits for the credential store: the cached mailbox is up already; without one the
+    // start-up screen stays while the store answers (at once on a working desktop), and a store that has
+    // not answered after a moment (a session bus that never answers) leaves the login page to the user. A
+    // session that arrives later is restored then.
+    auto sessionReadPending = std::make_shared<bool>(true);
+    if (!cached) {
+        QTimer::singleShot(sessionReadPatience, this, [this, sessionReadPending] {
+            if (*sessionReadPending && !state().initialized)
+                publish(state().copyWith({.initialized = true}));
+        });
+    }
     const quint64 sessionChanges = m_sessionChanges;
     std::optional<AuthSession> session;
     try {
@@ -53,6 +63,7 @@ QCoro::Task<> MailControllerState::loadPreferences()
     } catch (...) {
         qCDebug(lcStore, "the credential store could not be read; no session is restored");
     }
+    *sessionReadPending = false;
     // Signed in or out meanwhile: the stored session is older than what is on screen.
     if (sessionChanges != m_sessionChanges)
         co_return;

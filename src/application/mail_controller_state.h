@@ -222,6 +222,8 @@ private:
     bool m_startupFinished = false;
     // The large-attachment upload under way, from the file dialog to the upload's answer.
     std::shared_ptr<UploadTransfer> m_largeUpload;
+    // How long the start-up screen waits for the credential store before the login page shows.
+    static constexpr std::chrono::milliseconds sessionReadPatience{1500};
     // Counts sign-ins and sign-outs: a stored session read after one of them is older than the screen.
     quint64 m_sessionChanges = 0;
     MailState m_state;

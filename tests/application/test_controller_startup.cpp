@@ -327,7 +327,8 @@ void TestControllerStartup::launchDoesNotWaitForTheCredentialStore_data()
 }
 
 // A credential store that has not answered (a session bus that never does) holds nothing on screen: the
-// cached mailbox, or else the login page, is there at once; the session is restored when it arrives.
+// cached mailbox is there at once, or else the login page after a moment; the session is restored when it
+// arrives.
 void TestControllerStartup::launchDoesNotWaitForTheCredentialStore()
 {
     QFETCH(bool, cached);
@@ -343,8 +344,12 @@ void TestControllerStartup::launchDoesNotWaitForTheCredentialStore()
     QCOMPARE(f.store.heldSessionReads(), 1);
     QCOMPARE(f.state().languageCode(), u"zh"_s);
     QCOMPARE(f.state().authenticated, cached);
-    QCOMPARE(f.state().initialized, !cached);
     QCOMPARE(ids(f.state().messages), cached ? QStringList{u"cached"_s} : QStringList{});
+    // Without a cached mailbox the start-up screen stays a moment, then the login page shows.
+    QVERIFY(!f.state().initialized);
+    if (!cached)
+        QTRY_VERIFY_WITH_TIMEOUT(f.state().initialized, 10'000);
+    QVERIFY(!f.state().authenticated || cached);
     QVERIFY(f.gateway.calls().isEmpty());
 
     f.store.releaseSessionReads();
@@ -366,7 +371,7 @@ void TestControllerStartup::sessionReadAfterSignInIsIgnored()
     stored.session = Sample::session(u"old-access"_s, u"old-refresh"_s);
     f.store.holdSessionReads();
     f.start(stored);
-    QVERIFY(f.state().initialized);
+    QTRY_VERIFY_WITH_TIMEOUT(f.state().initialized, 10'000);
 
     const auto signIn = watch(f.controller->signIn(Sample::form()));
     f.gateway.resolve(u"login"_s, Sample::session(u"signed-in"_s, u"refresh"_s));
