@@ -19,6 +19,11 @@ std::filesystem::path attachmentPath(const std::filesystem::path &dataDir, const
 
 void removeAttachmentFile(const std::filesystem::path &dataDir, const std::string &storageName);
 
+class Database;
+// Removes the files in DATA_DIR/attachments that no row refers to: written by a request that was killed
+// before its message was committed. Runs at start-up, before any request.
+void sweepAttachmentDir(Database &database, const std::filesystem::path &dataDir);
+
 // Strict standard Base64 (padding required; line breaks tolerated); nothing when malformed.
 std::optional<std::string> decodeBase64(std::string_view text);
 

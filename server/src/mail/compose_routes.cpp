@@ -266,8 +266,10 @@ void respond(RequestContext &context, bool forward, bool replyAll)
 
 } // namespace
 
-void registerComposeRoutes(Router &router, ServerContext &)
+void registerComposeRoutes(Router &router, ServerContext &server)
 {
+    sweepAttachmentDir(server.database, server.dataDir());
+
     router.add({HttpMethod::Post, "/mail/send", Access::User, "MAIL_SEND",
                 [](RequestContext &context) { compose(context, true); }, BodyMode::Json, mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/drafts", Access::User, "MAIL_SAVE_DRAFT",
