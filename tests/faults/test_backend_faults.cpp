@@ -286,10 +286,6 @@ void TestBackendFaults::launchDuringFaultShowsCachedMailbox()
     const quint64 loadErrorSerial = state().error->serial();
     repairBackend();
     QVERIFY(finishTask(m_controller->selectFolder(MailFolder::inbox)).finished);
-    // Known fault, not mended yet: a client launched while nothing listened sends nothing after the backend
-    // is back (no request reaches it; every folder load fails at once) until it is started again.
-    QEXPECT_FAIL("backend stopped",
-                 "a client launched against a stopped backend does not reach it once it is back", Abort);
     QCOMPARE(state().error->serial(), loadErrorSerial);
     QVERIFY(state().authenticated);
     QCOMPARE(idsOf(state().messages), (QStringList{u"fresh-1"_s, u"fresh-2"_s}));

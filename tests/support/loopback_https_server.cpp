@@ -90,7 +90,10 @@ LoopbackHttpsServer::~LoopbackHttpsServer() = default;
 
 bool LoopbackHttpsServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    if (!m_server.listen(QHostAddress::LocalHost, port))
+        return false;
+    m_lastPort = m_server.serverPort();
+    return true;
 }
 
 void LoopbackHttpsServer::close()
@@ -120,7 +123,7 @@ quint16 LoopbackHttpsServer::port() const
 
 QString LoopbackHttpsServer::hostAndPort() const
 {
-    return u"127.0.0.1:"_s + QString::number(port());
+    return u"127.0.0.1:"_s + QString::number(m_lastPort);
 }
 
 void LoopbackHttpsServer::setHandler(Handler handler)

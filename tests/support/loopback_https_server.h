@@ -87,7 +87,8 @@ public:
     // What the server presents to connections made from now on; the open ones are dropped.
     void setSslConfiguration(const QSslConfiguration &configuration);
     quint16 port() const;
-    // "127.0.0.1:<port>", the form the client takes as its backend host.
+    // "127.0.0.1:<port>", the form the client takes as its backend host; after close() the port it last
+    // listened on, so that a client made while it is away reaches it once it listens there again.
     QString hostAndPort() const;
 
     // The default handler answers 200 with an empty body.
@@ -122,4 +123,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     // Last, so that its sockets go while the buffers they report to still exist.
     QSslServer m_server;
+    quint16 m_lastPort = 0;
 };
