@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSslConfiguration>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <functional>
@@ -80,6 +81,12 @@ int main(int argc, char *argv[])
     stored.locale = QLocale(options->locale);
     store.preset(stored);
     RoruvIdorApiClient client(server.host(), server.caCertificatePath(), &store);
+    // The body's demo pictures come from this server, whose certificate the dev CA signed: trusted
+    // process-wide here, as the end-to-end tests do (the picture loader itself trusts the system's CAs).
+    QSslConfiguration pictureTrust = QSslConfiguration::defaultConfiguration();
+    if (!pictureTrust.addCaCertificates(server.caCertificatePath()))
+        return fail(u"cannot read the dev CA "_s + server.caCertificatePath());
+    QSslConfiguration::setDefaultConfiguration(pictureTrust);
     // Nothing is ever opened from a screenshot.
     SystemBrowserAppLinkLauncher linkLauncher([](const QUrl &) { return false; });
     FakeFilePicker filePicker;

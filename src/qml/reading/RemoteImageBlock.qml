@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import RoruvIdor
 
 // A picture of the body. Held back while pictures are blocked (or always for a risky message) until the
@@ -21,7 +22,7 @@ Item {
     }
     onBlockRemoteImagesChanged: if (blockRemoteImages) loadAllowed = false
 
-    implicitHeight: state === RemoteImageState.Shown ? Math.max(picture.paintedHeight, 1) : placeholder.implicitHeight
+    implicitHeight: state === RemoteImageState.Shown ? Math.max(picture.height, 1) : placeholder.implicitHeight
 
     BlockedPlaceholder {
         id: placeholder
@@ -42,12 +43,23 @@ Item {
         objectName: block.imageKey
         visible: block.state === RemoteImageState.Shown
         width: Math.min(implicitWidth, block.width)
+        // Exactly the picture's area (narrowed in proportion), so that the rounded mask fits its corners.
+        height: implicitWidth > 0 ? Math.round(width * implicitHeight / implicitWidth) : 0
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         cache: false
         // Only fetched once allowed; through the app's guarded network access.
         source: block.state === RemoteImageState.Shown ? block.url : ""
         onStatusChanged: if (status === Image.Error) block.failed = true
+        // Rounded corners (radius 14): drawn through the mask of a rounded rectangle once it has arrived.
+        layer.enabled: visible && status === Image.Ready
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: picture.width
+                height: picture.height
+                radius: 14
+            }
+        }
         Accessible.role: Accessible.Graphic
         Accessible.name: block.url
     }
