@@ -1,6 +1,6 @@
 #include "mail/attachment_files.h"
 
-#include "db/database.h"
+#include "db/unreferenced_files.h"
 #include "util/secure_random.h"
 
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace roruvidor::server {
 
@@ -100,19 +99,7 @@ std::string safeFileName(std::string_view name)
 
 void sweepAttachmentDir(Database &database, const std::filesystem::path &dataDir)
 {
-    const std::unordered_set<std::string> known = database.read([](Connection &reader) {
-        std::unordered_set<std::string> names;
-        Statement row = reader.query("SELECT storage_name FROM attachments");
-        while (row.step())
-            names.insert(row.text(0));
-        return names;
-    });
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(dataDir / "attachments", error)) {
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored) && !known.contains(entry.path().filename().string()))
-            std::filesystem::remove(entry.path(), ignored);
-    }
+    removeUnreferencedFiles(database, dataDir / "attachments", "SELECT storage_name FROM attachments");
 }
 
 } // namespace roruvidor::server

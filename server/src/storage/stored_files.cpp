@@ -1,6 +1,7 @@
 #include "storage/stored_files.h"
 
 #include "db/database.h"
+#include "db/unreferenced_files.h"
 #include "http/json_fields.h"
 #include "notifications/notification_store.h"
 #include "storage/incoming_file.h"
@@ -12,7 +13,6 @@
 #include <sodium.h>
 #include <stdexcept>
 #include <unistd.h>
-#include <unordered_set>
 
 namespace roruvidor::server {
 
@@ -192,20 +192,7 @@ std::int64_t storeFileForUser(Database &database, const std::filesystem::path &d
 
 void sweepStorageDir(Database &database, const std::filesystem::path &dataDir)
 {
-    const std::unordered_set<std::string> known = database.read([](Connection &reader) {
-        std::unordered_set<std::string> names;
-        Statement row = reader.query("SELECT storage_name FROM storage_files");
-        while (row.step())
-            names.insert(row.text(0));
-        return names;
-    });
-    std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(storageDir(dataDir), error)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored) && !known.contains(name))
-            std::filesystem::remove(entry.path(), ignored);
-    }
+    removeUnreferencedFiles(database, storageDir(dataDir), "SELECT storage_name FROM storage_files");
 }
 
 } // namespace roruvidor::server
