@@ -136,7 +136,9 @@ std::optional<QDateTime> JsonReader::parseDate(const QString &text)
             normalised[10] = u'T';
         parsed = QDateTime::fromString(normalised, Qt::ISODateWithMs);
     }
-    if (!parsed.isValid())
+    // A date that cannot be written back (midnight as 24:00 of 9999-12-31 is a day of the year 10000) would
+    // not survive the cached mailbox: read as unreadable.
+    if (!parsed.isValid() || writeDate(parsed).isEmpty())
         return std::nullopt;
     return parsed;
 }

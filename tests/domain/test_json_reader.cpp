@@ -100,13 +100,18 @@ private Q_SLOTS:
 
     void dates()
     {
-        const JsonReader reader(parse(
-            R"({"utc": "2026-03-01T10:20:30Z", "offset": "2026-03-01T12:20:30.500+02:00", "bad": "soon"})"));
+        const JsonReader reader(
+            parse(R"({"utc": "2026-03-01T10:20:30Z", "offset": "2026-03-01T12:20:30.500+02:00",
+            "bad": "soon", "last": "9999-12-31T23:59:59Z", "beyond": "9999-12-31T24:00"})"));
         QCOMPARE(reader.optionalDate(u"utc"_s)->toUTC(),
                  QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30), Qt::UTC));
         QCOMPARE(reader.optionalDate(u"offset"_s)->toUTC(),
                  QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30, 500), Qt::UTC));
         QVERIFY(!reader.optionalDate(u"bad"_s));
+        // Found by fuzzing: 24:00 of the last day is a day of the year 10000, which ISO 8601 cannot write, so
+        // a cached copy of the record read back differently.
+        QCOMPARE(reader.optionalDate(u"last"_s)->date().year(), 9999);
+        QVERIFY(!reader.optionalDate(u"beyond"_s));
         QVERIFY(!reader.optionalDate(u"missing"_s));
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(reader.dateOrNow(u"bad"_s) >= before);
