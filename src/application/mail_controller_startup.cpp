@@ -5,7 +5,6 @@
 #include "shared/logging_categories.h"
 
 #include <QTimer>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -49,10 +48,10 @@ QCoro::Task<> MailControllerState::loadPreferences()
     // start-up screen stays while the store answers (at once on a working desktop), and a store that has
     // not answered after a moment (a session bus that never answers) leaves the login page to the user. A
     // session that arrives later is restored then.
-    auto sessionReadPending = std::make_shared<bool>(true);
+    m_sessionReadPending = true;
     if (!cached) {
-        QTimer::singleShot(sessionReadPatience, this, [this, sessionReadPending] {
-            if (*sessionReadPending && !state().initialized)
+        QTimer::singleShot(sessionReadPatience, this, [this] {
+            if (m_sessionReadPending && !state().initialized)
                 publish(state().copyWith({.initialized = true}));
         });
     }
@@ -63,7 +62,7 @@ QCoro::Task<> MailControllerState::loadPreferences()
     } catch (...) {
         qCDebug(lcStore, "the credential store could not be read; no session is restored");
     }
-    *sessionReadPending = false;
+    m_sessionReadPending = false;
     // Signed in or out meanwhile: the stored session is older than what is on screen.
     if (sessionChanges != m_sessionChanges)
         co_return;

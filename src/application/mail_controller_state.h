@@ -224,6 +224,8 @@ private:
     std::shared_ptr<UploadTransfer> m_largeUpload;
     // How long the start-up screen waits for the credential store before the login page shows.
     static constexpr std::chrono::milliseconds sessionReadPatience{1500};
+    // While start-up waits for the credential store's answer.
+    bool m_sessionReadPending = false;
     // Counts sign-ins and sign-outs: a stored session read after one of them is older than the screen.
     quint64 m_sessionChanges = 0;
     MailState m_state;
