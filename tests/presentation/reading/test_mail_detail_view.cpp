@@ -276,9 +276,11 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
 
     MailMessage detail = phishingMessage();
     detail.body += u"<p>More text.</p>"_s.repeated(200);
+    frames.clear();
     f.gateway.resolve(u"emailDetail"_s, detail);
     QTRY_VERIFY(list->property("originY").toReal() < originBefore);
-    QVERIFY(frames.wait());
+    // A frame after the change (it may already have come while the origin was awaited).
+    QTRY_VERIFY(!frames.isEmpty());
     QTRY_VERIFY2(list->property("atYBeginning").toBool(),
                  qPrintable(u"contentY %1, originY %2"_s.arg(list->property("contentY").toReal())
                                 .arg(list->property("originY").toReal())));
