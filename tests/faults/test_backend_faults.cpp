@@ -201,6 +201,9 @@ void TestBackendFaults::breakBackend(Fault fault)
 void TestBackendFaults::repairBackend()
 {
     LoopbackHttpsServer &server = m_backend.server();
+    // A request the client began while the backend was broken (a side lookup) may still be shaking
+    // hands with the impostor; a request queued behind it would fail after the repair.
+    QTRY_COMPARE_WITH_TIMEOUT(server.handshakesUnderWay(), 0, 10'000);
     server.setSslConfiguration(m_backend.certificates().serverConfiguration());
     if (server.port() == 0)
         QVERIFY2(server.listen(m_port), "the backend cannot listen on its port again");

@@ -108,6 +108,15 @@ void LoopbackHttpsServer::setSslConfiguration(const QSslConfiguration &configura
     dropConnections();
 }
 
+int LoopbackHttpsServer::handshakesUnderWay() const
+{
+    // The server owns each socket it accepts until it hands it over encrypted.
+    const QList<QSslSocket *> sockets = m_server.findChildren<QSslSocket *>(Qt::FindDirectChildrenOnly);
+    return int(std::count_if(sockets.cbegin(), sockets.cend(), [](const QSslSocket *socket) {
+        return socket->state() == QAbstractSocket::ConnectedState && !socket->isEncrypted();
+    }));
+}
+
 void LoopbackHttpsServer::dropConnections()
 {
     m_held.clear();

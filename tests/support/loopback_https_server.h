@@ -87,6 +87,9 @@ public:
     // What the server presents to connections made from now on; the open ones are dropped.
     void setSslConfiguration(const QSslConfiguration &configuration);
     quint16 port() const;
+    // Connections whose TLS handshake has begun and not ended. A handshake under way when the
+    // configuration changes still ends with what the server presented before.
+    int handshakesUnderWay() const;
     // "127.0.0.1:<port>", the form the client takes as its backend host; after close() the port it last
     // listened on, so that a client made while it is away reaches it once it listens there again.
     QString hostAndPort() const;
