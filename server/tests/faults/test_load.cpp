@@ -52,8 +52,16 @@ TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
     expectClean(mixed);
     EXPECT_GT(mixed.malformed, 0U);
 
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const bench::ProcessFootprint after = bench::footprintOf(server.pid());
+    // Connections the load closed leave the server as its workers notice, later on a busy machine; a
+    // leaked one never does.
+    const auto settled = [&before](const bench::ProcessFootprint &now) {
+        return now.openDescriptors * 10 <= before.openDescriptors * 11;
+    };
+    bench::ProcessFootprint after = bench::footprintOf(server.pid());
+    for (int waited = 0; waited < 30 && after.rssKilobytes > 0 && (waited < 4 || !settled(after)); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        after = bench::footprintOf(server.pid());
+    }
     ASSERT_GT(after.rssKilobytes, 0U) << "the server is gone";
     EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11)
         << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB";
