@@ -25,6 +25,22 @@ public:
         std::copy(part.utf16(), part.utf16() + part.size(), m_cursor);
         m_cursor += part.size();
     }
+    // Copies `text` from `from` up to the next `c` (or its end), which it returns (or the size).
+    qsizetype appendUntil(QStringView text, qsizetype from, char16_t c)
+    {
+        // A near one (a run of '<' in hostile input) is found without the call.
+        constexpr qsizetype nearby = 16;
+        const qsizetype nearEnd = qMin(text.size(), from + nearby);
+        qsizetype end = from;
+        while (end < nearEnd && text[end] != c)
+            ++end;
+        if (end == nearEnd && end < text.size()) {
+            const qsizetype found = text.indexOf(QChar(c), end);
+            end = found < 0 ? text.size() : found;
+        }
+        append(text.sliced(from, end - from));
+        return end;
+    }
     qsizetype size() const { return m_cursor - reinterpret_cast<const char16_t *>(m_text.constData()); }
 
     QString finish()
@@ -68,47 +84,57 @@ private:
 };
 
 // Length of the block element name starting at `at` (lower-case compare), or 0 when none starts there.
-// Only a prefix is needed: the pattern has no word boundary after the name.
+// Only a prefix is needed: the pattern has no word boundary after the name. The names are p, div,
+// section, article, header, footer, table, tr, td, th, ul, ol, li, blockquote, pre and h1 to h6, in
+// that order of preference ("p" before "pre").
 qsizetype blockNameLength(QStringView text, qsizetype at)
 {
     if (at >= text.size())
         return 0;
-    switch (asciiLower(text[at].unicode())) {
-    case u'a':
-    case u'b':
-    case u'd':
-    case u'f':
-    case u'h':
-    case u'l':
-    case u'o':
-    case u'p':
-    case u's':
-    case u't':
-    case u'u':
-        break;
-    default:
-        return 0;
-    }
-    static constexpr std::array<std::u16string_view, 15> names{
-        u"p",  u"div", u"section", u"article", u"header", u"footer",     u"table", u"tr",
-        u"td", u"th",  u"ul",      u"ol",      u"li",     u"blockquote", u"pre"};
     const auto startsWith = [&](std::u16string_view name) {
         if (at + qsizetype(name.size()) > text.size())
             return false;
-        for (std::size_t i = 0; i < name.size(); ++i) {
+        for (std::size_t i = 1; i < name.size(); ++i) {
             if (asciiLower(text[at + qsizetype(i)].unicode()) != name[i])
                 return false;
         }
         return true;
     };
-    for (const auto name : names) {
-        if (startsWith(name))
-            return qsizetype(name.size());
+    const auto firstOf = [&](std::initializer_list<std::u16string_view> names) {
+        for (const auto name : names) {
+            if (startsWith(name))
+                return qsizetype(name.size());
+        }
+        return qsizetype(0);
+    };
+    switch (asciiLower(text[at].unicode())) {
+    case u'p':
+        return 1;
+    case u'd':
+        return firstOf({u"div"});
+    case u's':
+        return firstOf({u"section"});
+    case u'a':
+        return firstOf({u"article"});
+    case u'f':
+        return firstOf({u"footer"});
+    case u't':
+        return firstOf({u"table", u"tr", u"td", u"th"});
+    case u'u':
+        return firstOf({u"ul"});
+    case u'o':
+        return firstOf({u"ol"});
+    case u'l':
+        return firstOf({u"li"});
+    case u'b':
+        return firstOf({u"blockquote"});
+    case u'h':
+        if (const qsizetype length = firstOf({u"header"}))
+            return length;
+        return (at + 1 < text.size() && text[at + 1] >= u'1' && text[at + 1] <= u'6') ? 2 : 0;
+    default:
+        return 0;
     }
-    if (at + 1 < text.size() && asciiLower(text[at].unicode()) == u'h' && text[at + 1] >= u'1' &&
-        text[at + 1] <= u'6')
-        return 2;
-    return 0;
 }
 
 } // namespace
@@ -149,15 +175,11 @@ QStringView MessageBodyFormatter::trimmed(QStringView text)
 QString MessageBodyFormatter::unifyLineEnds(QStringView text)
 {
     ShrinkingWriter out(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r') {
-            out.append(u'\n');
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            out.append(c);
-        }
+    qsizetype i = out.appendUntil(text, 0, u'\r');
+    while (i < text.size()) {
+        out.append(u'\n');
+        i += (i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
+        i = out.appendUntil(text, i, u'\r');
     }
     return out.finish();
 }
@@ -165,9 +187,9 @@ QString MessageBodyFormatter::unifyLineEnds(QStringView text)
 QString MessageBodyFormatter::replaceLineBreakTags(QStringView text)
 {
     ShrinkingWriter out(text.size());
-    qsizetype i = 0;
+    qsizetype i = out.appendUntil(text, 0, u'<');
     while (i < text.size()) {
-        if (text[i] == u'<' && i + 2 < text.size() && asciiLower(text[i + 1].unicode()) == u'b' &&
+        if (i + 2 < text.size() && asciiLower(text[i + 1].unicode()) == u'b' &&
             asciiLower(text[i + 2].unicode()) == u'r') {
             qsizetype j = i + 3;
             while (j < text.size() && isWhiteSpace(text[j].unicode()))
@@ -176,12 +198,12 @@ QString MessageBodyFormatter::replaceLineBreakTags(QStringView text)
                 ++j;
             if (j < text.size() && text[j] == u'>') {
                 out.append(u'\n');
-                i = j + 1;
+                i = out.appendUntil(text, j + 1, u'<');
                 continue;
             }
         }
         out.append(text[i]);
-        ++i;
+        i = out.appendUntil(text, i + 1, u'<');
     }
     return out.finish();
 }
@@ -190,27 +212,25 @@ QString MessageBodyFormatter::replaceBlockTags(QStringView text)
 {
     ShrinkingWriter out(text.size());
     NextClosingBracket closing(text);
-    qsizetype i = 0;
+    qsizetype i = out.appendUntil(text, 0, u'<');
     while (i < text.size()) {
-        if (text[i] == u'<') {
-            qsizetype nameAt = i + 1;
-            if (nameAt < text.size() && text[nameAt] == u'/')
-                ++nameAt;
-            const qsizetype nameLength = blockNameLength(text, nameAt);
-            if (nameLength > 0) {
-                const qsizetype end = closing.from(nameAt + nameLength);
-                if (end == NextClosingBracket::None) {
-                    // No '>' anywhere further on: no tag can match from here to the end.
-                    out.append(text.sliced(i));
-                    return out.finish();
-                }
-                out.append(u'\n');
-                i = end + 1;
-                continue;
+        qsizetype nameAt = i + 1;
+        if (nameAt < text.size() && text[nameAt] == u'/')
+            ++nameAt;
+        const qsizetype nameLength = blockNameLength(text, nameAt);
+        if (nameLength > 0) {
+            const qsizetype end = closing.from(nameAt + nameLength);
+            if (end == NextClosingBracket::None) {
+                // No '>' anywhere further on: no tag can match from here to the end.
+                out.append(text.sliced(i));
+                return out.finish();
             }
+            out.append(u'\n');
+            i = out.appendUntil(text, end + 1, u'<');
+            continue;
         }
         out.append(text[i]);
-        ++i;
+        i = out.appendUntil(text, i + 1, u'<');
     }
     return out.finish();
 }
@@ -219,59 +239,83 @@ QString MessageBodyFormatter::replaceOtherTags(QStringView text)
 {
     ShrinkingWriter out(text.size());
     NextClosingBracket closing(text);
-    qsizetype i = 0;
+    qsizetype i = out.appendUntil(text, 0, u'<');
     while (i < text.size()) {
-        if (text[i] == u'<' && i + 1 < text.size() && text[i + 1] != u'>') {
+        if (i + 1 < text.size() && text[i + 1] != u'>') {
             const qsizetype end = closing.from(i + 1);
             if (end == NextClosingBracket::None) {
                 out.append(text.sliced(i));
                 return out.finish();
             }
             out.append(u' ');
-            i = end + 1;
+            i = out.appendUntil(text, end + 1, u'<');
             continue;
         }
         out.append(text[i]);
-        ++i;
+        i = out.appendUntil(text, i + 1, u'<');
     }
     return out.finish();
 }
 
 QString MessageBodyFormatter::decodeEntities(const QString &text)
 {
-    // Each entity is its own pass, in this order, so that "&amp;lt;" becomes "<".
-    static constexpr std::array<std::pair<std::u16string_view, char16_t>, 7> entities{{
-        {u"&nbsp;", u' '},
-        {u"&#160;", u' '},
-        {u"&amp;", u'&'},
-        {u"&lt;", u'<'},
-        {u"&gt;", u'>'},
-        {u"&quot;", u'"'},
-        {u"&#39;", u'\''},
-    }};
-    QString out = text;
-    for (const auto &[entity, replacement] : entities) {
-        const QStringView view(out);
-        const QStringView name(entity.data(), qsizetype(entity.size()));
-        qsizetype found = view.indexOf(name);
-        if (found < 0)
-            continue;
-        ShrinkingWriter next(view.size());
-        qsizetype from = 0;
-        while (found >= 0) {
-            next.append(view.sliced(from, found - from));
-            next.append(QChar(replacement));
-            from = found + name.size();
-            found = view.indexOf(name, from);
+    // One pass that gives what seven passes in this order give ("&amp;lt;" becomes "<"): no
+    // replacement makes a new '&' but "&amp;", and what follows that one can complete only an entity
+    // after "&amp;" in the order, as the passes before it are done.
+    struct Entity
+    {
+        QStringView name;
+        char16_t replacement;
+    };
+    static constexpr std::array<Entity, 2> beforeAmpersand{{{u"&nbsp;", u' '}, {u"&#160;", u' '}}};
+    static constexpr std::array<Entity, 4> afterAmpersand{
+        {{u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&#39;", u'\''}}};
+    static constexpr QStringView ampersand = u"&amp;";
+
+    const QStringView view(text);
+    if (!view.contains(u'&'))
+        return text;
+    // The length of the entity at `at` among `table`, 0 when none; `skip` leading characters of each
+    // name are taken as matched.
+    const auto match = [&view](const auto &table, qsizetype at, qsizetype skip, char16_t *replacement) {
+        for (const Entity &entity : table) {
+            const QStringView rest = entity.name.sliced(skip);
+            if (view.sliced(at).startsWith(rest)) {
+                *replacement = entity.replacement;
+                return rest.size();
+            }
         }
-        next.append(view.sliced(from));
-        out = next.finish();
+        return qsizetype(0);
+    };
+    ShrinkingWriter out(view.size());
+    qsizetype i = out.appendUntil(view, 0, u'&');
+    while (i < view.size()) {
+        char16_t replacement = 0;
+        qsizetype length = match(beforeAmpersand, i, 0, &replacement);
+        if (length == 0)
+            length = match(afterAmpersand, i, 0, &replacement);
+        if (length == 0 && view.sliced(i).startsWith(ampersand)) {
+            // The '&' it makes starts the rest again, for the entities after it only.
+            const qsizetype rest = match(afterAmpersand, i + ampersand.size(), 1, &replacement);
+            length = ampersand.size() + rest;
+            if (rest == 0)
+                replacement = u'&';
+        }
+        if (length == 0) {
+            replacement = u'&';
+            length = 1;
+        }
+        out.append(QChar(replacement));
+        i = out.appendUntil(view, i + length, u'&');
     }
-    return out;
+    return out.finish();
 }
 
-QString MessageBodyFormatter::replaceSpecialSpaces(QStringView text)
+QString MessageBodyFormatter::replaceSpecialSpaces(const QString &text)
 {
+    // Rare in mail: two quick searches spare the copy.
+    if (!text.contains(QChar(0x00A0)) && !text.contains(QChar(0x200B)))
+        return text;
     ShrinkingWriter out(text.size());
     for (const QChar c : text) {
         if (c == QChar(0x00A0))
@@ -282,7 +326,7 @@ QString MessageBodyFormatter::replaceSpecialSpaces(QStringView text)
     return out.finish();
 }
 
-QString MessageBodyFormatter::collapseSpaces(QStringView text)
+QString MessageBodyFormatter::tidySpaces(QStringView text)
 {
     const auto isRunCharacter = [](QChar c) {
         return c == u' ' || c == u'\t' || c == u'\f' || c == QChar(0x0B);
@@ -290,57 +334,28 @@ QString MessageBodyFormatter::collapseSpaces(QStringView text)
     ShrinkingWriter out(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        if (isRunCharacter(text[i])) {
-            while (i < text.size() && isRunCharacter(text[i]))
-                ++i;
-            out.append(u' ');
+        const QChar c = text[i];
+        if (isRunCharacter(c)) {
+            qsizetype end = i;
+            while (end < text.size() && isRunCharacter(text[end]))
+                ++end;
+            // The space a run becomes goes when a line break follows it.
+            if (end == text.size() || text[end] != u'\n')
+                out.append(u' ');
+            i = end;
+        } else if (c == u'\n') {
+            // Line breaks with only runs between them: the runs go, and three or more breaks become two.
+            qsizetype breaks = 0;
+            qsizetype end = i;
+            while (end < text.size() && (text[end] == u'\n' || isRunCharacter(text[end]))) {
+                if (text[end] == u'\n')
+                    ++breaks;
+                ++end;
+            }
+            out.append(breaks >= 2 ? QStringView(u"\n\n") : QStringView(u"\n"));
+            i = end;
         } else {
-            out.append(text[i]);
-            ++i;
-        }
-    }
-    return out.finish();
-}
-
-QString MessageBodyFormatter::tidyLineEdges(QStringView text)
-{
-    ShrinkingWriter out(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype j = i;
-        while (j < text.size() && text[j] == u' ')
-            ++j;
-        if (j < text.size() && text[j] == u'\n') {
-            ++j;
-            while (j < text.size() && text[j] == u' ')
-                ++j;
-            out.append(u'\n');
-            i = j;
-        } else if (j > i) {
-            out.append(text.sliced(i, j - i));
-            i = j;
-        } else {
-            out.append(text[i]);
-            ++i;
-        }
-    }
-    return out.finish();
-}
-
-QString MessageBodyFormatter::limitBlankLines(QStringView text)
-{
-    ShrinkingWriter out(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i] == u'\n') {
-            qsizetype j = i;
-            while (j < text.size() && text[j] == u'\n')
-                ++j;
-            const qsizetype run = j - i;
-            out.append(run >= 3 ? QStringView(u"\n\n") : text.sliced(i, run));
-            i = j;
-        } else {
-            out.append(text[i]);
+            out.append(c);
             ++i;
         }
     }
@@ -377,8 +392,6 @@ QString MessageBodyFormatter::normalize(const QString &text)
     out = replaceOtherTags(out);
     out = decodeEntities(out);
     out = replaceSpecialSpaces(out);
-    out = collapseSpaces(out);
-    out = tidyLineEdges(out);
-    out = limitBlankLines(out);
+    out = tidySpaces(out);
     return trimLines(out);
 }

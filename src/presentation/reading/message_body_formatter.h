@@ -19,14 +19,13 @@ public:
     static QStringView trimmed(QStringView text);
 
     // The single steps, in order, exposed so that each can be compared with its pattern form.
-    static QString unifyLineEnds(QStringView text);        // CR LF, then lone CR, to LF
-    static QString replaceLineBreakTags(QStringView text); // <br\s*/?> (any case) to LF
-    static QString replaceBlockTags(QStringView text);     // </?(p|div|...|h[1-6])[^>]*> (any case) to LF
-    static QString replaceOtherTags(QStringView text);     // <[^>]+> to a space
-    static QString decodeEntities(const QString &text);    // the seven entities, in table order
-    static QString replaceSpecialSpaces(QStringView text); // U+00A0 to a space, U+200B removed
-    static QString collapseSpaces(QStringView text);       // [ \t\f\v]+ to one space
-    static QString tidyLineEdges(QStringView text);        // " *\n *" to LF
-    static QString limitBlankLines(QStringView text);      // \n{3,} to two LF
-    static QString trimLines(QStringView text);            // trim each line, then the whole
+    static QString unifyLineEnds(QStringView text);           // CR LF, then lone CR, to LF
+    static QString replaceLineBreakTags(QStringView text);    // <br\s*/?> (any case) to LF
+    static QString replaceBlockTags(QStringView text);        // </?(p|div|...|h[1-6])[^>]*> (any case) to LF
+    static QString replaceOtherTags(QStringView text);        // <[^>]+> to a space
+    static QString decodeEntities(const QString &text);       // the seven entities, in table order
+    static QString replaceSpecialSpaces(const QString &text); // U+00A0 to a space, U+200B removed
+    // Three patterns in one pass: [ \t\f\v]+ to one space, then " *\n *" to LF, then \n{3,} to two LF.
+    static QString tidySpaces(QStringView text);
+    static QString trimLines(QStringView text); // trim each line, then the whole
 };

@@ -76,20 +76,22 @@ QList<MessageBodySegment> MessageBodySegment::parse(const QString &text)
 
 bool MessageBodySegment::isImageUrl(const QString &address)
 {
-    static const std::array<QString, 5> suffixes{QStringLiteral(".png"), QStringLiteral(".jpg"),
-                                                 QStringLiteral(".jpeg"), QStringLiteral(".gif"),
-                                                 QStringLiteral(".webp")};
+    static constexpr std::array<QStringView, 5> suffixes{u".png", u".jpg", u".jpeg", u".gif", u".webp"};
     // The path is part of the address: without a suffix or an escape anywhere, it cannot end in one.
-    const QString lower = address.toLower();
-    const bool anySuffix = std::any_of(suffixes.begin(), suffixes.end(),
-                                       [&](const QString &suffix) { return lower.contains(suffix); });
-    if (!anySuffix && !lower.contains(u'%'))
+    // (Checked in place: most addresses in a long body are no pictures.)
+    const QStringView view(address);
+    const auto suffixAt = [&view](qsizetype dot) {
+        return std::any_of(suffixes.begin(), suffixes.end(), [&](QStringView suffix) {
+            return view.sliced(dot).startsWith(suffix, Qt::CaseInsensitive);
+        });
+    };
+    bool anySuffix = false;
+    for (qsizetype dot = view.indexOf(u'.'); dot >= 0 && !anySuffix; dot = view.indexOf(u'.', dot + 1))
+        anySuffix = suffixAt(dot);
+    if (!anySuffix && !view.contains(u'%'))
         return false;
     const QUrl url(address, QUrl::TolerantMode);
-    const QString path = (url.isValid() ? url.path(QUrl::FullyEncoded) : address).toLower();
-    for (const QString &suffix : suffixes) {
-        if (path.endsWith(suffix))
-            return true;
-    }
-    return false;
+    const QString path = url.isValid() ? url.path(QUrl::FullyEncoded) : address;
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&path](QStringView suffix) { return path.endsWith(suffix, Qt::CaseInsensitive); });
 }
