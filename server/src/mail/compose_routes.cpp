@@ -70,13 +70,13 @@ std::int64_t readAccountId(const nlohmann::json &body)
 }
 
 // Decodes the "attachments" list into files under the data dir (removed again if the request fails).
-std::vector<StoredFile> storeAttachments(const JsonFields &fields, ServerContext &server,
+std::vector<AttachmentFile> storeAttachments(const JsonFields &fields, ServerContext &server,
                                          PendingFiles &pending)
 {
     const nlohmann::json &list = fields.array("attachments");
     if (list.size() > maxAttachments)
         throw HttpError::badRequest("A message can carry at most 50 attachments.");
-    std::vector<StoredFile> files;
+    std::vector<AttachmentFile> files;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string context = "attachments[" + std::to_string(i) + "]";
         const JsonFields item(list[i], context);
@@ -120,7 +120,7 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
         // The sender's copy of the attachments counts against the sender's storage, checked where it is
         // written so that requests side by side cannot pass it together.
         std::int64_t attached = 0;
-        for (const StoredFile &file : outgoing.message.attachments)
+        for (const AttachmentFile &file : outgoing.message.attachments)
             attached += file.size;
         if (attached > 0 && attached > storageUsageOf(writer, outgoing.message.userId).remainingBytes())
             throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "

@@ -24,7 +24,7 @@ std::int64_t insertMessage(Connection &writer, const NewMessage &message)
                message.receivedAt ? message.receivedAt : now, message.read, message.origin, now)
         .run();
     const std::int64_t id = writer.lastInsertId();
-    for (const StoredFile &file : message.attachments) {
+    for (const AttachmentFile &file : message.attachments) {
         writer
             .query(
                 "INSERT INTO attachments (message_id, user_id, file_name, content_type, size, storage_name, "
@@ -88,7 +88,7 @@ std::vector<std::int64_t> deliverLocally(Connection &writer, ServerContext &serv
         copy.folder = "inbox";
         copy.read = false;
         copy.origin = "delivery";
-        for (StoredFile &file : copy.attachments) {
+        for (AttachmentFile &file : copy.attachments) {
             file.storageName = duplicateAttachmentFile(server.dataDir(), file.storageName);
             files.add(file.storageName);
         }

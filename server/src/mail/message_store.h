@@ -11,7 +11,7 @@ namespace roruvidor::server {
 class Connection;
 struct ServerContext;
 
-struct StoredFile
+struct AttachmentFile
 {
     std::string fileName;
     std::string contentType;
@@ -34,7 +34,7 @@ struct NewMessage
     std::int64_t receivedAt = 0;
     bool read = false;
     std::string origin = "compose";
-    std::vector<StoredFile> attachments;
+    std::vector<AttachmentFile> attachments;
 };
 
 // Inserts the message and its attachment rows inside the caller's transaction; returns its id.
