@@ -1,13 +1,15 @@
 // The message body formatter and segmenter on any body. Invariants: the formatted text holds no tag (when
-// no entity could have made one), no carriage return, no run of three line breaks and no white space at
-// its ends; the pieces put back together give the formatted text; only http and https addresses become
-// links; and for inputs of a few KB both equal the pattern form of the same rules, which they replace.
+// no entity could have made one), no carriage return, no run of three line breaks (unless a line of other
+// white space made it) and no white space at its ends; the pieces put back together give the formatted
+// text; only http and https addresses become links; and for inputs of a few KB both equal the pattern
+// form of the same rules, which they replace.
 #include "body_pattern_reference.h"
 #include "fuzz_check.h"
 #include "message_body_formatter.h"
 #include "message_body_segment.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -32,7 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!text.contains(tag));
     }
     FUZZ_CHECK(!text.contains(u'\r'));
-    FUZZ_CHECK(!text.contains(QStringLiteral("\n\n\n")));
+    // Lines are trimmed last, of the wider white-space set: a line of only such white space (U+2003, say)
+    // between blank lines leaves three breaks, as the pattern form does too.
+    const bool onlyCollapsibleSpace = std::none_of(body.cbegin(), body.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() != 0xA0 && MessageBodyFormatter::isWhiteSpace(c.unicode());
+    });
+    if (onlyCollapsibleSpace)
+        FUZZ_CHECK(!text.contains(QStringLiteral("\n\n\n")));
     FUZZ_CHECK(MessageBodyFormatter::trimmed(text).size() == text.size());
 
     const QList<MessageBodySegment> segments = MessageBodySegment::parse(text);

@@ -2,7 +2,6 @@
 
 #include "address_list.h"
 #include "credential_store_error.h"
-#include "keychain_credential_store.h"
 #include "mailbox_snapshot_codec.h"
 #include "preferences_codec.h"
 #include "preferences_store_error.h"
@@ -42,11 +41,6 @@ QByteArray readFile(const QString &path)
 }
 
 } // namespace
-
-KeyValueAppPreferencesStore::KeyValueAppPreferencesStore()
-    : KeyValueAppPreferencesStore(std::make_unique<KeychainCredentialStore>(), defaultSettingsFilePath(),
-                                  defaultDataFolder())
-{}
 
 KeyValueAppPreferencesStore::KeyValueAppPreferencesStore(std::unique_ptr<CredentialStore> credentials,
                                                          QString settingsFilePath, QString dataFolder)
