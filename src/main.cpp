@@ -65,7 +65,13 @@ int main(int argc, char *argv[])
                                  &store);
     SystemBrowserAppLinkLauncher linkLauncher;
     QuickFilePicker filePicker;
-    AppServices services({apiClient, store, linkLauncher, filePicker});
+    AppServices services(
+        {apiClient,
+         store,
+         linkLauncher,
+         filePicker,
+         {},
+         BackendTrust(QStringLiteral(RORUVIDOR_BACKEND_HOST), QStringLiteral(RORUVIDOR_BACKEND_CA))});
     if (commandLine.mailto)
         services.composer().requestCompose(*commandLine.mailto);
 

@@ -54,22 +54,10 @@ ApiTransport::ApiTransport(const QString &backendHost, const QString &extraCaCer
                            ApiTransportOptions options)
     : m_baseUrl(u"https://"_s + backendHost + u"/api/v1"_s, QUrl::StrictMode)
     , m_options(options)
-{
-    if (!extraCaCertificatePath.isEmpty()) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraCaCertificatePath, QSsl::Pem);
-        if (!extra.isEmpty())
-            m_backendCaCertificates = QSslConfiguration::systemCaCertificates() + extra;
-    }
-}
+    , m_trust(backendHost, extraCaCertificatePath)
+{}
 
 ApiTransport::~ApiTransport() = default;
-
-bool ApiTransport::isBackendHost(const QUrl &url) const
-{
-    return url.scheme() == m_baseUrl.scheme() &&
-           url.host().compare(m_baseUrl.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(443) == m_baseUrl.port(443);
-}
 
 QNetworkRequest ApiTransport::networkRequest(const QUrl &url, const ApiRequest &request) const
 {
@@ -81,10 +69,8 @@ QNetworkRequest ApiTransport::networkRequest(const QUrl &url, const ApiRequest &
     if (request.method == HttpMethod::Post && request.uploadFilePath.isEmpty())
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     networkRequest.setTransferTimeout(int(request.receiveTimeout.value_or(m_options.receiveTimeout).count()));
-    if (!m_backendCaCertificates.isEmpty() && isBackendHost(url)) {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setCaCertificates(m_backendCaCertificates);
-        networkRequest.setSslConfiguration(ssl);
+    if (const std::optional<QSslConfiguration> ssl = m_trust.sslConfigurationFor(url)) {
+        networkRequest.setSslConfiguration(*ssl);
         // The extra CA must not vouch for any other host a redirect could lead to.
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                     QNetworkRequest::SameOriginRedirectPolicy);

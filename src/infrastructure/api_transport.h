@@ -1,11 +1,10 @@
 #pragma once
 
 #include "infrastructure/api_request.h"
+#include "infrastructure/backend_trust.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
 #include <QNetworkAccessManager>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -51,7 +50,6 @@ public:
 
 private:
     QNetworkRequest networkRequest(const QUrl &url, const ApiRequest &request) const;
-    bool isBackendHost(const QUrl &url) const;
     QNetworkReply *dispatch(const QNetworkRequest &networkRequest, const ApiRequest &request,
                             std::unique_ptr<QHttpMultiPart> form);
     void armConnectTimeout(QNetworkReply *reply, const std::shared_ptr<bool> &timedOut) const;
@@ -65,6 +63,6 @@ private:
     QUrl m_baseUrl;
     ApiTransportOptions m_options;
     // System CAs plus the extra one; empty when no extra CA is configured.
-    QList<QSslCertificate> m_backendCaCertificates;
+    BackendTrust m_trust;
     QNetworkAccessManager m_network;
 };

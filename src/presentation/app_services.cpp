@@ -27,6 +27,7 @@ AppServices::AppServices(AppDependencies dependencies, QObject *parent)
     , m_mailbox(std::make_unique<MailboxBackend>(m_context))
     , m_composer(std::make_unique<ComposerBackend>(m_context))
     , m_reader(std::make_unique<ReaderBackend>(m_context))
+    , m_imageNetwork(m_platform.pictureTrust)
     , m_settings(std::make_unique<SettingsBackend>(m_context))
     , m_admin(std::make_unique<AdminBackend>(m_context))
 {

@@ -35,6 +35,8 @@ struct AppDependencies
     FilePicker &files;
     // Delays of the controller (polling, the re-fetch of a pending analysis); a real timer when empty.
     MailControllerState::SleepFunction sleep = {};
+    // The backend's trust rule, for pictures in bodies that live on the backend.
+    BackendTrust pictureTrust = {};
 };
 
 // The one object graph of the app: the controller, the router, the languages and every screen's

@@ -12,10 +12,11 @@ constexpr int maximumRedirects = 5;
 
 RemoteImageNetworkAccessManager::RemoteImageNetworkAccessManager(QObject *parent,
                                                                  std::chrono::milliseconds timeLimit,
-                                                                 qint64 sizeLimit)
+                                                                 qint64 sizeLimit, BackendTrust trust)
     : QNetworkAccessManager(parent)
     , m_timeLimit(timeLimit)
     , m_sizeLimit(sizeLimit)
+    , m_trust(std::move(trust))
 {
     // Nothing is cached on disk and no cookie jar is consulted (see createRequest).
     setCache(nullptr);
@@ -45,12 +46,15 @@ QNetworkReply *RemoteImageNetworkAccessManager::createRequest(Operation operatio
     // A page cannot add a referrer or credentials through QML; headers come from here only.
     safe.setRawHeader("Referer", QByteArray());
     safe.setRawHeader("Cookie", QByteArray());
+    const std::optional<QSslConfiguration> ssl = m_trust.sslConfigurationFor(request.url());
+    if (ssl)
+        safe.setSslConfiguration(*ssl);
     QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, safe, outgoingData);
-    guard(reply);
+    guard(reply, ssl.has_value());
     return reply;
 }
 
-void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply) const
+void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply, bool underBackendTrust) const
 {
     // Timer and connections belong to the reply, so they end with it.
     auto *timer = new QTimer(reply);
@@ -58,12 +62,14 @@ void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply) const
     QObject::connect(timer, &QTimer::timeout, reply, &QNetworkReply::abort);
     timer->start(m_timeLimit);
 
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        if (isAllowedScheme(target))
-            Q_EMIT reply->redirectAllowed();
-        else
-            reply->abort();
-    });
+    // The extra CA must not vouch for a host a redirect leads to.
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [this, reply, underBackendTrust](const QUrl &target) {
+                         if (isAllowedScheme(target) && (!underBackendTrust || m_trust.covers(target)))
+                             Q_EMIT reply->redirectAllowed();
+                         else
+                             reply->abort();
+                     });
     const qint64 limit = m_sizeLimit;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -82,7 +88,13 @@ void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply) const
     });
 }
 
+RemoteImageNetworkAccessManagerFactory::RemoteImageNetworkAccessManagerFactory(BackendTrust trust)
+    : m_trust(std::move(trust))
+{}
+
 QNetworkAccessManager *RemoteImageNetworkAccessManagerFactory::create(QObject *parent)
 {
-    return new RemoteImageNetworkAccessManager(parent);
+    // Called on the engine's loader threads: the rule is only read.
+    return new RemoteImageNetworkAccessManager(parent, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                               RemoteImageNetworkAccessManager::defaultSizeLimit, m_trust);
 }

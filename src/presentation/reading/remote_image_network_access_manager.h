@@ -1,5 +1,7 @@
 #pragma once
 
+#include "infrastructure/backend_trust.h"
+
 #include <QNetworkAccessManager>
 #include <QQmlNetworkAccessManagerFactory>
 #include <chrono>
@@ -7,7 +9,8 @@
 // The network access of remote pictures in message bodies (the only remote resources the views load):
 // http and https only, no cookies sent or kept, redirects only to http or https and at most 5 of them,
 // a time limit for the whole fetch and a size limit for the picture. A fetch that breaks a rule ends in
-// an error, which the image block shows as its failed placeholder.
+// an error, which the image block shows as its failed placeholder. Pictures on the backend itself are
+// fetched under the backend's trust rule; such a fetch follows no redirect away from the backend.
 class RemoteImageNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
 
     explicit RemoteImageNetworkAccessManager(QObject *parent = nullptr,
                                              std::chrono::milliseconds timeLimit = defaultTimeLimit,
-                                             qint64 sizeLimit = defaultSizeLimit);
+                                             qint64 sizeLimit = defaultSizeLimit, BackendTrust trust = {});
 
     static bool isAllowedScheme(const QUrl &url);
 
@@ -27,15 +30,20 @@ protected:
                                  QIODevice *outgoingData) override;
 
 private:
-    void guard(QNetworkReply *reply) const;
+    void guard(QNetworkReply *reply, bool underBackendTrust) const;
 
     std::chrono::milliseconds m_timeLimit;
     qint64 m_sizeLimit;
+    BackendTrust m_trust;
 };
 
 // Gives the QML engine a RemoteImageNetworkAccessManager for every network access it makes.
 class RemoteImageNetworkAccessManagerFactory : public QQmlNetworkAccessManagerFactory
 {
 public:
+    explicit RemoteImageNetworkAccessManagerFactory(BackendTrust trust = {});
     QNetworkAccessManager *create(QObject *parent) override;
+
+private:
+    const BackendTrust m_trust;
 };

@@ -1,10 +1,13 @@
+#include "loopback_https_server.h"
 #include "remote_image_network_access_manager.h"
+#include "test_certificates.h"
 
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -65,7 +68,7 @@ QNetworkReply::NetworkError fetch(QNetworkAccessManager &manager, const QUrl &ur
     QSignalSpy finished(reply.get(), &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(3000))
         return QNetworkReply::UnknownNetworkError;
-    if (body)
+    if (body && reply->isOpen())
         *body = reply->readAll();
     return reply->error();
 }
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void abortsPastTheSizeLimit_data();
     void abortsPastTheSizeLimit();
     void abortsPastTheTimeLimit();
+    void trustsTheBackendsCaForTheBackendOnly();
 };
 
 void TestRemoteImageNetwork::fetchesAPicture()
@@ -176,6 +180,53 @@ void TestRemoteImageNetwork::abortsPastTheTimeLimit()
     TinyHttpServer server([](const QByteArray &) { return QByteArray(); });
     RemoteImageNetworkAccessManager manager(nullptr, std::chrono::milliseconds(200));
     QCOMPARE(fetch(manager, server.url(u"/slow.png"_s)), QNetworkReply::OperationCanceledError);
+}
+
+void TestRemoteImageNetwork::trustsTheBackendsCaForTheBackendOnly()
+{
+    // The backend's certificate comes from a CA no system trusts, as the reference server's does.
+    QTemporaryDir folder;
+    QString error;
+    const std::optional<TestCertificates> certificates =
+        TestCertificates::generate(folder.path(), u"backend"_s, &error);
+    QVERIFY2(certificates, qPrintable(error));
+    LoopbackHttpsServer server(certificates->serverConfiguration());
+    QVERIFY(server.listen());
+    server.setHandler([&server](const RecordedRequest &request) {
+        if (request.path == "/away.png") {
+            // The same server under another name its certificate also holds: no longer the backend.
+            CannedResponse moved = CannedResponse::empty(302);
+            moved.headers.append(
+                {"Location", "https://localhost:" + QByteArray::number(server.port()) + "/a.png"});
+            return moved;
+        }
+        return CannedResponse::raw(200, "PNG", "image/png");
+    });
+    const QUrl picture(u"https://%1/a.png"_s.arg(server.hostAndPort()));
+    const QUrl redirected(u"https://%1/away.png"_s.arg(server.hostAndPort()));
+
+    RemoteImageNetworkAccessManager untrusted;
+    QCOMPARE(fetch(untrusted, picture), QNetworkReply::SslHandshakeFailedError);
+
+    const auto managerFor = [&](const QString &backendHost) {
+        return std::make_unique<RemoteImageNetworkAccessManager>(
+            nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+            RemoteImageNetworkAccessManager::defaultSizeLimit,
+            BackendTrust(backendHost, certificates->caCertificatePath));
+    };
+    const auto trusted = managerFor(server.hostAndPort());
+    QByteArray body;
+    QCOMPARE(fetch(*trusted, picture, &body), QNetworkReply::NoError);
+    QCOMPARE(body, "PNG");
+    // A redirect would carry the extra CA to another host: it is not followed.
+    body.clear();
+    QCOMPARE(fetch(*trusted, redirected, &body), QNetworkReply::OperationCanceledError);
+    QVERIFY(body.isEmpty());
+    QCOMPARE(server.requests("GET", "/a.png").size(), 1);
+
+    // A backend elsewhere: its CA vouches for nothing here.
+    const auto elsewhere = managerFor(u"127.0.0.1:1"_s);
+    QCOMPARE(fetch(*elsewhere, picture), QNetworkReply::SslHandshakeFailedError);
 }
 
 QTEST_GUILESS_MAIN(TestRemoteImageNetwork)

@@ -5,7 +5,7 @@ roruvidor_add_test(test_message_body SOURCES presentation/reading/test_message_b
 roruvidor_add_test(test_reading_rules SOURCES presentation/reading/test_reading_rules.cpp
     LIBS roruvidor_presentation)
 roruvidor_add_test(test_remote_image_network SOURCES presentation/reading/test_remote_image_network.cpp
-    LIBS roruvidor_presentation)
+    LIBS roruvidor_presentation roruvidor_api_test_support)
 roruvidor_add_test(test_mail_detail_view SOURCES presentation/reading/test_mail_detail_view.cpp
     LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
 # Pictures of the reading pane to look at (not a test): reading_screenshots <output folder>.
