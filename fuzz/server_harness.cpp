@@ -1,10 +1,6 @@
 #include "server_harness.h"
 
-#include "app/route_groups.h"
 #include "db/connection.h"
-#include "storage/stored_files.h"
-#include "util/clock.h"
-#include "util/secure_random.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -14,21 +10,25 @@ namespace roruvidor::server::fuzzing {
 
 namespace {
 
-std::filesystem::path makeDataDir()
+ServerOptions harnessOptions()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "roruvidor-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
-    const std::filesystem::path dir = pattern;
-    for (const char *sub : {"attachments", "storage", "inbox-drop"})
-        std::filesystem::create_directories(dir / sub);
-    return dir;
+    ServerOptions options;
+    options.dataDir = pattern;
+    options.rateLimitPerMinute = 0;
+    options.hashingSlots = 1;
+    // Nothing is analysed behind the fuzzer's back: the analysis queue never comes due.
+    options.analysisDelay = std::chrono::hours(24);
+    return options;
 }
 
 nlohmann::json json(const httplib::Response &response)
 {
     if (response.status < 200 || response.status >= 300)
-        throw std::runtime_error("harness set-up failed: " + std::to_string(response.status) + " " + response.body);
+        throw std::runtime_error("harness set-up failed: " + std::to_string(response.status) + " " +
+                                 response.body);
     return nlohmann::json::parse(response.body);
 }
 
@@ -41,53 +41,36 @@ ServerHarness &ServerHarness::instance()
 }
 
 ServerHarness::ServerHarness()
+    : m_core(harnessOptions())
 {
-    ensureSodium();
-    m_options.dataDir = makeDataDir();
-    m_options.rateLimitPerMinute = 0;
-    // Nothing is analysed behind the fuzzer's back: the analysis queue never comes due.
-    m_options.analysisDelay = std::chrono::hours(24);
-    m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
-    // As the server does at start-up: the key its public download links are made with.
-    secureStoredLinks(*m_database, m_options.dataDir);
-    m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
-    m_rateLimiter = std::make_unique<RateLimiter>(0);
-    m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
-    m_signInThrottle = std::make_unique<SignInThrottle>();
-    m_hashingSlots = std::make_unique<HashingSlots>(1);
-    m_context = std::make_unique<ServerContext>(ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter,
-                                                              *m_analysisQueue, *m_signInThrottle,
-                                                              *m_hashingSlots, nowMillis()});
-    registerAllRoutes(m_router, *m_context);
-    m_dispatcher = std::make_unique<ApiDispatcher>(m_router, *m_context);
-
     // Two users through the real routes; the second made an administrator as the operator would.
     for (const char *email : {"fuzz@example.test", "admin@example.test"}) {
         const nlohmann::json session = json(answer(
             HttpMethod::Post, "/api/v1/auth/login",
-            nlohmann::json{{"email", email}, {"password", "correct horse battery"}, {"name", "Fuzz"}}.dump(), {}));
+            nlohmann::json{{"email", email}, {"password", "correct horse battery"}, {"name", "Fuzz"}}.dump(),
+            {}));
         const std::string token = session.at("accessToken");
-        const nlohmann::json account =
-            json(answer(HttpMethod::Post, "/api/v1/mail-accounts",
-                        nlohmann::json{{"email", email}, {"username", email}, {"password", "x"}}.dump(), token));
+        const nlohmann::json account = json(
+            answer(HttpMethod::Post, "/api/v1/mail-accounts",
+                   nlohmann::json{{"email", email}, {"username", email}, {"password", "x"}}.dump(), token));
         m_knownIds.push_back(account.at("id"));
         (m_userToken.empty() ? m_userToken : m_adminToken) = token;
     }
-    m_database->write([](Connection &writer) {
+    m_core.database().write([](Connection &writer) {
         writer.query("UPDATE users SET is_admin = 1 WHERE email = 'admin@example.test'").run();
     });
-    m_userId = m_tokens->authenticate(m_userToken)->id;
-    m_adminId = m_tokens->authenticate(m_adminToken)->id;
-    const nlohmann::json sent =
-        json(answer(HttpMethod::Post, "/api/v1/mail/send",
-                    nlohmann::json{{"accountId", m_knownIds.front()},
-                                   {"to", "admin@example.test"},
-                                   {"subject", "Invoice"},
-                                   {"body", "<p>Pay at <a href=\"http://203.0.113.5/\">paypal.com</a></p>"},
-                                   {"attachments",
-                                    {{{"fileName", "a.txt"}, {"contentType", "text/plain"}, {"base64Content", "aGk="}}}}}
-                        .dump(),
-                    m_userToken));
+    m_userId = m_core.tokens().authenticate(m_userToken)->id;
+    m_adminId = m_core.tokens().authenticate(m_adminToken)->id;
+    const nlohmann::json sent = json(answer(
+        HttpMethod::Post, "/api/v1/mail/send",
+        nlohmann::json{{"accountId", m_knownIds.front()},
+                       {"to", "admin@example.test"},
+                       {"subject", "Invoice"},
+                       {"body", "<p>Pay at <a href=\"http://203.0.113.5/\">paypal.com</a></p>"},
+                       {"attachments",
+                        {{{"fileName", "a.txt"}, {"contentType", "text/plain"}, {"base64Content", "aGk="}}}}}
+            .dump(),
+        m_userToken));
     m_knownIds.push_back(sent.at("id"));
     m_knownIds.push_back(sent.at("attachments").at(0).at("id"));
     m_knownIds.push_back(std::to_string(m_userId));
@@ -100,7 +83,7 @@ ServerHarness::~ServerHarness()
         m_httpThread.join();
     }
     std::error_code ignored;
-    std::filesystem::remove_all(m_options.dataDir, ignored);
+    std::filesystem::remove_all(m_core.options().dataDir, ignored);
 }
 
 httplib::Response ServerHarness::answer(HttpMethod method, const std::string &target, const std::string &body,
@@ -123,7 +106,7 @@ httplib::Response ServerHarness::answer(HttpMethod method, const std::string &ta
     }
     request.body = body;
     httplib::Response response;
-    m_dispatcher->dispatch(method, request, response, nullptr);
+    m_core.dispatcher().dispatch(method, request, response, nullptr);
     return response;
 }
 
@@ -133,7 +116,7 @@ int ServerHarness::httpPort()
         return m_httpPort;
     m_http = std::make_unique<httplib::Server>();
     m_http->set_payload_max_length(std::size_t{2} * 1024 * 1024 * 1024);
-    m_dispatcher->install(*m_http);
+    m_core.dispatcher().install(*m_http);
     m_httpPort = m_http->bind_to_any_port("127.0.0.1");
     if (m_httpPort <= 0)
         throw std::runtime_error("the harness cannot listen on loopback");
@@ -145,19 +128,20 @@ int ServerHarness::httpPort()
 
 std::string ServerHarness::freshToken(std::int64_t userId)
 {
-    return m_database->write([&](Connection &writer) { return m_tokens->startSession(writer, userId).accessToken; });
+    return m_core.database().write(
+        [&](Connection &writer) { return m_core.tokens().startSession(writer, userId).accessToken; });
 }
 
 const std::string &ServerHarness::userToken()
 {
-    if (!m_tokens->authenticate(m_userToken))
+    if (!m_core.tokens().authenticate(m_userToken))
         m_userToken = freshToken(m_userId);
     return m_userToken;
 }
 
 const std::string &ServerHarness::adminToken()
 {
-    if (!m_tokens->authenticate(m_adminToken))
+    if (!m_core.tokens().authenticate(m_adminToken))
         m_adminToken = freshToken(m_adminId);
     return m_adminToken;
 }

@@ -1,16 +1,7 @@
-// The whole server: data dir, database, services, routes and the HTTPS listener.
+// The whole server: its core (data dir, database, services, routes) behind the HTTPS listener.
 #pragma once
 
-#include "app/server_context.h"
-#include "app/server_options.h"
-#include "auth/hashing_slots.h"
-#include "auth/sign_in_throttle.h"
-#include "auth/token_service.h"
-#include "db/database.h"
-#include "http/api_dispatcher.h"
-#include "http/rate_limiter.h"
-#include "http/router.h"
-#include "mail/analysis_queue.h"
+#include "app/server_core.h"
 
 #include <functional>
 #include <httplib.h>
@@ -38,20 +29,11 @@ public:
     void run();
     void stop();
 
-    ServerContext &context() { return *m_context; }
-    const Router &router() const { return m_router; }
+    ServerContext &context() { return m_core.context(); }
+    const Router &router() const { return m_core.router(); }
 
 private:
-    ServerOptions m_options;
-    std::unique_ptr<Database> m_database;
-    std::unique_ptr<TokenService> m_tokens;
-    std::unique_ptr<RateLimiter> m_rateLimiter;
-    std::unique_ptr<AnalysisQueue> m_analysisQueue;
-    std::unique_ptr<SignInThrottle> m_signInThrottle;
-    std::unique_ptr<HashingSlots> m_hashingSlots;
-    std::unique_ptr<ServerContext> m_context;
-    Router m_router;
-    std::unique_ptr<ApiDispatcher> m_dispatcher;
+    ServerCore m_core;
     // Before m_http: the server's workers report to it until they stop.
     std::unique_ptr<ConnectionGuard> m_connectionGuard;
     std::unique_ptr<httplib::SSLServer> m_http;

@@ -1,0 +1,57 @@
+#include "app/server_core.h"
+
+#include "app/route_groups.h"
+#include "seed/demo_seed.h"
+#include "storage/stored_files.h"
+#include "util/clock.h"
+#include "util/secure_random.h"
+
+#include <sys/stat.h>
+
+namespace roruvidor::server {
+
+namespace {
+
+void prepareDataDir(const std::filesystem::path &dir)
+{
+    std::filesystem::create_directories(dir);
+    // The database and the users' files are private to the server's account.
+    ::chmod(dir.c_str(), 0700);
+    for (const char *sub : {"attachments", "storage", "inbox-drop"})
+        std::filesystem::create_directories(dir / sub);
+}
+
+} // namespace
+
+ServerCore::ServerCore(ServerOptions options,
+                       const std::function<void(Router &, ServerContext &)> &extraRoutes)
+    : m_options(std::move(options))
+{
+    ensureSodium();
+    m_options.dataDir = std::filesystem::absolute(m_options.dataDir);
+    prepareDataDir(m_options.dataDir);
+    m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
+    // Before the seed, which stores files with share links.
+    secureStoredLinks(*m_database, m_options.dataDir);
+    m_tokens =
+        std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
+    m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
+    m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
+    m_signInThrottle = std::make_unique<SignInThrottle>();
+    m_hashingSlots = std::make_unique<HashingSlots>(
+        m_options.hashingSlots > 0 ? m_options.hashingSlots : HashingSlots::defaultSlots());
+    m_context = std::make_unique<ServerContext>(
+        ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, *m_analysisQueue, *m_signInThrottle,
+                      *m_hashingSlots, nowMillis()});
+    if (m_options.seedDemo)
+        seedDemoData(*m_context);
+    m_analysisQueue->enqueuePendingMessages();
+    registerAllRoutes(m_router, *m_context);
+    if (extraRoutes)
+        extraRoutes(m_router, *m_context);
+    m_dispatcher = std::make_unique<ApiDispatcher>(m_router, *m_context);
+}
+
+ServerCore::~ServerCore() = default;
+
+} // namespace roruvidor::server
