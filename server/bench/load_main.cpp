@@ -97,9 +97,10 @@ int main(int argc, char **argv)
         // The clients have closed their connections; the server's workers wind down.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const bench::ProcessFootprint now = bench::footprintOf(server.pid());
-        std::printf("%-16s server RSS %llu kB, open descriptors %llu\n", when,
+        std::printf("%-16s server RSS %llu kB, open descriptors %llu (%llu of them the database's)\n", when,
                     static_cast<unsigned long long>(now.rssKilobytes),
-                    static_cast<unsigned long long>(now.openDescriptors));
+                    static_cast<unsigned long long>(now.openDescriptors),
+                    static_cast<unsigned long long>(now.databaseDescriptors));
         return now;
     };
     std::printf("%d clients, %d s per run, seed %u\n", clients, seconds, seed);
@@ -131,12 +132,12 @@ int main(int argc, char **argv)
     }
     const bool alive = ::kill(server.pid(), 0) == 0 && last.rssKilobytes > 0;
     std::printf(
-        "from round 1 to round %d: RSS %+.1f %%, descriptors %llu -> %llu, %s\n", rounds,
+        "from round 1 to round %d: RSS %+.1f %%, descriptors but the database's %llu -> %llu, %s\n", rounds,
         100.0 * (static_cast<double>(last.rssKilobytes) / static_cast<double>(afterFirst->rssKilobytes) - 1),
-        static_cast<unsigned long long>(afterFirst->openDescriptors),
-        static_cast<unsigned long long>(last.openDescriptors), alive ? "alive" : "DEAD");
+        static_cast<unsigned long long>(afterFirst->otherDescriptors()),
+        static_cast<unsigned long long>(last.otherDescriptors()), alive ? "alive" : "DEAD");
     const bool grew = last.rssKilobytes * 10 > afterFirst->rssKilobytes * 11 ||
-                      last.openDescriptors * 10 > afterFirst->openDescriptors * 11;
+                      last.otherDescriptors() * 10 > afterFirst->otherDescriptors() * 11;
     server.stop();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);

@@ -51,19 +51,21 @@ public:
         m_http.set_connection_timeout(10);
         m_http.set_read_timeout(30);
         m_http.set_keep_alive(true);
-        const std::string email = "load" + std::to_string(options.seed) + "-" + std::to_string(index) + "@example.test";
-        const auto login = post("/api/v1/auth/login",
-                                {{"email", email}, {"password", "correct horse battery"}, {"name", "Load"}}, {});
+        const std::string email =
+            "load" + std::to_string(options.seed) + "-" + std::to_string(index) + "@example.test";
+        const auto login =
+            post("/api/v1/auth/login",
+                 {{"email", email}, {"password", "correct horse battery"}, {"name", "Load"}}, {});
         m_token = login.at("accessToken").get<std::string>();
-        const auto account = post("/api/v1/mail-accounts",
-                                  {{"email", email}, {"displayName", ""}, {"username", email}, {"password", "x"}},
-                                  m_token);
+        const auto account =
+            post("/api/v1/mail-accounts",
+                 {{"email", email}, {"displayName", ""}, {"username", email}, {"password", "x"}}, m_token);
         m_accountId = account.at("id").get<std::string>();
         m_email = email;
         // A message to read, mark and open.
-        const auto sent = post("/api/v1/mail/send",
-                               {{"accountId", m_accountId}, {"to", email}, {"subject", "Load"}, {"body", "Seed"}},
-                               m_token);
+        const auto sent =
+            post("/api/v1/mail/send",
+                 {{"accountId", m_accountId}, {"to", email}, {"subject", "Load"}, {"body", "Seed"}}, m_token);
         m_messageId = sent.at("id").get<std::string>();
     }
 
@@ -163,11 +165,13 @@ private:
             return {"mark read", "POST", mail + "/read", "{}"};
         case 6:
             return {"save draft", "POST", "/api/v1/mail/drafts",
-                    nlohmann::json{{"accountId", m_accountId}, {"to", m_email}, {"subject", "Draft"}, {"body", "Text"}}
+                    nlohmann::json{
+                        {"accountId", m_accountId}, {"to", m_email}, {"subject", "Draft"}, {"body", "Text"}}
                         .dump()};
         case 7:
             return {"send", "POST", "/api/v1/mail/send",
-                    nlohmann::json{{"accountId", m_accountId}, {"to", m_email}, {"subject", "Load"}, {"body", "Hello"}}
+                    nlohmann::json{
+                        {"accountId", m_accountId}, {"to", m_email}, {"subject", "Load"}, {"body", "Hello"}}
                         .dump()};
         default:
             return {"upload", "POST", "/api/v1/storage/upload", multipart("file", bytes(16 * 1024)),
@@ -181,11 +185,14 @@ private:
         request.malformed = true;
         switch (m_random() % 10) {
         case 0:
-            request = {"invalid JSON", "POST", "/api/v1/mail/send", "{\"accountId\": \"" + m_accountId + "\", \"to\": "};
+            request = {"invalid JSON", "POST", "/api/v1/mail/send",
+                       "{\"accountId\": \"" + m_accountId + "\", \"to\": "};
             break;
         case 1:
-            request = {"wrong field type", "POST", "/api/v1/mail/send",
-                       nlohmann::json{{"accountId", m_accountId}, {"to", 42}, {"subject", {1, 2}}, {"body", nullptr}}.dump()};
+            request = {
+                "wrong field type", "POST", "/api/v1/mail/send",
+                nlohmann::json{{"accountId", m_accountId}, {"to", 42}, {"subject", {1, 2}}, {"body", nullptr}}
+                    .dump()};
             break;
         case 2:
             // Above the 64 KiB that a small route reads.
@@ -193,7 +200,8 @@ private:
                        nlohmann::json{{"padding", std::string(200 * 1024, 'a')}}.dump()};
             break;
         case 3:
-            request = {"JSON that is not an object", "POST", "/api/v1/mail/" + m_messageId + "/read", "[1,2,3]"};
+            request = {"JSON that is not an object", "POST", "/api/v1/mail/" + m_messageId + "/read",
+                       "[1,2,3]"};
             break;
         case 4:
             request = {"bad id", "GET", "/api/v1/mail/not-a-number", {}};
@@ -209,12 +217,14 @@ private:
             request = {"read with a body", "GET", "/api/v1/storage/quota", "{\"x\":1}"};
             break;
         case 8:
-            request = {"upload without a file part", "POST", "/api/v1/storage/upload", multipart("other", bytes(512)),
+            request = {"upload without a file part", "POST", "/api/v1/storage/upload",
+                       multipart("other", bytes(512)),
                        std::string("multipart/form-data; boundary=") + boundary};
             break;
         default:
             request = {"broken multipart", "POST", "/api/v1/storage/upload",
-                       "--" + std::string(boundary) + "\r\nContent-Disposition: form-data; name=\"file\"\r\n" + bytes(2048),
+                       "--" + std::string(boundary) +
+                           "\r\nContent-Disposition: form-data; name=\"file\"\r\n" + bytes(2048),
                        std::string("multipart/form-data; boundary=") + boundary};
             break;
         }
@@ -251,7 +261,8 @@ double LoadResult::latencyQuantile(double q) const
     if (latencies.empty())
         return 0;
     std::vector<double> sorted = latencies;
-    const std::size_t index = std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())));
+    const std::size_t index =
+        std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())));
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(index), sorted.end());
     return sorted[index];
 }
@@ -284,9 +295,14 @@ ProcessFootprint footprintOf(int pid)
             footprint.rssKilobytes = std::stoull(line.substr(6));
     }
     std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(proc / "fd", error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(proc / "fd", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         ++footprint.openDescriptors;
+        std::error_code unreadable;
+        const std::filesystem::path target = std::filesystem::read_symlink(it->path(), unreadable);
+        if (!unreadable && target.filename().string().rfind("roruvidor.db", 0) == 0)
+            ++footprint.databaseDescriptors;
+    }
     return footprint;
 }
 

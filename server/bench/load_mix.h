@@ -51,6 +51,12 @@ struct ProcessFootprint
 {
     std::uint64_t rssKilobytes = 0;
     std::uint64_t openDescriptors = 0;
+    // Those open on the database's files: its pool of reader connections grows (up to one per worker)
+    // when more requests than ever before read at once, and keeps them.
+    std::uint64_t databaseDescriptors = 0;
+
+    // Sockets and every other file: what a leak would add to.
+    std::uint64_t otherDescriptors() const { return openDescriptors - databaseDescriptors; }
 };
 ProcessFootprint footprintOf(int pid);
 

@@ -1,6 +1,7 @@
 // A few seconds of the mixed load of server/bench/load_mix.h against the built server: every good request
 // answered 2xx, every malformed or oversized one 4xx, none unanswered, and the server's memory and open
-// descriptors after the load within 10 % of before. (roruvidor-load runs the same for a minute.)
+// descriptors (but the database's pooled connections) after the load within 10 % of before. (roruvidor-load
+// runs the same for a minute.)
 #include "load_mix.h"
 #include "server_process.h"
 #include "test_server.h"
@@ -55,7 +56,7 @@ TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
     // Connections the load closed leave the server as its workers notice, later on a busy machine; a
     // leaked one never does.
     const auto settled = [&before](const bench::ProcessFootprint &now) {
-        return now.openDescriptors * 10 <= before.openDescriptors * 11;
+        return now.otherDescriptors() * 10 <= before.otherDescriptors() * 11;
     };
     bench::ProcessFootprint after = bench::footprintOf(server.pid());
     for (int waited = 0; waited < 30 && after.rssKilobytes > 0 && (waited < 4 || !settled(after)); ++waited) {
@@ -65,8 +66,10 @@ TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
     ASSERT_GT(after.rssKilobytes, 0U) << "the server is gone";
     EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11)
         << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB";
-    EXPECT_LE(after.openDescriptors * 10, before.openDescriptors * 11)
-        << "descriptors " << before.openDescriptors << " -> " << after.openDescriptors;
+    EXPECT_LE(after.otherDescriptors() * 10, before.otherDescriptors() * 11)
+        << "descriptors other than the database's " << before.otherDescriptors() << " -> "
+        << after.otherDescriptors() << " (all " << before.openDescriptors << " -> " << after.openDescriptors
+        << ")";
     server.stop();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
