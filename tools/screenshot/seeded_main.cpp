@@ -81,8 +81,9 @@ int main(int argc, char *argv[])
     stored.locale = QLocale(options->locale);
     store.preset(stored);
     RoruvIdorApiClient client(server.host(), server.caCertificatePath(), &store);
-    // The body's demo pictures come from this server, whose certificate the dev CA signed: trusted
-    // process-wide here, as the end-to-end tests do (the picture loader itself trusts the system's CAs).
+    // The body's demo pictures come from this server under the name "localhost", while the client talks to
+    // 127.0.0.1: the backend's trust rule does not reach them, so the dev CA is trusted process-wide here,
+    // as the end-to-end tests do.
     QSslConfiguration pictureTrust = QSslConfiguration::defaultConfiguration();
     if (!pictureTrust.addCaCertificates(server.caCertificatePath()))
         return fail(u"cannot read the dev CA "_s + server.caCertificatePath());
