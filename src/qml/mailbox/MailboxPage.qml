@@ -35,9 +35,12 @@ Item {
 
     Component.onCompleted: openRequestedDraft()
 
+    // Built once the page has its size: a page created before its parent is laid out has no width yet,
+    // and choosing by that would build the phone layout only to replace it at once.
     Loader {
         id: layoutLoader
         anchors.fill: parent
+        active: page.width > 0
         sourceComponent: page.layout === MailboxUi.Desktop ? desktop
                        : page.layout === MailboxUi.Tablet ? tablet : phone
     }

@@ -24,10 +24,14 @@ Rectangle {
             Layout.fillHeight: true
             color: RoruvIdorTheme.appDivider
         }
-        SettingsPanel {
-            visible: MailboxBackend.folder === Folder.Settings
+        // Built the first time the settings are opened, then kept: most launches never open them.
+        Loader {
+            readonly property bool shown: MailboxBackend.folder === Folder.Settings
+            active: shown || status === Loader.Ready
+            visible: shown
             Layout.fillWidth: true
             Layout.fillHeight: true
+            sourceComponent: SettingsPanel {}
         }
         MailList {
             visible: MailboxBackend.folder !== Folder.Settings
