@@ -29,6 +29,7 @@
 #include "process_memory.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
+#include "renderer_choice.h"
 #include "task_outcome.h"
 
 #include <QCoro/QCoroTask>
@@ -146,6 +147,7 @@ int prepare(const QString &folder)
 int run(const QString &folder, const QString &route, const RunOptions &options)
 {
     QmlBootstrap::applyApplicationLook();
+    RendererChoice::apply();
 
     // The singletons of main.cpp, in the same order; only the store's folders differ.
     const auto store = makeStore(folder);

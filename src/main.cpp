@@ -8,6 +8,7 @@
 #include "infrastructure/system_browser_app_link_launcher.h"
 #include "qml_bootstrap.h"
 #include "quick_file_picker.h"
+#include "renderer_choice.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     }
 
     QmlBootstrap::applyApplicationLook();
+    RendererChoice::apply();
 
     // The real collaborators, then the object graph over them; all kept for the whole run.
     KeyValueAppPreferencesStore store;

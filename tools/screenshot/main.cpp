@@ -13,6 +13,7 @@
 #include "language_switcher.h"
 #include "login_page_backend.h"
 #include "qml_bootstrap.h"
+#include "renderer_choice.h"
 #include "screenshot_options.h"
 #include "window_shot.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QmlBootstrap::applyApplicationLook();
+    RendererChoice::apply();
 
     QString error;
     const auto options = ScreenshotOptions::parse(QGuiApplication::arguments().mid(1), &error);

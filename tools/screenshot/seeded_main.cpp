@@ -12,6 +12,7 @@
 #include "qml_bootstrap.h"
 #include "quick_items.h"
 #include "reference_server.h"
+#include "renderer_choice.h"
 #include "screenshot_options.h"
 #include "window_shot.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QmlBootstrap::applyApplicationLook();
+    RendererChoice::apply();
 
     QString error;
     const auto options = ScreenshotOptions::parse(QGuiApplication::arguments().mid(1), &error);
