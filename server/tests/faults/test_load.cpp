@@ -64,8 +64,16 @@ TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
         after = bench::footprintOf(server.pid());
     }
     ASSERT_GT(after.rssKilobytes, 0U) << "the server is gone";
-    EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11)
-        << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB";
+    // A reader connection the pool added during the load (two descriptors each) keeps its page cache,
+    // up to SQLite's default of 2,000 KiB: that is the pool working, not a leak.
+    const std::uint64_t addedReaders =
+        after.databaseDescriptors > before.databaseDescriptors
+            ? (after.databaseDescriptors - before.databaseDescriptors + 1) / 2
+            : 0;
+    constexpr std::uint64_t readerCacheKilobytes = 2'000;
+    EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11 + addedReaders * readerCacheKilobytes * 10)
+        << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB, database descriptors "
+        << before.databaseDescriptors << " -> " << after.databaseDescriptors;
     EXPECT_LE(after.otherDescriptors() * 10, before.otherDescriptors() * 11)
         << "descriptors other than the database's " << before.otherDescriptors() << " -> "
         << after.otherDescriptors() << " (all " << before.openDescriptors << " -> " << after.openDescriptors
