@@ -93,6 +93,7 @@ private Q_SLOTS:
     void screenReaderReadsThePageTexts_data();
     void screenReaderReadsThePageTexts();
     void wrongPasswordIsReadOutAsAlert();
+    void softwareRendererDrawsEverySurface();
 
 private:
     QQuickWindow *showLogin(int width = 1280, int height = 1000, const QStringList &remembered = {});
@@ -507,6 +508,23 @@ void TestLoginPage::languageToggleSwitchesTheTexts()
     QVERIFY(visibleTexts(page).contains(u"A calmer inbox with security built in."_s));
 }
 
+// The software renderer, chosen on machines without a GPU, cannot draw the style's shadows (their
+// surfaces vanish with them) and draws its ripples at the window's corner: none is used here.
+void TestLoginPage::softwareRendererDrawsEverySurface()
+{
+    QVERIFY(showLogin());
+    answerProviders();
+    QTRY_VERIFY(item("login-submit-button"));
+    QCOMPARE(misdrawnBySoftware(QuickItems::topItem(m_window)), QString());
+
+    click(item("login-mode-provider"));
+    QTRY_VERIFY(item("login-provider-chooser") && item("login-provider-chooser")->isEnabled());
+    click(item("login-provider-chooser"));
+    QTRY_VERIFY(
+        item("login-provider-chooser")->property("popup").value<QObject *>()->property("opened").toBool());
+    QCOMPARE(misdrawnBySoftware(QuickItems::topItem(m_window)), QString());
+}
+
 void TestLoginPage::providerDialogReturnsTheChoice()
 {
     QVERIFY(showLogin());
@@ -605,8 +623,8 @@ void TestLoginPage::screenReaderNamesEveryControl_data()
 
     QTest::newRow("address") << u"login-email-field"_s << QAccessible::EditableText << u"Email address"_s;
     QTest::newRow("password") << u"login-password-field"_s << QAccessible::EditableText << u"Password"_s;
-    QTest::newRow("show password")
-        << u"login-password-visibility"_s << QAccessible::CheckBox << u"Show password"_s;
+    QTest::newRow("show password") << u"login-password-visibility"_s << QAccessible::CheckBox
+                                   << u"Show password"_s;
     QTest::newRow("sign in") << u"login-submit-button"_s << QAccessible::Button << u"Sign in"_s;
     QTest::newRow("register") << u"login-register-toggle"_s << QAccessible::Button
                               << u"Create an email account"_s;

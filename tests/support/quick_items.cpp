@@ -71,6 +71,23 @@ QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &
     return nullptr;
 }
 
+QString misdrawnBySoftware(QQuickItem *root)
+{
+    const QQuickItem *misdrawn = findItem(root, [](QQuickItem *item) {
+        return item->inherits("QQuickShaderEffect") || item->inherits("QQuickMaterialRipple");
+    });
+    if (misdrawn == nullptr)
+        return {};
+    QString place = QStringLiteral("an unnamed item");
+    for (const QQuickItem *item = misdrawn; item != nullptr; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) {
+            place = item->objectName();
+            break;
+        }
+    }
+    return QString::fromLatin1(misdrawn->metaObject()->className()) + QStringLiteral(" under ") + place;
+}
+
 QStringList visibleTexts(QQuickItem *root)
 {
     QStringList texts;

@@ -21,6 +21,10 @@ QObject *findShownPopup(QQuickWindow *window, const QString &objectName);
 QList<QQuickItem *> findAllVisible(QQuickItem *root, const QString &objectName);
 // Visible or not: the first item that `matches`.
 QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches);
+// The first item under `root` that the software renderer draws wrongly, with the objectName of its
+// nearest named ancestor: a shader effect (not drawn at all) or the style's ripple (drawn at the
+// window's corner). Empty when there is none.
+QString misdrawnBySoftware(QQuickItem *root);
 // The visible texts under `root`, in tree order.
 QStringList visibleTexts(QQuickItem *root);
 // The visible items whose objectName starts with `prefix`, from top to bottom of the scene.

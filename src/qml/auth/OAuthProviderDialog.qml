@@ -6,7 +6,7 @@ import RoruvIdor
 // Picks a provider to connect a further mailbox: one button per provider, each closing the dialog
 // with its provider; Cancel closes it with nothing. The answer arrives as providerChosen(provider or
 // null).
-Dialog {
+AppDialog {
     id: dialog
 
     property var providers: []
@@ -30,12 +30,6 @@ Dialog {
         color: RoruvIdorTheme.scrim
     }
 
-    background: Rectangle {
-        radius: RoruvIdorTheme.dialogRadius
-        color: RoruvIdorTheme.appSurface
-        border.width: 1
-        border.color: RoruvIdorTheme.appDivider
-    }
 
     header: Text {
         topPadding: 24

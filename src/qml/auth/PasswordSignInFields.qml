@@ -49,7 +49,7 @@ ColumnLayout {
         echoMode: LoginPageLogic.passwordEchoMode(fields.passwordShown)
         passwordCharacter: "•"
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-        trailing: ToolButton {
+        trailing: AppToolButton {
             objectName: "login-password-visibility"
             width: 40
             height: 40
@@ -71,7 +71,7 @@ ColumnLayout {
         }
     }
 
-    Button {
+    AppButton {
         id: mainButton
         objectName: "login-submit-button"
         Layout.fillWidth: true
@@ -116,7 +116,7 @@ ColumnLayout {
         }
     }
 
-    Button {
+    AppButton {
         id: registerToggle
         objectName: "login-register-toggle"
         Layout.alignment: Qt.AlignRight

@@ -81,7 +81,7 @@ Card {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        Button {
+        AppButton {
             id: cancelButton
             Layout.alignment: Qt.AlignRight
             flat: true

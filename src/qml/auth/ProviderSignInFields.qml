@@ -69,6 +69,19 @@ ColumnLayout {
             font.pixelSize: 15
             font.weight: Font.Normal
             background: null
+            // The style's list casts its shadow through a shader effect and tints its entries through a
+            // ripple, which the software renderer draws wrongly (see PopupSurface, StateLayer).
+            popup.background: PopupSurface {
+                radius: RoruvIdorTheme.chipRadius
+            }
+            delegate: AppMenuItem {
+                required property int index
+                required property string modelData
+                width: ListView.view.width
+                text: modelData
+                highlighted: chooser.highlightedIndex === index
+                hoverEnabled: chooser.hoverEnabled
+            }
             Accessible.name: qsTr("Choose provider")
             // The chosen provider as text: the style's disabled text field would reach a screen reader as
             // a nameless edit box inside the chooser.

@@ -19,7 +19,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: RoruvIdorTheme.spacingM
         spacing: RoruvIdorTheme.spacingM
-        ToolButton {
+        AppToolButton {
             objectName: "insights-expand"
             anchors.horizontalCenter: parent.horizontalCenter
             Accessible.name: qsTr("Security insights")

@@ -5,7 +5,7 @@ import RoruvIdor
 
 // The composer. It sends nothing itself: "Send" and "Save draft" close it and hand the trimmed draft to
 // the controller through ComposerBackend; a draft that fails comes back here whole.
-Dialog {
+AppDialog {
     id: dialog
 
     property real windowWidth: 1000
@@ -82,7 +82,7 @@ Dialog {
                 spacing: RoruvIdorTheme.spacingXs
                 Repeater {
                     model: ComposerBackend.suggestions(toField.text)
-                    Button {
+                    AppButton {
                         required property string modelData
                         objectName: "compose-suggestion-" + modelData
                         flat: true
@@ -128,7 +128,7 @@ Dialog {
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
                     }
-                    Button {
+                    AppButton {
                         flat: true
                         icon.name: "link"
                         text: qsTr("Insert link")
@@ -173,7 +173,7 @@ Dialog {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: RoruvIdorTheme.spacingS
-                Button {
+                AppButton {
                     objectName: "compose-add-attachment"
                     Layout.fillWidth: true
                     enabled: !ComposerBackend.picking
@@ -192,7 +192,7 @@ Dialog {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
-                Button {
+                AppButton {
                     objectName: "compose-risk-analyze"
                     Layout.fillWidth: true
                     enabled: !ComposerBackend.analyzing
@@ -248,7 +248,7 @@ Dialog {
                         textFormat: Text.PlainText
                         color: RoruvIdorTheme.appMuted
                     }
-                    ToolButton {
+                    AppToolButton {
                         Accessible.name: qsTr("Delete") + " " + attachmentRow.modelData.fileName
                         ToolTip.visible: hovered
                         ToolTip.text: qsTr("Delete")
@@ -342,7 +342,7 @@ Dialog {
             visible: !dialog.stacked
             Layout.fillWidth: true
         }
-        Button {
+        AppButton {
             objectName: "compose-cancel"
             Layout.columnSpan: dialog.stacked ? 2 : 1
             Layout.alignment: Qt.AlignRight
@@ -352,7 +352,7 @@ Dialog {
             Accessible.name: text
             onClicked: dialog.reject()
         }
-        Button {
+        AppButton {
             objectName: "compose-save-draft-action"
             Layout.fillWidth: dialog.stacked
             Layout.leftMargin: dialog.stacked ? RoruvIdorTheme.spacingM : 0
@@ -367,7 +367,7 @@ Dialog {
                 ComposerBackend.saveDraft(draft[0], draft[1], draft[2])
             }
         }
-        Button {
+        AppButton {
             objectName: "compose-send-action"
             Layout.fillWidth: dialog.stacked
             Layout.rightMargin: RoruvIdorTheme.spacingM

@@ -42,7 +42,7 @@ Rectangle {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            RoundButton {
+            AppRoundButton {
                 objectName: "mail-list-compose"
                 highlighted: true
                 Accessible.name: qsTr("Compose")
@@ -80,7 +80,7 @@ Rectangle {
                     }
                 }
             }
-            ToolButton {
+            AppToolButton {
                 id: clear
                 objectName: "mail-search-clear"
                 visible: MailboxBackend.searchKeyword.length > 0
@@ -143,7 +143,7 @@ Rectangle {
             }
         }
 
-        Button {
+        AppButton {
             id: loadMore
             objectName: "mail-load-more"
             visible: MailboxBackend.showsLoadMore

@@ -46,7 +46,7 @@ ColumnLayout {
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: RoruvIdorTheme.spacingS
-        Button {
+        AppButton {
             objectName: "mail-empty-clear-search"
             visible: MailboxBackend.searchKeyword.length > 0
             icon.name: "close"
@@ -54,7 +54,7 @@ ColumnLayout {
             Accessible.name: text
             onClicked: MailboxBackend.searchMail("")
         }
-        Button {
+        AppButton {
             objectName: "mail-empty-show-all"
             visible: MailboxBackend.filter !== Filter.All
             highlighted: true

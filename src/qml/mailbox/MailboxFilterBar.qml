@@ -23,7 +23,7 @@ Flickable {
 
         Repeater {
             model: 4
-            Button {
+            AppButton {
                 id: chip
                 required property int index
                 readonly property bool selected: MailboxBackend.filter === index
@@ -59,7 +59,7 @@ Flickable {
                 }
             }
         }
-        ToolButton {
+        AppToolButton {
             objectName: "mail-filter-help"
             icon.name: "tune"
             Accessible.name: qsTr("Security filters")
@@ -74,7 +74,7 @@ Flickable {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: help
         parent: Overlay.overlay
         anchors.centerIn: parent

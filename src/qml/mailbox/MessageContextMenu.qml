@@ -4,7 +4,7 @@ import RoruvIdor
 
 // A message's menu at the pointer. Its entries are fixed when it opens; opening it selects the message
 // (which marks it read).
-Menu {
+AppMenu {
     id: menu
 
     property bool wasRead: false
@@ -53,7 +53,7 @@ Menu {
 
     Repeater {
         model: menu.entries
-        MenuItem {
+        AppMenuItem {
             required property var modelData
             objectName: modelData.objectName
             height: 48

@@ -11,6 +11,16 @@ Drawer {
     edge: Qt.BottomEdge
     width: parent ? parent.width : 0
     modal: true
+    // The style's sheet draws its shadow through a shader effect, which the software renderer cannot
+    // draw (the sheet would have no background there); a hairline on top separates it instead.
+    background: Rectangle {
+        color: RoruvIdorTheme.appSurface
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: RoruvIdorTheme.appDivider
+        }
+    }
 
     ColumnLayout {
         width: parent.width

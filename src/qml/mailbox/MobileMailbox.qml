@@ -69,7 +69,7 @@ Rectangle {
                 spacing: 0
                 Repeater {
                     model: phone.destinations
-                    ItemDelegate {
+                    AppItemDelegate {
                         id: navItem
                         required property int index
                         required property var modelData

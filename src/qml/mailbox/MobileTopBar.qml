@@ -23,7 +23,7 @@ Rectangle {
 
         RowLayout {
             spacing: RoruvIdorTheme.spacingS
-            ToolButton {
+            AppToolButton {
                 objectName: "mobile-detail-back"
                 visible: bar.detailMode
                 Accessible.name: qsTr("Back")
@@ -57,7 +57,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     color: RoruvIdorTheme.text
                 }
-                ItemDelegate {
+                AppItemDelegate {
                     objectName: "mobile-folder-destination"
                     enabled: !MailboxBackend.loading
                     padding: 0
@@ -84,7 +84,7 @@ Rectangle {
                 visible: !bar.detailMode
                 Layout.fillWidth: true
             }
-            ToolButton {
+            AppToolButton {
                 objectName: "mobile-large-attachment"
                 enabled: !MailboxBackend.loading && !MailboxBackend.uploading
                 Accessible.name: qsTr("Large attachment")
@@ -97,7 +97,7 @@ Rectangle {
                     color: RoruvIdorTheme.text
                 }
             }
-            ToolButton {
+            AppToolButton {
                 objectName: "mobile-settings"
                 enabled: !MailboxBackend.loading
                 Accessible.name: qsTr("Settings")

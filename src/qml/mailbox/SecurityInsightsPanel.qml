@@ -48,7 +48,7 @@ Rectangle {
                         id: dragHover
                     }
                 }
-                ToolButton {
+                AppToolButton {
                     objectName: "insights-collapse"
                     Accessible.name: qsTr("Close")
                     ToolTip.visible: hovered

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import RoruvIdor
 
 // Every mailbox key in the language of the moment, as the platform writes it.
-Dialog {
+AppDialog {
     id: help
 
     objectName: "shortcut-help"

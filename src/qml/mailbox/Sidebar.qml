@@ -32,7 +32,7 @@ Rectangle {
             }
         }
 
-        Button {
+        AppButton {
             objectName: "sidebar-compose"
             Layout.fillWidth: true
             highlighted: true

@@ -29,7 +29,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 size: 42
             }
-            RoundButton {
+            AppRoundButton {
                 objectName: "rail-compose"
                 Layout.alignment: Qt.AlignHCenter
                 highlighted: true
@@ -45,7 +45,7 @@ Rectangle {
             }
             Repeater {
                 model: MailboxBackend.folders(true)
-                ItemDelegate {
+                AppItemDelegate {
                     id: destination
                     required property int modelData
                     readonly property bool selected: MailboxBackend.folder === modelData

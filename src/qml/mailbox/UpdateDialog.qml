@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import RoruvIdor
 
 // The update offer; "Update now" opens the platform's download address in the browser.
-Dialog {
+AppDialog {
     id: dialog
 
     property string latestVersion
@@ -27,13 +27,13 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppButton {
             objectName: "update-cancel"
             onClicked: dialog.reject()
             text: qsTr("Cancel")
             flat: true
         }
-        Button {
+        AppButton {
             objectName: "update-now"
             onClicked: dialog.accept()
             highlighted: true

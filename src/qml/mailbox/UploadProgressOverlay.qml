@@ -38,7 +38,7 @@ Card {
                 elide: Text.ElideMiddle
                 font.weight: Font.Medium
             }
-            Button {
+            AppButton {
                 objectName: "upload-cancel"
                 text: qsTr("Cancel")
                 flat: true

@@ -91,7 +91,7 @@ Rectangle {
             }
         }
 
-        Button {
+        AppButton {
             objectName: "ai-analysis-toggle"
             Layout.topMargin: 8
             visible: ReadingRules.safetyToggleShown(summary.compact, summary.message ? summary.message.analysis.length : 0)

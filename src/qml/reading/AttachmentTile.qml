@@ -98,7 +98,7 @@ Rectangle {
                 Layout.preferredWidth: tile.narrow ? parent.width : implicitWidth
                 spacing: 8
 
-                Button {
+                AppButton {
                     objectName: "attachment-preview-toggle"
                     width: tile.narrow ? 136 : implicitWidth
                     flat: true
@@ -108,7 +108,7 @@ Rectangle {
                     onClicked: tile.previewOpen = !tile.previewOpen
                 }
 
-                Button {
+                AppButton {
                     objectName: "attachment-download"
                     width: tile.narrow ? 136 : implicitWidth
                     text: qsTr("Download")

@@ -63,7 +63,7 @@ Rectangle {
             }
         }
 
-        Button {
+        AppButton {
             objectName: "remote-image-load"
             visible: placeholder.canLoad
             flat: true

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import RoruvIdor
 
 // A button of the toolbar: labelled with an icon when wide, an icon with its label as tooltip when narrow.
-ToolButton {
+AppToolButton {
     id: button
 
     property string iconName

@@ -4,7 +4,7 @@ import RoruvIdor
 
 // The frame of the detail view's dialogs: modal, 460 wide, the platform's Cancel and one confirming
 // button. Cancel, Escape and a press outside close it with nothing.
-Dialog {
+AppDialog {
     id: dialog
 
     property string confirmLabel
@@ -22,12 +22,6 @@ Dialog {
         color: RoruvIdorTheme.scrim
     }
 
-    background: Rectangle {
-        radius: RoruvIdorTheme.dialogRadius
-        color: RoruvIdorTheme.appSurface
-        border.width: 1
-        border.color: RoruvIdorTheme.appDivider
-    }
 
     header: Text {
         topPadding: 24
@@ -44,7 +38,7 @@ Dialog {
     footer: DialogButtonBox {
         background: null
 
-        Button {
+        AppButton {
             objectName: dialog.objectName + "-cancel"
             text: qsTranslate("QPlatformTheme", "Cancel")
             flat: true
@@ -52,7 +46,7 @@ Dialog {
             Accessible.name: text
         }
 
-        Button {
+        AppButton {
             objectName: dialog.confirmObjectName
             text: dialog.confirmLabel
             highlighted: true

@@ -4,7 +4,7 @@ import RoruvIdor
 
 // A web address of the body. Pressing it asks first (when the preference says so) and shows where the
 // link really goes; only then does the system browser open it.
-Button {
+AppButton {
     id: button
 
     property string url

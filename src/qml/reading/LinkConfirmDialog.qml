@@ -6,7 +6,7 @@ import RoruvIdor
 // Asks before a link leaves the app, and tells where it really goes: the host as it reads, its ASCII
 // form for an internationalised name, and a warning when the name mixes scripts. Cancel holds the focus,
 // so Enter does not open the link. answered(true) only for "Open link"; every other way out is false.
-Dialog {
+AppDialog {
     id: dialog
 
     property string url
@@ -32,12 +32,6 @@ Dialog {
         color: RoruvIdorTheme.scrim
     }
 
-    background: Rectangle {
-        radius: RoruvIdorTheme.dialogRadius
-        color: RoruvIdorTheme.appSurface
-        border.width: 1
-        border.color: RoruvIdorTheme.appDivider
-    }
 
     header: Text {
         topPadding: 24
@@ -93,7 +87,7 @@ Dialog {
     footer: DialogButtonBox {
         background: null
 
-        Button {
+        AppButton {
             id: cancelButton
             objectName: "external-link-cancel"
             text: qsTranslate("QPlatformTheme", "Cancel")
@@ -102,7 +96,7 @@ Dialog {
             Accessible.name: text
         }
 
-        Button {
+        AppButton {
             objectName: "external-link-open"
             text: qsTr("Open link")
             highlighted: true

@@ -18,7 +18,7 @@ Flow {
     objectName: "mail-actions"
     spacing: 10
 
-    Button {
+    AppButton {
         objectName: "mail-action-reply"
         text: qsTr("Reply")
         icon.name: "reply"
@@ -27,7 +27,7 @@ Flow {
         onClicked: actions.replyRequested(false)
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-reply-all"
         text: qsTr("Reply all")
         icon.name: "reply_all"
@@ -35,7 +35,7 @@ Flow {
         onClicked: actions.replyRequested(true)
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-forward"
         text: qsTr("Forward")
         icon.name: "forward"
@@ -43,7 +43,7 @@ Flow {
         onClicked: actions.forwardRequested()
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-archive"
         visible: actions.compact
         text: qsTr("Archive")
@@ -52,7 +52,7 @@ Flow {
         onClicked: ReaderBackend.archiveSelected()
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-spam"
         visible: actions.compact
         text: actions.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
@@ -61,7 +61,7 @@ Flow {
         onClicked: ReaderBackend.perform(ReaderBackend.compactSpamAction)
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-delete"
         visible: actions.compact
         text: qsTr("Delete")
@@ -70,7 +70,7 @@ Flow {
         onClicked: ReaderBackend.deleteSelected()
     }
 
-    Button {
+    AppButton {
         objectName: "mail-action-report"
         text: qsTr("Report Scam")
         icon.name: "report"

@@ -91,10 +91,10 @@ Rectangle {
             text: qsTranslate("QShortcut", "Menu")
             onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
 
-            Menu {
+            AppMenu {
                 id: moreMenu
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "mail-detail-toggle-read"
                     height: 48
                     text: toolbar.messageRead ? qsTr("Unread") : qsTr("Read")

@@ -52,7 +52,8 @@ Item {
         source: block.state === RemoteImageState.Shown ? block.url : ""
         onStatusChanged: if (status === Image.Error) block.failed = true
         // Rounded corners (radius 14): drawn through the mask of a rounded rectangle once it has arrived.
-        layer.enabled: visible && status === Image.Ready
+        // The software renderer has no shader effects: there the picture keeps its square corners.
+        layer.enabled: visible && status === Image.Ready && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
             maskSource: Rectangle {
                 width: picture.width

@@ -45,7 +45,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 10
 
-            Button {
+            AppButton {
                 objectName: "about-check-updates"
                 text: qsTr("Check for updates")
                 Accessible.name: text
@@ -53,7 +53,7 @@ Rectangle {
                 Material.foreground: RoruvIdorTheme.primary
                 onClicked: card.checkRequested()
             }
-            Button {
+            AppButton {
                 objectName: "about-download"
                 visible: card.downloadUrl.length > 0
                 highlighted: true

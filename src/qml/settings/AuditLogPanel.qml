@@ -83,13 +83,13 @@ Rectangle {
                 Layout.alignment: Qt.AlignRight
                 spacing: 8
 
-                Button {
+                AppButton {
                     objectName: "audit-apply-filter"
                     text: qsTr("Apply filter")
                     Accessible.name: text
                     onClicked: panel.apply()
                 }
-                Button {
+                AppButton {
                     objectName: "audit-clear-filter"
                     flat: true
                     text: qsTr("Clear filter")

@@ -4,7 +4,7 @@ import RoruvIdor
 
 // Asks before an action that destroys data on the backend. Cancel holds the focus, so a key press keeps
 // the data.
-Dialog {
+AppDialog {
     id: dialog
 
     property string message
@@ -25,7 +25,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppButton {
             id: cancelButton
             objectName: "confirm-delete-cancel"
             // The toolkit's own label, in the language installed now.
@@ -33,7 +33,7 @@ Dialog {
             Accessible.name: text
             onClicked: dialog.reject()
         }
-        Button {
+        AppButton {
             objectName: "confirm-delete-accept"
             text: dialog.confirmLabel
             onClicked: dialog.accept()

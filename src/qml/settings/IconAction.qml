@@ -3,7 +3,7 @@ import QtQuick.Controls
 import RoruvIdor
 
 // A compact icon button with a tooltip that is also its accessible name.
-ToolButton {
+AppToolButton {
     id: action
 
     property string iconName

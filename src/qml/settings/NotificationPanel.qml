@@ -69,7 +69,7 @@ Rectangle {
                     visible: row.read
                     label: qsTr("Read")
                 }
-                Button {
+                AppButton {
                     objectName: "notification-mark-read-" + row.itemId
                     visible: !row.read
                     flat: true

@@ -63,7 +63,7 @@ Rectangle {
             font.pixelSize: RoruvIdorTheme.bodySmallSize
             color: RoruvIdorTheme.text
         }
-        Button {
+        AppButton {
             objectName: "plan-upgrade-" + chip.code
             Layout.topMargin: 10
             visible: !chip.current

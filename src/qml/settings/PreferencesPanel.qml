@@ -32,7 +32,7 @@ Rectangle {
         color: RoruvIdorTheme.text
     }
 
-    component SwitchRow: SwitchDelegate {
+    component SwitchRow: AppSwitchDelegate {
         id: switchRow
 
         property string subtitle
@@ -104,7 +104,7 @@ Rectangle {
                         "icon": "laptop"
                     }]
 
-                delegate: Button {
+                delegate: AppButton {
                     id: chip
 
                     required property var modelData

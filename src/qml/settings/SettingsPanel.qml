@@ -89,7 +89,7 @@ Rectangle {
                     tip: qsTr("Refresh")
                     onClicked: SettingsBackend.loadSettings()
                 }
-                Button {
+                AppButton {
                     objectName: "settings-refresh"
                     visible: !panel.narrow
                     text: qsTr("Refresh")
@@ -336,7 +336,7 @@ Rectangle {
             }
 
             // 12. Sign out.
-            Button {
+            AppButton {
                 id: signOut
                 objectName: "settings-sign-out"
                 Layout.fillWidth: true
@@ -387,7 +387,7 @@ Rectangle {
                     icon: "manage_accounts"
                     title: qsTr("Account Management")
                 }
-                Button {
+                AppButton {
                     objectName: "settings-add-account"
                     Layout.fillWidth: panel.narrow
                     highlighted: panel.narrow

@@ -26,7 +26,7 @@ Rectangle {
     border.width: 1
     border.color: RoruvIdorTheme.appDivider
 
-    component AddButton: Button {
+    component AddButton: AppButton {
         flat: true
         text: card.addLabel
         Accessible.name: text

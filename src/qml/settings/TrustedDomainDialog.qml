@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import RoruvIdor
 
 // Asks for a domain and its company. The texts go on as typed: the controller checks them.
-Dialog {
+AppDialog {
     id: dialog
 
     signal saveRequested(string domain, string companyName)
@@ -39,13 +39,13 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppButton {
             // The toolkit's own label, in the language installed now.
             text: qsTranslate("QPlatformTheme", "Cancel")
             Accessible.name: text
             onClicked: dialog.reject()
         }
-        Button {
+        AppButton {
             objectName: "trusted-domain-save"
             text: qsTr("Save")
             highlighted: true

@@ -5,7 +5,7 @@ import RoruvIdor
 
 // Asks for a company, its domain, place and registration date, and whether it is verified. A blank or
 // unreadable date saves the company without one; the controller checks the other texts.
-Dialog {
+AppDialog {
     id: dialog
 
     signal saveRequested(string city, string companyName, string country, string domain, var registrationDate,
@@ -69,7 +69,7 @@ Dialog {
                 Accessible.name: qsTr("Registration date")
                 inputMethodHints: Qt.ImhDate
             }
-            SwitchDelegate {
+            AppSwitchDelegate {
                 id: verifiedSwitch
                 objectName: "company-verified-switch"
                 Layout.fillWidth: true
@@ -84,13 +84,13 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppButton {
             // The toolkit's own label, in the language installed now.
             text: qsTranslate("QPlatformTheme", "Cancel")
             Accessible.name: text
             onClicked: dialog.reject()
         }
-        Button {
+        AppButton {
             objectName: "verified-company-save"
             text: qsTr("Save")
             highlighted: true

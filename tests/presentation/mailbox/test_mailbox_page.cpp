@@ -121,6 +121,8 @@ private Q_SLOTS:
     void helpOverlayIsBuiltWhenAsked();
     void screenReaderHearsRowsAndAlerts_data();
     void screenReaderHearsRowsAndAlerts();
+    void softwareRendererDrawsEverySurface_data();
+    void softwareRendererDrawsEverySurface();
 
 private:
     QQuickItem *root() const { return m_window->contentItem(); }
@@ -667,6 +669,41 @@ void TestMailboxPage::helpOverlayIsBuiltWhenAsked()
     QVERIFY(activate());
     QTest::keyClick(m_window, Qt::Key_F1);
     QTRY_VERIFY(visibleTexts(root()).contains(u"Show this help"_s));
+}
+
+void TestMailboxPage::softwareRendererDrawsEverySurface_data()
+{
+    QTest::addColumn<int>("width");
+    // The control to click first (empty: none), and the item to wait for once it has opened.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("wide desktop") << 1440 << QString() << u"insights-column"_s;
+    QTest::newRow("tablet") << 900 << QString() << u"mailbox-tablet"_s;
+    QTest::newRow("phone") << 400 << QString() << u"mobile-nav-inbox"_s;
+    QTest::newRow("settings") << 1440 << u"sidebar-settings"_s << u"settings-panel-surface"_s;
+    QTest::newRow("composer") << 1200 << u"sidebar-compose"_s << u"compose-to"_s;
+    QTest::newRow("phone folder sheet") << 400 << u"mobile-folder-destination"_s << u"mobile-folder-inbox"_s;
+    QTest::newRow("toolbar menu") << 1200 << u"mail-detail-more-actions"_s << u"mail-detail-toggle-read"_s;
+}
+
+// The software renderer, chosen on machines without a GPU, draws no shader effect (a surface drawn
+// through one, as the style's shadows under buttons, dialogs, menus and sheets are, loses its
+// background there) and draws the style's ripple at the window's corner. No screen or popup uses them.
+void TestMailboxPage::softwareRendererDrawsEverySurface()
+{
+    QFETCH(int, width);
+    QFETCH(QString, control);
+    QFETCH(QString, opened);
+    QVERIFY(load(width));
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+    if (!control.isEmpty()) {
+        QTRY_VERIFY(shown(control));
+        click(m_window, shown(control));
+    }
+    QTRY_VERIFY(findVisible(topItem(m_window), opened));
+
+    QCOMPARE(misdrawnBySoftware(topItem(m_window)), QString());
 }
 
 void TestMailboxPage::screenReaderHearsRowsAndAlerts_data()

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void switchingToChineseRelabelsThePanel();
     void providerConnectionShowsItsCode_data();
     void providerConnectionShowsItsCode();
+    void softwareRendererDrawsEverySurface_data();
+    void softwareRendererDrawsEverySurface();
 };
 
 void TestSettingsPanelView::initTestCase()
@@ -461,6 +463,37 @@ void TestSettingsPanelView::providerConnectionShowsItsCode()
     QVERIFY(f.services->controller().state().authenticated);
     QVERIFY(!f.services->controller().state().error);
     QCOMPARE(f.gateway.callCount(u"currentUser"_s), approved ? 1 : 0);
+}
+
+void TestSettingsPanelView::softwareRendererDrawsEverySurface_data()
+{
+    QTest::addColumn<bool>("admin");
+    // The control to click first (empty: none), and the item to wait for once it has opened.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("panel, administrator") << true << QString() << u"settings-panel-surface"_s;
+    QTest::newRow("confirmation") << false << u"account-delete-acc-1"_s << u"confirm-delete-accept"_s;
+    QTest::newRow("trusted domain dialog") << true << u"trusted-domain-add"_s << u"trusted-domain-field"_s;
+    QTest::newRow("verified company dialog")
+        << true << u"verified-company-add"_s << u"company-verified-switch"_s;
+}
+
+// The software renderer, chosen on machines without a GPU, cannot draw the style's shadows (their
+// surfaces vanish with them) and draws its ripples at the window's corner: none is used here.
+void TestSettingsPanelView::softwareRendererDrawsEverySurface()
+{
+    QFETCH(bool, admin);
+    QFETCH(QString, control);
+    QFETCH(QString, opened);
+    SettingsPanelFixture f(admin);
+    QQuickItem *root = f.load(1200);
+    QVERIFY(root);
+    if (!control.isEmpty())
+        click(f.view.get(), findVisible(root, control));
+    QQuickItem *top = QuickItems::topItem(f.view.get());
+    QTRY_VERIFY(findVisible(top, opened));
+    QCOMPARE(QuickItems::misdrawnBySoftware(top), QString());
 }
 
 QTEST_MAIN(TestSettingsPanelView)
