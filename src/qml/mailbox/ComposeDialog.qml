@@ -86,7 +86,7 @@ AppDialog {
                         required property string modelData
                         objectName: "compose-suggestion-" + modelData
                         flat: true
-                        icon.name: "history"
+                        iconName: "history"
                         text: modelData
                         Accessible.name: modelData
                         onClicked: {
@@ -130,7 +130,7 @@ AppDialog {
                     }
                     AppButton {
                         flat: true
-                        icon.name: "link"
+                        iconName: "link"
                         text: qsTr("Insert link")
                         Accessible.name: text + " " + linkRow.modelData.fileName
                         onClicked: {
@@ -177,7 +177,7 @@ AppDialog {
                     objectName: "compose-add-attachment"
                     Layout.fillWidth: true
                     enabled: !ComposerBackend.picking
-                    icon.name: ComposerBackend.picking ? "" : "attach_file"
+                    iconName: ComposerBackend.picking ? "" : "attach_file"
                     text: qsTr("Attachments")
                     Accessible.name: text
                     onClicked: ComposerBackend.pickAttachment()
@@ -196,7 +196,7 @@ AppDialog {
                     objectName: "compose-risk-analyze"
                     Layout.fillWidth: true
                     enabled: !ComposerBackend.analyzing
-                    icon.name: ComposerBackend.analyzing ? "" : "search"
+                    iconName: ComposerBackend.analyzing ? "" : "search"
                     text: qsTr("Analyze risk")
                     Accessible.name: text
                     onClicked: ComposerBackend.analyzeRisk(toField.text, subjectField.text, bodyField.text)
@@ -358,7 +358,7 @@ AppDialog {
             Layout.leftMargin: dialog.stacked ? RoruvIdorTheme.spacingM : 0
             Layout.bottomMargin: RoruvIdorTheme.spacingM
             enabled: dialog.canSave
-            icon.name: "save"
+            iconName: "save"
             text: qsTr("Save draft")
             Accessible.name: text
             onClicked: {
@@ -374,7 +374,7 @@ AppDialog {
             Layout.bottomMargin: RoruvIdorTheme.spacingM
             enabled: dialog.canSend
             highlighted: true
-            icon.name: "send"
+            iconName: "send"
             text: qsTr("Send")
             Accessible.name: text
             onClicked: {

@@ -49,7 +49,7 @@ ColumnLayout {
         AppButton {
             objectName: "mail-empty-clear-search"
             visible: MailboxBackend.searchKeyword.length > 0
-            icon.name: "close"
+            iconName: "close"
             text: qsTr("Clear search")
             Accessible.name: text
             onClicked: MailboxBackend.searchMail("")
@@ -58,7 +58,7 @@ ColumnLayout {
             objectName: "mail-empty-show-all"
             visible: MailboxBackend.filter !== Filter.All
             highlighted: true
-            icon.name: "inbox"
+            iconName: "inbox"
             text: qsTr("Show all messages")
             Accessible.name: text
             onClicked: MailboxBackend.selectFilter(Filter.All)

@@ -58,7 +58,7 @@ AppMenu {
             objectName: modelData.objectName
             height: 48
             text: menu.label(modelData.action)
-            icon.name: menu.icon(modelData.action)
+            iconName: menu.icon(modelData.action)
             Accessible.name: text
             onTriggered: MailboxBackend.runContextAction(modelData.action, menu.wasRead)
         }

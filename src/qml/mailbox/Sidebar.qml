@@ -36,7 +36,7 @@ Rectangle {
             objectName: "sidebar-compose"
             Layout.fillWidth: true
             highlighted: true
-            icon.name: "edit"
+            iconName: "edit"
             text: qsTr("Compose")
             Accessible.name: text
             onClicked: sidebar.composeRequested()

@@ -37,7 +37,7 @@ AppDialog {
             objectName: "update-now"
             onClicked: dialog.accept()
             highlighted: true
-            icon.name: "system_update"
+            iconName: "system_update"
             text: qsTr("Update now")
         }
     }

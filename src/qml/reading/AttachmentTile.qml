@@ -103,7 +103,7 @@ Rectangle {
                     width: tile.narrow ? 136 : implicitWidth
                     flat: true
                     text: tile.previewOpen ? qsTr("Close preview") : qsTr("Preview")
-                    icon.name: tile.previewOpen ? "visibility_off" : "visibility"
+                    iconName: tile.previewOpen ? "visibility_off" : "visibility"
                     Accessible.name: text
                     onClicked: tile.previewOpen = !tile.previewOpen
                 }
@@ -112,7 +112,7 @@ Rectangle {
                     objectName: "attachment-download"
                     width: tile.narrow ? 136 : implicitWidth
                     text: qsTr("Download")
-                    icon.name: "download"
+                    iconName: "download"
                     Accessible.name: text
                     onClicked: ReaderBackend.downloadAttachment(tile.attachment.id)
                 }

@@ -6,7 +6,6 @@ import RoruvIdor
 AppToolButton {
     id: button
 
-    property string iconName
     property bool iconOnly: false
 
     display: iconOnly ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon

@@ -21,7 +21,7 @@ Flow {
     AppButton {
         objectName: "mail-action-reply"
         text: qsTr("Reply")
-        icon.name: "reply"
+        iconName: "reply"
         highlighted: true
         Accessible.name: text
         onClicked: actions.replyRequested(false)
@@ -30,7 +30,7 @@ Flow {
     AppButton {
         objectName: "mail-action-reply-all"
         text: qsTr("Reply all")
-        icon.name: "reply_all"
+        iconName: "reply_all"
         Accessible.name: text
         onClicked: actions.replyRequested(true)
     }
@@ -38,7 +38,7 @@ Flow {
     AppButton {
         objectName: "mail-action-forward"
         text: qsTr("Forward")
-        icon.name: "forward"
+        iconName: "forward"
         Accessible.name: text
         onClicked: actions.forwardRequested()
     }
@@ -47,7 +47,7 @@ Flow {
         objectName: "mail-action-archive"
         visible: actions.compact
         text: qsTr("Archive")
-        icon.name: "archive"
+        iconName: "archive"
         Accessible.name: text
         onClicked: ReaderBackend.archiveSelected()
     }
@@ -56,7 +56,7 @@ Flow {
         objectName: "mail-action-spam"
         visible: actions.compact
         text: actions.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
-        icon.name: actions.spamMovesToInbox ? "move_to_inbox" : "report"
+        iconName: actions.spamMovesToInbox ? "move_to_inbox" : "report"
         Accessible.name: text
         onClicked: ReaderBackend.perform(ReaderBackend.compactSpamAction)
     }
@@ -65,7 +65,7 @@ Flow {
         objectName: "mail-action-delete"
         visible: actions.compact
         text: qsTr("Delete")
-        icon.name: "delete_outline"
+        iconName: "delete_outline"
         Accessible.name: text
         onClicked: ReaderBackend.deleteSelected()
     }
@@ -73,7 +73,7 @@ Flow {
     AppButton {
         objectName: "mail-action-report"
         text: qsTr("Report Scam")
-        icon.name: "report"
+        iconName: "report"
         Accessible.name: text
         onClicked: actions.reportRequested()
     }
