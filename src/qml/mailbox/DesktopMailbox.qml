@@ -41,14 +41,15 @@ Rectangle {
                 Layout.fillHeight: true
                 color: RoruvIdorTheme.appDivider
             }
-            // Built the first time the settings are opened, then kept: most launches never open them.
+            // Built the first time the settings are opened, then kept: most launches never open them. By its
+            // address, so that its many types are not even loaded until then.
             Loader {
                 readonly property bool shown: MailboxBackend.folder === Folder.Settings
                 active: shown || status === Loader.Ready
                 visible: shown
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                sourceComponent: SettingsPanel {}
+                source: Qt.resolvedUrl("../settings/SettingsPanel.qml")
             }
             MailList {
                 visible: MailboxBackend.folder !== Folder.Settings

@@ -22,6 +22,12 @@ Rectangle {
         list.messageOpened()
     }
 
+    function openMenu(row, messageId, wasRead, position) {
+        menu.active = true
+        const contextMenu = menu.item as MessageContextMenu
+        contextMenu.openFor(row, messageId, wasRead, position)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: RoruvIdorTheme.spacingL
@@ -120,7 +126,7 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
             delegate: MessageTile {
                 onOpened: messageId => list.openMessage(messageId)
-                onContextMenuRequested: (messageId, wasRead, position) => menu.openFor(this, messageId, wasRead, position)
+                onContextMenuRequested: (messageId, wasRead, position) => list.openMenu(this, messageId, wasRead, position)
             }
             footer: Item {
                 width: rows.width
@@ -187,8 +193,11 @@ Rectangle {
         }
     }
 
-    MessageContextMenu {
+    // Built at the first right click: a menu is dozens of objects that most launches never show.
+    Loader {
         id: menu
+        active: false
+        sourceComponent: MessageContextMenu {}
     }
 
     KeyShortcut {

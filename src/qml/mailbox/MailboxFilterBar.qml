@@ -33,7 +33,7 @@ Flickable {
                 flat: true
                 checkable: true
                 checked: selected
-                icon.name: bar.filterIcons[index]
+                iconName: bar.filterIcons[index]
                 text: MailboxBackend.filterLabels[index] + " " + MailboxBackend.filterCounts[index]
                 Accessible.name: text
                 onClicked: MailboxBackend.selectFilter(index)
@@ -61,11 +61,15 @@ Flickable {
         }
         AppToolButton {
             objectName: "mail-filter-help"
-            icon.name: "tune"
+            iconName: "tune"
             Accessible.name: qsTr("Security filters")
             ToolTip.visible: hovered
             ToolTip.text: qsTr("Security filters")
-            onClicked: help.open()
+            onClicked: {
+                help.active = true
+                const dialog = help.item as Dialog
+                dialog.open()
+            }
             contentItem: AppIcon {
                 name: "tune"
                 size: 20
@@ -74,17 +78,21 @@ Flickable {
         }
     }
 
-    AppDialog {
+    // Built when first asked for.
+    Loader {
         id: help
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 32 : 360, 420)
-        modal: true
-        title: qsTr("Security filters")
-        standardButtons: Dialog.Close
-        BodyText {
-            width: parent.width
-            text: qsTr("Filter the current mailbox by risk, verified sender status, or messages with attachments.")
+        active: false
+        sourceComponent: AppDialog {
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(parent ? parent.width - 32 : 360, 420)
+            modal: true
+            title: qsTr("Security filters")
+            standardButtons: Dialog.Close
+            BodyText {
+                width: parent.width
+                text: qsTr("Filter the current mailbox by risk, verified sender status, or messages with attachments.")
+            }
         }
     }
 }

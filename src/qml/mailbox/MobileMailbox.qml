@@ -39,9 +39,19 @@ Rectangle {
             color: RoruvIdorTheme.appDivider
         }
         Loader {
+            visible: !phone.inSettings
+            active: !phone.inSettings
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: phone.inSettings ? settingsContent : phone.showingDetail ? detailContent : listContent
+            sourceComponent: phone.showingDetail ? detailContent : listContent
+        }
+        // By its address, so that the settings' many types load only when they are first shown.
+        Loader {
+            visible: phone.inSettings
+            active: phone.inSettings
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            source: Qt.resolvedUrl("../settings/SettingsPanel.qml")
         }
         ProgressBar {
             objectName: "mobile-loading-bar"
@@ -113,10 +123,6 @@ Rectangle {
         }
     }
 
-    Component {
-        id: settingsContent
-        SettingsPanel {}
-    }
     Component {
         id: detailContent
         MailDetail {

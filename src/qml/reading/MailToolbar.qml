@@ -89,18 +89,25 @@ Rectangle {
             iconOnly: true
             padding: 8
             text: qsTranslate("QShortcut", "Menu")
-            onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+            onClicked: {
+                moreMenu.active = true
+                const menu = moreMenu.item as Menu
+                menu.popup(moreButton, 0, moreButton.height)
+            }
 
-            AppMenu {
+            // Built when first opened.
+            Loader {
                 id: moreMenu
-
-                AppMenuItem {
-                    objectName: "mail-detail-toggle-read"
-                    height: 48
-                    text: toolbar.messageRead ? qsTr("Unread") : qsTr("Read")
-                    icon.name: toolbar.messageRead ? "mark_email_unread" : "mark_email_read"
-                    Accessible.name: text
-                    onTriggered: ReaderBackend.toggleSelectedRead()
+                active: false
+                sourceComponent: AppMenu {
+                    AppMenuItem {
+                        objectName: "mail-detail-toggle-read"
+                        height: 48
+                        text: toolbar.messageRead ? qsTr("Unread") : qsTr("Read")
+                        iconName: toolbar.messageRead ? "mark_email_unread" : "mark_email_read"
+                        Accessible.name: text
+                        onTriggered: ReaderBackend.toggleSelectedRead()
+                    }
                 }
             }
         }
