@@ -1,5 +1,5 @@
 // The floor that benchmarks/first-frame.sh and benchmarks/memory.sh compare the app with: a bare Qt Quick
-// Controls window in the app's style showing a 20-row list, which quits at its first frame.
+// Controls window in the app's style showing a 20-row list, which ends at its first frame.
 //
 //   bare_window [WxH] [--memory]
 //
@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +61,10 @@ int main(int argc, char *argv[])
             if (drawn)
                 return;
             drawn = true;
+            // At once, as bench_first_frame does: tearing the window down is no part of the start-up.
             if (!reportMemory) {
-                QGuiApplication::quit();
-                return;
+                std::fflush(nullptr);
+                std::_Exit(0);
             }
             QTimer::singleShot(settleMilliseconds, window, [] {
                 const ProcessMemory memory = ProcessMemory::current();

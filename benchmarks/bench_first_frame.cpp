@@ -44,6 +44,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
@@ -62,6 +63,14 @@ struct RunOptions
     QSize windowSize;
     bool reportMemory = false;
 };
+
+// Ends the process at the first frame, as bare_window does: tearing the views down is no part of the
+// start-up, but the timer outside (hyperfine) would count it.
+[[noreturn]] void leaveAtOnce()
+{
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
 
 // "1440x900"; an empty size for anything else.
 QSize parseSize(const QString &text)
@@ -203,10 +212,8 @@ int run(const QString &folder, const QString &route, const RunOptions &options)
             if (!routeSynced || exitCode == 0)
                 return;
             exitCode = 0;
-            if (!options.reportMemory) {
-                QGuiApplication::quit();
-                return;
-            }
+            if (!options.reportMemory)
+                leaveAtOnce();
             QTimer::singleShot(settleMilliseconds, &router, [] {
                 const ProcessMemory memory = ProcessMemory::current();
                 std::printf("pss_kib=%lld rss_kib=%lld\n", memory.pssKiB, memory.rssKiB);

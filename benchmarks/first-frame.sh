@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up to the first frame, as whole processes under Xvfb, in one hyperfine run side by side, every
+# Start-up to the first frame, as whole processes under Xvfb, side by side in one run taking turns, every
 # window at SIZE:
 #   mailbox  the app's singletons and root view with a cached page of 20 messages, until the first
 #            frame of "/mail" (at 1440x900 the wide desktop, insights column open)
@@ -32,19 +32,47 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cached" "$work/empty"
 QT_QPA_PLATFORM=offscreen "$bench" prepare "$work/cached"
 
-# Inside the private session: one X server for every run, so only the processes are timed.
+# Inside the private session: one X server for every run, so only the processes are timed. The three
+# commands take turns, run after run, so that a slow spell of the machine falls on all three alike
+# (one after the other, a spell that lasted a few seconds moved the ratios by a third).
+cat >"$work/rounds.sh" <<'ROUNDS'
+#!/usr/bin/env bash
+set -euo pipefail
+runs=$1; shift
+warmups=3
+for ((round = 1; round <= warmups + runs; ++round)); do
+  for entry in "$@"; do
+    name=${entry%%=*}
+    read -r -a command <<<"${entry#*=}"
+    start=$(date +%s%N)
+    if ! "${command[@]}" >/dev/null; then
+      echo "$name failed" >&2
+      exit 1
+    fi
+    end=$(date +%s%N)
+    if ((round > warmups)); then
+      echo "$name $(((end - start) / 1000))"
+    fi
+  done
+done
+ROUNDS
 scripts/with-keyring xvfb-run -a -s "-screen 0 1920x1080x24" \
-  hyperfine --shell=none --warmup 3 --runs "$runs" --export-json "$work/results.json" \
-  --command-name mailbox "$bench run $work/cached /mail $size" \
-  --command-name login "$bench run $work/empty /login $size" \
-  --command-name bare "$bare $size"
+  bash "$work/rounds.sh" "$runs" \
+  "mailbox=$bench run $work/cached /mail $size" \
+  "login=$bench run $work/empty /login $size" \
+  "bare=$bare $size" >"$work/times.txt"
 
+# Microseconds per run, by command: the median of each, then the ratios.
+median() {
+  grep "^$1 " "$work/times.txt" | cut -d' ' -f2 | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+mailbox=$(median mailbox)
+login=$(median login)
+bare_time=$(median bare)
 echo
-jq -r '
-  (.results | map({(.command): .median}) | add) as $m
-  | "median to the first frame: mailbox (20 cached messages) \($m.mailbox * 1000 | round) ms, "
-    + "login \($m.login * 1000 | round) ms, bare window \($m.bare * 1000 | round) ms",
-    "ratio to the bare window: mailbox \($m.mailbox / $m.bare * 100 | round / 100), "
-    + "login \($m.login / $m.bare * 100 | round / 100) (goal: 1.3 or less)"
-' "$work/results.json"
-# Any failed run (a wrong route, no frame) makes hyperfine stop with an error before this point.
+awk -v m="$mailbox" -v l="$login" -v b="$bare_time" -v n="$runs" 'BEGIN {
+  printf "median to the first frame (%d runs each, taking turns): mailbox (20 cached messages) %.0f ms, login %.0f ms, bare window %.0f ms\n", n, m / 1000, l / 1000, b / 1000
+  printf "ratio to the bare window: mailbox %.2f, login %.2f (goal: 1.3 or less)\n", m / b, l / b
+}'
+# Any failed run (a wrong route, no frame) stops the rounds with an error before this point.
