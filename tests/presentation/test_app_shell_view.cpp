@@ -102,13 +102,11 @@ void TestAppShellView::startupWaitsForTheStoredSession()
     QTRY_VERIFY(screen(u"login-page"_s));
     QCOMPARE(m_app->paths, (QStringList{u"/startup"_s, u"/login"_s}));
 
-    // The brand mark on it is drawn from the module's resources.
-    QQuickItem *mark = findItem(screen(u"login-page"_s), [](QQuickItem *item) {
-        return item->inherits("QQuickImage") &&
-               item->property("source").toUrl().toString().endsWith(u"assets/brand/roruvidor-mark.svg"_s);
-    });
+    // The brand mark is on it, at its size (test_brand_mark_art checks what it paints).
+    QQuickItem *mark =
+        findItem(screen(u"login-page"_s), [](QQuickItem *item) { return item->inherits("BrandMarkArt"); });
     QVERIFY(mark);
-    QTRY_COMPARE(mark->property("status").toInt(), 1); // Image.Ready
+    QTRY_VERIFY(mark->width() > 0 && mark->height() > 0);
 }
 
 void TestAppShellView::refusedSessionLeavesTheCachedMailboxForLogin()

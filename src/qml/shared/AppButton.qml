@@ -22,7 +22,6 @@ Button {
         Row {
             id: row
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
             spacing: control.spacing
 
             AppIcon {
@@ -36,7 +35,7 @@ Button {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.width - (glyph.visible ? glyph.width + row.spacing : 0))
+                width: Math.min(implicitWidth, control.availableWidth - (glyph.visible ? glyph.width + row.spacing : 0))
                 visible: text.length > 0
                 text: control.text
                 textFormat: Text.PlainText

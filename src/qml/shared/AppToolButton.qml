@@ -18,7 +18,6 @@ ToolButton {
         Row {
             id: row
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
             spacing: control.spacing
 
             AppIcon {
@@ -32,7 +31,7 @@ ToolButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.width - (glyph.visible ? glyph.width + row.spacing : 0))
+                width: Math.min(implicitWidth, control.availableWidth - (glyph.visible ? glyph.width + row.spacing : 0))
                 visible: text.length > 0
                 text: control.text
                 textFormat: Text.PlainText

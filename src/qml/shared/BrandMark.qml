@@ -1,4 +1,5 @@
 import QtQuick
+import RoruvIdor
 
 // The brand mark, a shield holding an envelope, in a square of `size` by `size`.
 Item {
@@ -9,13 +10,9 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Image {
+    BrandMarkArt {
         anchors.fill: parent
-        source: Qt.resolvedUrl("../assets/brand/roruvidor-mark.svg")
-        sourceSize.width: mark.size
-        sourceSize.height: mark.size
-        fillMode: Image.PreserveAspectFit
-        smooth: true
+        Accessible.role: Accessible.Graphic
         Accessible.name: "RoruvIdor"
     }
 }
