@@ -61,14 +61,33 @@ Loader {
         Item {
             implicitHeight: block.implicitHeight + 16
 
-            RemoteImageBlock {
+            // By its address: the picture block brings the graphical effects module, which then loads
+            // with the first picture of a body rather than with every message.
+            Loader {
                 id: block
                 y: 8
                 width: parent.width
-                url: segment.text
-                imageKey: segment.key
-                blockRemoteImages: segment.blockRemoteImages
-                heldBack: segment.heldBack
+                source: Qt.resolvedUrl("RemoteImageBlock.qml")
+            }
+            Binding {
+                target: block.item
+                property: "url"
+                value: segment.text
+            }
+            Binding {
+                target: block.item
+                property: "imageKey"
+                value: segment.key
+            }
+            Binding {
+                target: block.item
+                property: "blockRemoteImages"
+                value: segment.blockRemoteImages
+            }
+            Binding {
+                target: block.item
+                property: "heldBack"
+                value: segment.heldBack
             }
         }
     }
