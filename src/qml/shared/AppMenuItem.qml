@@ -4,31 +4,21 @@ import QtQuick.Controls.Material
 import RoruvIdor
 
 // A menu entry with a state tint instead of the style's ripple (see StateLayer), and its icon drawn
-// from the Material Icons font (see AppButton).
+// from the Material Icons font.
 MenuItem {
     id: control
 
+    // A Material icon name, drawn beside the text (see IconTextContent).
     property string iconName
 
-    contentItem: Row {
+    contentItem: IconTextContent {
+        iconName: control.iconName
+        text: control.text
+        font: control.font
         spacing: control.spacing
-
-        AppIcon {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: control.iconName.length > 0
-            name: control.iconName
-            size: 20
-            color: label.color
-        }
-        Text {
-            id: label
-            anchors.verticalCenter: parent.verticalCenter
-            text: control.text
-            textFormat: Text.PlainText
-            font: control.font
-            elide: Text.ElideRight
-            color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
-        }
+        iconSize: 20
+        centred: false
+        color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
     }
 
     background: Rectangle {

@@ -7,41 +7,18 @@ import RoruvIdor
 ToolButton {
     id: control
 
-    // Material icon names ("reply") are not names of the desktop's icon theme: the icon is drawn from
-    // the Material Icons font, beside the text.
+    // A Material icon name ("reply"), drawn beside the text (see IconTextContent).
     property string iconName
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: control.spacing
-
-            AppIcon {
-                id: glyph
-                anchors.verticalCenter: parent.verticalCenter
-                visible: control.iconName.length > 0
-                name: control.iconName
-                size: 20
-                color: label.color
-            }
-            Text {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, control.availableWidth - (glyph.visible ? glyph.width + row.spacing : 0))
-                visible: text.length > 0
-                text: control.text
-                textFormat: Text.PlainText
-                font: control.font
-                elide: Text.ElideRight
-                color: !control.enabled ? control.Material.hintTextColor
-                 : control.checked || control.highlighted ? control.Material.accent
-                 : control.Material.foreground
-            }
-        }
+    contentItem: IconTextContent {
+        iconName: control.iconName
+        text: control.text
+        font: control.font
+        spacing: control.spacing
+        iconSize: 20
+        color: !control.enabled ? control.Material.hintTextColor
+             : control.checked || control.highlighted ? control.Material.accent
+             : control.Material.foreground
     }
 
     background: Rectangle {
