@@ -64,14 +64,12 @@ TEST(Load, MixedLoadIsAnsweredAsItShouldAndLeavesNothingBehind)
         after = bench::footprintOf(server.pid());
     }
     ASSERT_GT(after.rssKilobytes, 0U) << "the server is gone";
-    // A reader connection the pool added during the load (two descriptors each) keeps its page cache,
-    // up to SQLite's default of 2,000 KiB: that is the pool working, not a leak.
-    const std::uint64_t addedReaders =
-        after.databaseDescriptors > before.databaseDescriptors
-            ? (after.databaseDescriptors - before.databaseDescriptors + 1) / 2
-            : 0;
-    constexpr std::uint64_t readerCacheKilobytes = 2'000;
-    EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11 + addedReaders * readerCacheKilobytes * 10)
+    // Each of the database's connections (two descriptors each) caches the pages it reads, up to SQLite's
+    // default of 2,000 KiB, and every round adds mail to read: the caches grow round after round until
+    // they are full. That is bounded, not a leak; beyond it, 10 %.
+    const std::uint64_t connections = (after.databaseDescriptors + 1) / 2;
+    constexpr std::uint64_t pageCacheKilobytes = 2'000;
+    EXPECT_LE(after.rssKilobytes * 10, before.rssKilobytes * 11 + connections * pageCacheKilobytes * 10)
         << "RSS " << before.rssKilobytes << " kB -> " << after.rssKilobytes << " kB, database descriptors "
         << before.databaseDescriptors << " -> " << after.databaseDescriptors;
     EXPECT_LE(after.otherDescriptors() * 10, before.otherDescriptors() * 11)
