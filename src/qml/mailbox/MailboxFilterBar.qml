@@ -33,7 +33,6 @@ Flickable {
                 flat: true
                 checkable: true
                 checked: selected
-                iconName: bar.filterIcons[index]
                 text: MailboxBackend.filterLabels[index] + " " + MailboxBackend.filterCounts[index]
                 Accessible.name: text
                 onClicked: MailboxBackend.selectFilter(index)

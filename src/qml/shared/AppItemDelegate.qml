@@ -7,12 +7,9 @@ import RoruvIdor
 ItemDelegate {
     id: control
 
-    background: Rectangle {
+    background: ListEntryBackground {
         implicitHeight: control.Material.delegateHeight
-        color: control.highlighted ? control.Material.listHighlightColor : "transparent"
-
-        StateLayer {
-            control: control
-        }
+        control: control
+        highlighted: control.highlighted
     }
 }

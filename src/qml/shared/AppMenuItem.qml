@@ -21,13 +21,10 @@ MenuItem {
         color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
     }
 
-    background: Rectangle {
+    background: ListEntryBackground {
         implicitWidth: 200
         implicitHeight: control.Material.menuItemHeight
-        color: control.highlighted ? control.Material.listHighlightColor : "transparent"
-
-        StateLayer {
-            control: control
-        }
+        control: control
+        highlighted: control.highlighted
     }
 }

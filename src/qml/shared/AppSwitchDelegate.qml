@@ -17,12 +17,9 @@ SwitchDelegate {
         Material.elevation: 0
     }
 
-    background: Rectangle {
+    background: ListEntryBackground {
         implicitHeight: control.Material.delegateHeight
-        color: control.highlighted ? control.Material.listHighlightColor : "transparent"
-
-        StateLayer {
-            control: control
-        }
+        control: control
+        highlighted: control.highlighted
     }
 }
