@@ -7,7 +7,7 @@ import RoruvIdor
 Rectangle {
     id: frame
 
-    property bool wide: false
+    readonly property bool wide: MailboxLayout.isWide(width)
     property real insightsWidth: MailboxLayout.insightsInitialWidth
     property bool insightsOpen: true
 

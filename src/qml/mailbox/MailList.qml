@@ -193,11 +193,12 @@ Rectangle {
         }
     }
 
-    // Built at the first right click: a menu is dozens of objects that most launches never show.
+    // Built at the first right click, and loaded by its address: a menu is dozens of objects that most
+    // launches never show.
     Loader {
         id: menu
         active: false
-        sourceComponent: MessageContextMenu {}
+        source: Qt.resolvedUrl("MessageContextMenu.qml")
     }
 
     KeyShortcut {

@@ -36,35 +36,41 @@ Item {
     Component.onCompleted: openRequestedDraft()
 
     // Built once the page has its size: a page created before its parent is laid out has no width yet,
-    // and choosing by that would build the phone layout only to replace it at once.
+    // and choosing by that would build the phone layout only to replace it at once. Each layout is loaded
+    // by its address, so that the types of the two not shown are not even loaded.
     Loader {
         id: layoutLoader
         anchors.fill: parent
-        active: page.width > 0
-        sourceComponent: page.layout === MailboxUi.Desktop ? desktop
-                       : page.layout === MailboxUi.Tablet ? tablet : phone
-    }
-
-    Component {
-        id: desktop
-        DesktopMailbox {
-            wide: MailboxLayout.isWide(page.width)
-            onComposeRequested: page.openCompose()
+        // From the width itself: page.layout may not have followed a new width yet when this is
+        // evaluated, and the phone layout would be built on the way.
+        source: {
+            if (page.width <= 0)
+                return ""
+            const layout = MailboxLayout.layoutFor(page.width)
+            return layout === MailboxUi.Desktop ? Qt.resolvedUrl("DesktopMailbox.qml")
+                 : layout === MailboxUi.Tablet ? Qt.resolvedUrl("TabletMailbox.qml")
+                                               : Qt.resolvedUrl("MobileMailbox.qml")
+        }
+        onLoaded: {
+            if (MailboxLayout.layoutFor(page.width) !== MailboxUi.Phone)
+                return
+            const phone = item as MobileMailbox
+            phone.showingDetail = Qt.binding(() => page.showingDetail)
         }
     }
-    Component {
-        id: tablet
-        TabletMailbox {
-            onComposeRequested: page.openCompose()
+    // Every layout asks for the composer; the phone layout also opens and closes its detail. Not a cast
+    // to each layout: naming a layout's type loads it.
+    Connections {
+        target: layoutLoader.item
+        ignoreUnknownSignals: true
+        function onComposeRequested() {
+            page.openCompose()
         }
-    }
-    Component {
-        id: phone
-        MobileMailbox {
-            showingDetail: page.showingDetail
-            onOpenDetail: page.showingDetail = true
-            onCloseDetail: page.showingDetail = false
-            onComposeRequested: page.openCompose()
+        function onOpenDetail() {
+            page.showingDetail = true
+        }
+        function onCloseDetail() {
+            page.showingDetail = false
         }
     }
 
@@ -91,14 +97,22 @@ Item {
         anchors.margins: 18
     }
 
-    // The composer, the update offer and the shortcut help are built when first opened: most launches
-    // open none of them.
+    // The composer, the update offer and the shortcut help are built when first opened, and loaded by
+    // their addresses so that their types wait too: most launches open none of them.
     Loader {
         id: composer
         active: false
-        sourceComponent: ComposeDialog {
-            windowWidth: page.width
-            onClosed: page.openRequestedDraft()
+        source: Qt.resolvedUrl("ComposeDialog.qml")
+    }
+    Binding {
+        target: composer.active ? composer.item as ComposeDialog : null
+        property: "windowWidth"
+        value: page.width
+    }
+    Connections {
+        target: composer.active ? composer.item as ComposeDialog : null
+        function onClosed() {
+            page.openRequestedDraft()
         }
     }
     // A draft given back after a failed send reopens the composer, even one not built yet; once built,
@@ -116,7 +130,7 @@ Item {
     Loader {
         id: updateDialog
         active: false
-        sourceComponent: UpdateDialog {}
+        source: Qt.resolvedUrl("UpdateDialog.qml")
     }
 
     Connections {
@@ -162,6 +176,6 @@ Item {
     Loader {
         id: helpOverlay
         active: false
-        sourceComponent: ShortcutHelpOverlay {}
+        source: Qt.resolvedUrl("ShortcutHelpOverlay.qml")
     }
 }

@@ -39,23 +39,19 @@ AppButton {
     }
 
     onClicked: {
-        if (confirmExternalLinks) {
-            const dialog = confirmComponent.createObject(Overlay.overlay, {url: button.url})
-            dialog.open()
-        } else {
+        if (!confirmExternalLinks) {
             ReaderBackend.openLink(url)
+            return
         }
-    }
-
-    Component {
-        id: confirmComponent
-
-        LinkConfirmDialog {
-            onAnswered: open => {
-                if (open)
-                    ReaderBackend.openLink(url)
-                destroy()
-            }
-        }
+        // Loaded by its address when first asked for: a body with links would otherwise load every
+        // dialog type with the message.
+        const component = Qt.createComponent(Qt.resolvedUrl("LinkConfirmDialog.qml"))
+        const dialog = component.createObject(Overlay.overlay, {url: button.url}) as LinkConfirmDialog
+        dialog.answered.connect(open => {
+            if (open)
+                ReaderBackend.openLink(dialog.url)
+            dialog.destroy()
+        })
+        dialog.open()
     }
 }

@@ -20,6 +20,10 @@ Rectangle {
         detail.replyAll = all
         replyDialog.active = true
         const dialog = replyDialog.item as MailBodyDialog
+        dialog.title = all ? qsTr("Reply all") : qsTr("Reply")
+        dialog.confirmLabel = dialog.title
+        dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
+                                 : qsTr("Thanks, I will verify this safely in RoruvIdor.")
         dialog.open()
     }
     function showForwardDialog() {
@@ -58,24 +62,31 @@ Rectangle {
         }
     }
 
+    // Loaded by their addresses when first opened, so that their types wait too.
     Loader {
         id: replyDialog
         active: false
-        sourceComponent: MailBodyDialog {
-            title: detail.replyAll ? qsTr("Reply all") : qsTr("Reply")
-            confirmLabel: title
-            initialBody: detail.replyAll ? qsTr("Looping everyone in securely from RoruvIdor.")
-                                         : qsTr("Thanks, I will verify this safely in RoruvIdor.")
-            onConfirmed: body => detail.replyAll ? ReaderBackend.replyAllSelected(body)
-                                                 : ReaderBackend.replySelected(body)
+        source: Qt.resolvedUrl("MailBodyDialog.qml")
+    }
+    Connections {
+        target: replyDialog.active ? replyDialog.item as MailBodyDialog : null
+        function onConfirmed(body) {
+            if (detail.replyAll)
+                ReaderBackend.replyAllSelected(body)
+            else
+                ReaderBackend.replySelected(body)
         }
     }
 
     Loader {
         id: forwardDialog
         active: false
-        sourceComponent: ForwardDialog {
-            onConfirmed: (recipient, body) => ReaderBackend.forwardSelected(body, recipient)
+        source: Qt.resolvedUrl("ForwardDialog.qml")
+    }
+    Connections {
+        target: forwardDialog.active ? forwardDialog.item as ForwardDialog : null
+        function onConfirmed(recipient, body) {
+            ReaderBackend.forwardSelected(body, recipient)
         }
     }
 
@@ -99,8 +110,12 @@ Rectangle {
     Loader {
         id: reportDialog
         active: false
-        sourceComponent: ScamReportDialog {
-            onConfirmed: (reason, evidence) => ReaderBackend.reportSelected(evidence, reason)
+        source: Qt.resolvedUrl("ScamReportDialog.qml")
+    }
+    Connections {
+        target: reportDialog.active ? reportDialog.item as ScamReportDialog : null
+        function onConfirmed(reason, evidence) {
+            ReaderBackend.reportSelected(evidence, reason)
         }
     }
 }

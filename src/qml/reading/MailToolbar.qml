@@ -11,7 +11,6 @@ Rectangle {
     readonly property bool narrow: ReadingRules.toolbarNarrow(width - 32)
     readonly property bool spamMovesToInbox: ReaderBackend.toolbarSpamAction === DetailAction.MoveToInbox
     readonly property bool deletesForGood: ReaderBackend.toolbarDeleteAction === DetailAction.DeletePermanently
-    readonly property bool messageRead: ReaderBackend.hasMessage && ReaderBackend.message.read
 
     objectName: "mail-toolbar"
     implicitHeight: 66
@@ -91,24 +90,15 @@ Rectangle {
             text: qsTranslate("QShortcut", "Menu")
             onClicked: {
                 moreMenu.active = true
-                const menu = moreMenu.item as Menu
+                const menu = moreMenu.item as MessageMoreMenu
                 menu.popup(moreButton, 0, moreButton.height)
             }
 
-            // Built when first opened.
+            // Built when first opened, and loaded by its address so that the menu types wait too.
             Loader {
                 id: moreMenu
                 active: false
-                sourceComponent: AppMenu {
-                    AppMenuItem {
-                        objectName: "mail-detail-toggle-read"
-                        height: 48
-                        text: toolbar.messageRead ? qsTr("Unread") : qsTr("Read")
-                        iconName: toolbar.messageRead ? "mark_email_unread" : "mark_email_read"
-                        Accessible.name: text
-                        onTriggered: ReaderBackend.toggleSelectedRead()
-                    }
-                }
+                source: Qt.resolvedUrl("MessageMoreMenu.qml")
             }
         }
     }
