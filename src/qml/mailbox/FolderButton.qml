@@ -42,7 +42,7 @@ ItemDelegate {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: RoruvIdorTheme.bodyMediumSize
-            font.weight: entry.selected ? Font.Medium : Font.Normal
+            font.weight: entry.selected ? Font.Medium : Font.Light
             color: entry.selected ? RoruvIdorTheme.accent : RoruvIdorTheme.text
         }
     }

@@ -73,7 +73,7 @@ ItemDelegate {
                 text: tile.sender
                 wrapMode: Text.NoWrap
                 elide: Text.ElideRight
-                font.weight: tile.read ? Font.Light : Font.Bold
+                font.weight: tile.read ? Font.Light : Font.DemiBold
             }
             Text {
                 text: tile.timeText

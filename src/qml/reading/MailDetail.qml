@@ -52,13 +52,18 @@ Rectangle {
             visible: !detail.compact
         }
 
-        MessageView {
+        // Built once the pane has its width: built before, while the layouts around it still settle,
+        // every text of the message would be laid out again at each width it passed through. Then kept.
+        Loader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            compact: detail.compact
-            onReplyRequested: all => detail.showReplyDialog(all)
-            onForwardRequested: detail.showForwardDialog()
-            onReportRequested: detail.showReportDialog()
+            active: width > 0 || status === Loader.Ready
+            sourceComponent: MessageView {
+                compact: detail.compact
+                onReplyRequested: all => detail.showReplyDialog(all)
+                onForwardRequested: detail.showForwardDialog()
+                onReportRequested: detail.showReportDialog()
+            }
         }
     }
 
