@@ -12,8 +12,9 @@ using Action = ShortcutUi::Action;
 struct Binding
 {
     Action action;
-    // The mailbox's own keys, in portable text.
-    QStringList own;
+    // The mailbox's own keys. Key values, not text: the table is built for every shortcut item, and
+    // parsing the text each time was a noticeable part of the mailbox's start-up.
+    QList<QKeySequence> own;
     std::optional<QKeySequence::StandardKey> standard;
 };
 
@@ -22,19 +23,21 @@ const QList<Binding> &bindings()
     static const QList<Binding> all{
         {Action::Compose, {}, QKeySequence::New},
         {Action::Search, {}, QKeySequence::Find},
-        {Action::Refresh, {u"F5"_s}, QKeySequence::Refresh},
+        {Action::Refresh, {QKeySequence(Qt::Key_F5)}, QKeySequence::Refresh},
         {Action::Delete, {}, QKeySequence::Delete},
-        {Action::Reply, {u"Ctrl+R"_s}, std::nullopt},
-        {Action::ReplyAll, {u"Ctrl+Shift+R"_s}, std::nullopt},
-        {Action::Forward, {u"Ctrl+L"_s}, std::nullopt},
-        {Action::Previous, {u"Up"_s}, std::nullopt},
-        {Action::Next, {u"Down"_s}, std::nullopt},
-        {Action::PageUp, {u"PgUp"_s}, std::nullopt},
-        {Action::PageDown, {u"PgDown"_s}, std::nullopt},
-        {Action::First, {u"Home"_s}, std::nullopt},
-        {Action::Last, {u"End"_s}, std::nullopt},
-        {Action::Back, {u"Esc"_s}, std::nullopt},
-        {Action::Help, {u"F1"_s, u"Ctrl+/"_s}, QKeySequence::HelpContents},
+        {Action::Reply, {QKeySequence(Qt::CTRL | Qt::Key_R)}, std::nullopt},
+        {Action::ReplyAll, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, std::nullopt},
+        {Action::Forward, {QKeySequence(Qt::CTRL | Qt::Key_L)}, std::nullopt},
+        {Action::Previous, {QKeySequence(Qt::Key_Up)}, std::nullopt},
+        {Action::Next, {QKeySequence(Qt::Key_Down)}, std::nullopt},
+        {Action::PageUp, {QKeySequence(Qt::Key_PageUp)}, std::nullopt},
+        {Action::PageDown, {QKeySequence(Qt::Key_PageDown)}, std::nullopt},
+        {Action::First, {QKeySequence(Qt::Key_Home)}, std::nullopt},
+        {Action::Last, {QKeySequence(Qt::Key_End)}, std::nullopt},
+        {Action::Back, {QKeySequence(Qt::Key_Escape)}, std::nullopt},
+        {Action::Help,
+         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_Slash)},
+         QKeySequence::HelpContents},
     };
     return all;
 }
@@ -52,15 +55,11 @@ QList<KeyboardShortcuts::Action> KeyboardShortcuts::allActions()
 QList<KeyboardShortcuts::Entry> KeyboardShortcuts::table(const StandardBindings &standard)
 {
     QList<QKeySequence> taken;
-    for (const Binding &binding : bindings()) {
-        for (const QString &key : binding.own)
-            taken.append(QKeySequence(key, QKeySequence::PortableText));
-    }
+    for (const Binding &binding : bindings())
+        taken.append(binding.own);
     QList<Entry> entries;
     for (const Binding &binding : bindings()) {
-        Entry entry{binding.action, {}};
-        for (const QString &key : binding.own)
-            entry.sequences.append(QKeySequence(key, QKeySequence::PortableText));
+        Entry entry{binding.action, binding.own};
         if (binding.standard) {
             for (const QKeySequence &sequence : standard(*binding.standard)) {
                 if (sequence.isEmpty() || entry.sequences.contains(sequence) || taken.contains(sequence))
