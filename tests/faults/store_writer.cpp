@@ -33,12 +33,15 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     for (qint64 number = first;; ++number) {
         const bool odd = number % 2 != 0;
-        awaitTask(store.saveMailboxSnapshot(StoreGeneration::snapshot(number)));
-        awaitTask(store.rememberAccount(StoreGeneration::address(number)));
-        awaitTask(store.rememberRecipient(StoreGeneration::address(number)));
+        // The small settings first: the test takes a remembered account as the sign that they were
+        // written once, and written after it, a kill inside the first generation left an account
+        // without them.
         awaitTask(store.saveThemePreference(odd ? AppThemePreference::dark : AppThemePreference::light));
         awaitTask(store.saveLocale(QLocale(odd ? QLocale::Chinese : QLocale::English)));
         awaitTask(store.saveBlockRemoteImages(odd));
+        awaitTask(store.saveMailboxSnapshot(StoreGeneration::snapshot(number)));
+        awaitTask(store.rememberAccount(StoreGeneration::address(number)));
+        awaitTask(store.rememberRecipient(StoreGeneration::address(number)));
         std::printf("ack %lld\n", static_cast<long long>(number));
         std::fflush(stdout);
     }
