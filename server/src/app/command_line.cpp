@@ -15,6 +15,7 @@ std::string usageText()
            "  --cert FILE            PEM certificate chain (scripts/dev-cert makes one)\n"
            "  --key FILE             PEM private key of the certificate\n"
            "  --seed-demo            add the demo users, mail and lists (once; safe to repeat)\n"
+           "  --providers FILE       the mail servers of the domains named in FILE (JSON or INI)\n"
            "  --access-ttl SECONDS   lifetime of access tokens (default 900)\n"
            "  --rate-limit N         requests per minute per session or address (default 600, 0 = off)\n"
            "  --help                 show this text\n";
@@ -72,7 +73,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             continue;
         }
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
-                                name == "--key" || name == "--access-ttl" || name == "--rate-limit";
+                                name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
+                                name == "--providers";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -88,6 +90,13 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             options.certFile = value;
         } else if (name == "--key") {
             options.keyFile = value;
+        } else if (name == "--providers") {
+            options.providersFile = value;
+            try {
+                options.providers = ProvidersFile::load(value);
+            } catch (const ProvidersFileError &error) {
+                return CommandLineError{std::string("--providers: ") + error.what()};
+            }
         } else if (name == "--access-ttl") {
             if (!parseInteger(value, 1, 7 * 24 * 3600, number))
                 return CommandLineError{"--access-ttl wants seconds from 1 to 604800, got " + value};

@@ -1,9 +1,12 @@
 // Everything the command line decides.
 #pragma once
 
+#include "mailservers/providers_file.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace roruvidor::server {
@@ -16,6 +19,9 @@ struct ServerOptions
     std::filesystem::path certFile;
     std::filesystem::path keyFile;
     bool seedDemo = false;
+    // --providers FILE, read and checked at start-up: the operator's mapping of domains to mail servers.
+    std::filesystem::path providersFile;
+    std::optional<ProvidersFile> providers;
     std::int64_t accessTtlSeconds = 15 * 60;
     std::int64_t refreshTtlSeconds = 30 * 24 * 60 * 60;
     int rateLimitPerMinute = 600; // 0 turns the limit off

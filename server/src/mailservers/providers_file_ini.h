@@ -1,0 +1,12 @@
+// Reading the INI form of the providers file (providers_file.h shows it).
+#pragma once
+
+#include "mailservers/providers_file.h"
+
+namespace roruvidor::server {
+
+// Throws ProvidersFileError naming sourceName and the line at fault.
+std::vector<ProviderEntry> parseProvidersIni(std::string_view text, const std::string &sourceName,
+                                             const std::filesystem::path &baseDir);
+
+} // namespace roruvidor::server
