@@ -128,6 +128,10 @@ std::optional<ParsedMessage> parseEml(std::string_view bytes)
     }
     const char *subject = g_mime_message_get_subject(message.get());
     parsed.subject = subject ? subject : "";
+    if (const char *id = g_mime_message_get_message_id(message.get()))
+        parsed.messageId = id;
+    if (const char *references = g_mime_object_get_header(GMIME_OBJECT(message.get()), "References"))
+        parsed.references = references;
     if (GDateTime *date = g_mime_message_get_date(message.get()))
         parsed.dateMillis = static_cast<std::int64_t>(g_date_time_to_unix(date)) * 1000;
 

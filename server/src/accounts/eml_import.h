@@ -27,6 +27,8 @@ struct ParsedMessage
     std::string subject;
     std::string body; // the HTML part when there is one, else the plain text
     std::optional<std::int64_t> dateMillis;
+    std::string messageId;  // without angle brackets
+    std::string references; // as the header has it
     std::vector<ParsedAttachment> attachments;
 };
 

@@ -10,6 +10,9 @@
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
 #include "mail/message_store.h"
+#include "mailsync/remote_mail.h"
+#include "mailsync/stored_mail_servers.h"
+#include "mailtransport/mail_transport_error.h"
 #include "util/clock.h"
 #include "util/secure_random.h"
 
@@ -51,19 +54,52 @@ void listAccounts(RequestContext &context)
     context.replyJson(list);
 }
 
-// The mailbox password of the form is accepted and dropped: this server reads no real mailbox.
+// An address whose mail server is known is linked only once that server accepted the user name and
+// password, which proves the address; the password is then kept sealed for the sync. Other addresses are
+// local mailboxes (the drop folder), and their password is not kept.
 void saveAccount(RequestContext &context)
 {
     const JsonFields fields = context.fields();
     const std::string email = normalizedAddress(fields.requiredText("email"));
     const std::string displayName = trimmed(fields.text("displayName"));
     const std::string username = trimmed(fields.text("username"));
-    fields.optionalText("password");
-    if (displayName.size() > 200 || username.size() > 320)
-        throw HttpError::badRequest("The display name or the user name is too long.");
-    const MailAccountRecord account = context.server().database.write([&](Connection &writer) {
-        return linkMailAccount(writer, context.user().id, email, displayName, username, "password");
+    const std::string password = fields.optionalText("password").value_or("");
+    if (displayName.size() > 200 || username.size() > 320 || password.size() > 1024)
+        throw HttpError::badRequest("The display name, the user name or the password is too long.");
+    ServerContext &server = context.server();
+    const std::optional<MailServerSettings> servers = server.remoteMail.serversFor(email);
+    std::optional<std::string> sealed;
+    if (servers) {
+        if (password.empty())
+            throw HttpError::badRequest("Enter the mailbox password (an app-specific password where the provider "
+                                        "asks for one).");
+        // Someone else's address is refused before its mail server is asked anything.
+        server.database.read([&](Connection &reader) { refuseOthersAddress(reader, context.user().id, email, true); });
+        try {
+            server.remoteMail.verifyLogin(*servers, {username.empty() ? email : username, password});
+        } catch (const MailTransportError &error) {
+            throw mailServerHttpError(error);
+        }
+        sealed = server.remoteMail.sealPassword(password);
+    }
+    const MailAccountRecord account = server.database.write([&](Connection &writer) {
+        if (servers) {
+            // The proof ends a link another user made without one.
+            writer
+                .query("DELETE FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 AND ownership <> 'proven'", email,
+                       context.user().id)
+                .run();
+        }
+        MailAccountRecord linked =
+            linkMailAccount(writer, context.user().id, email, displayName, username, "password", servers.has_value());
+        writer
+            .query("UPDATE mail_accounts SET mail_servers = ?2, mailbox_secret = ?3 WHERE id = ?1", linked.id,
+                   servers ? storedMailServers(*servers) : std::string(), sealed)
+            .run();
+        return linked;
     });
+    if (servers)
+        server.remoteMail.wake();
     context.addAuditDetail("email", email);
     context.replyJson(mailAccountJson(account));
 }
@@ -120,6 +156,21 @@ void syncAccount(RequestContext &context)
         throw HttpError::notFound("Mail account not found.");
     if (account->ownership == Ownership::Pending)
         throw HttpError::forbidden("This address waits for an administrator's approval.");
+    if (server.remoteMail.accessOf(id)) {
+        SyncCounts counts;
+        try {
+            counts = server.remoteMail.sync(*account);
+        } catch (const MailTransportError &error) {
+            throw mailServerHttpError(error);
+        }
+        context.addAuditDetail("imported", counts.imported);
+        context.replyJson({{"accountId", std::to_string(id)},
+                           {"scanned", counts.scanned},
+                           {"imported", counts.imported},
+                           {"skipped", counts.skipped},
+                           {"failed", 0}});
+        return;
+    }
 
     // The folder name is the stored address, which holds exactly one "@" and no "/" (checked when linked);
     // the check below keeps any other name from leaving inbox-drop.

@@ -105,18 +105,21 @@ nlohmann::json mailAccountJson(const MailAccountRecord &account)
     return json;
 }
 
+void refuseOthersAddress(Connection &connection, std::int64_t userId, const std::string &email, bool provingNow)
+{
+    Statement owner = connection.query("SELECT id FROM users WHERE email = ?1 AND id <> ?2 "
+                                       "UNION SELECT user_id FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 "
+                                       "AND (?3 = 0 OR ownership = 'proven')",
+                                       email, userId, provingNow);
+    if (owner.step())
+        throw HttpError::conflict("This address belongs to another RoruvIdor user.");
+}
+
 MailAccountRecord linkMailAccount(Connection &writer, std::int64_t userId, const std::string &email,
                                   const std::string &displayName, const std::string &username,
                                   const std::string &provider, bool ownershipProven)
 {
-    {
-        Statement owner =
-            writer.query("SELECT id FROM users WHERE email = ?1 AND id <> ?2 "
-                         "UNION SELECT user_id FROM mail_accounts WHERE email = ?1 AND user_id <> ?2",
-                         email, userId);
-        if (owner.step())
-            throw HttpError::conflict("This address belongs to another RoruvIdor user.");
-    }
+    refuseOthersAddress(writer, userId, email);
     const std::int64_t now = nowMillis();
     std::string name = displayName;
     if (name.empty()) {

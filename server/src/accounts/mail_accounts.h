@@ -51,6 +51,11 @@ bool addressNeedsApproval(Connection &connection, const std::string &email);
 // holds (mail from outside) are judged by their domain alone.
 bool senderOwnershipProven(Connection &connection, const std::string &senderEmail);
 
+// Throws 409 when the address is another user's (registered with it, or linked by them; with
+// provingNow, only a proven link counts: the proof about to be given ends an unproven one).
+void refuseOthersAddress(Connection &connection, std::int64_t userId, const std::string &email,
+                         bool provingNow = false);
+
 // Creates or updates the user's account for the address (lower-case, already validated); throws 409 when
 // the address is another user's. Empty names keep the stored ones (or take a default). Without proof the
 // account is unproven, or pending when the address needs approval; linking again never lowers it.

@@ -18,6 +18,9 @@ std::string usageText()
            "  --providers FILE       the mail servers of the domains named in FILE (JSON or INI)\n"
            "  --access-ttl SECONDS   lifetime of access tokens (default 900)\n"
            "  --rate-limit N         requests per minute per session or address (default 600, 0 = off)\n"
+           "  --mail-key FILE        key that seals mailbox passwords (default DATA_DIR/mail.key, made once)\n"
+           "  --sync-interval SECONDS  background mail sync of each mailbox (default 300, 0 = off)\n"
+           "  --no-dns-discovery     find mail servers only in the providers file and the built-in table\n"
            "  --help                 show this text\n";
 }
 
@@ -72,9 +75,13 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             options.seedDemo = true;
             continue;
         }
+        if (name == "--no-dns-discovery") {
+            options.dnsDiscovery = false;
+            continue;
+        }
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
                                 name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
-                                name == "--providers";
+                                name == "--providers" || name == "--mail-key" || name == "--sync-interval";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -105,6 +112,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             if (!parseInteger(value, 0, 1000000, number))
                 return CommandLineError{"--rate-limit wants a count from 0 to 1000000, got " + value};
             options.rateLimitPerMinute = static_cast<int>(number);
+        } else if (name == "--mail-key") {
+            options.mailKeyFile = value;
+        } else if (name == "--sync-interval") {
+            if (!parseInteger(value, 0, 7 * 24 * 3600, number))
+                return CommandLineError{"--sync-interval wants seconds from 0 to 604800, got " + value};
+            options.syncInterval = std::chrono::seconds(number);
         }
     }
     if (options.dataDir.empty())

@@ -13,6 +13,7 @@ class AnalysisQueue;
 class Database;
 class HashingSlots;
 class RateLimiter;
+class RemoteMail;
 class SignInThrottle;
 class TokenService;
 
@@ -25,6 +26,7 @@ struct ServerContext
     AnalysisQueue &analysisQueue;
     SignInThrottle &signInThrottle;
     HashingSlots &hashingSlots;
+    RemoteMail &remoteMail;
     std::int64_t startedAtMillis = 0;
 
     const std::filesystem::path &dataDir() const { return options.dataDir; }

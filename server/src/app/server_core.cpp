@@ -40,9 +40,10 @@ ServerCore::ServerCore(ServerOptions options,
     m_signInThrottle = std::make_unique<SignInThrottle>();
     m_hashingSlots = std::make_unique<HashingSlots>(
         m_options.hashingSlots > 0 ? m_options.hashingSlots : HashingSlots::defaultSlots());
+    m_remoteMail = std::make_unique<RemoteMail>(*m_database, *m_analysisQueue, m_options);
     m_context = std::make_unique<ServerContext>(
         ServerContext{m_options, *m_database, *m_tokens, *m_rateLimiter, *m_analysisQueue, *m_signInThrottle,
-                      *m_hashingSlots, nowMillis()});
+                      *m_hashingSlots, *m_remoteMail, nowMillis()});
     if (m_options.seedDemo)
         seedDemoData(*m_context);
     m_analysisQueue->enqueuePendingMessages();
@@ -50,6 +51,7 @@ ServerCore::ServerCore(ServerOptions options,
     if (extraRoutes)
         extraRoutes(m_router, *m_context);
     m_dispatcher = std::make_unique<ApiDispatcher>(m_router, *m_context);
+    m_remoteMail->start();
 }
 
 ServerCore::~ServerCore() = default;

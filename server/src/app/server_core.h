@@ -13,6 +13,7 @@
 #include "http/rate_limiter.h"
 #include "http/router.h"
 #include "mail/analysis_queue.h"
+#include "mailsync/remote_mail.h"
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<AnalysisQueue> m_analysisQueue;
     std::unique_ptr<SignInThrottle> m_signInThrottle;
     std::unique_ptr<HashingSlots> m_hashingSlots;
+    std::unique_ptr<RemoteMail> m_remoteMail;
     std::unique_ptr<ServerContext> m_context;
     Router m_router;
     std::unique_ptr<ApiDispatcher> m_dispatcher;

@@ -38,6 +38,15 @@ struct ServerOptions
     int hashingSlots = 0;
     // How long after it is queued a message's analysis completes.
     std::chrono::milliseconds analysisDelay{1000};
+    // The key that seals mailbox passwords (--mail-key); empty: DATA_DIR/mail.key, made when missing.
+    std::filesystem::path mailKeyFile;
+    // Looks up mail servers in DNS (SRV records) when neither the providers file nor the built-in table
+    // knows a domain; tests turn it off.
+    bool dnsDiscovery = true;
+    // How often the background sync reads each mailbox (IDLE wakes it sooner); 0 turns the worker off.
+    std::chrono::seconds syncInterval{300};
+    // New messages read per folder in one sync run; the rest waits for the next run.
+    std::size_t syncBatch = 1000;
 };
 
 } // namespace roruvidor::server

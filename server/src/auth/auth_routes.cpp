@@ -10,6 +10,8 @@
 #include "db/database.h"
 #include "http/http_error.h"
 #include "http/request_context.h"
+#include "mailsync/remote_mail.h"
+#include "mailtransport/mail_transport_error.h"
 
 namespace roruvidor::server {
 
@@ -33,6 +35,25 @@ void refuseWhileThrottled(RequestContext &context, const std::string &email)
 {
     context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
     throw HttpError(401, badCredentials);
+}
+
+// Registering an address whose mail server is known needs that server to accept the address and the
+// password, so nobody registers another person's address. A refused login counts as a failed sign-in.
+// True when the login proved the address.
+bool proveMailbox(RequestContext &context, const std::string &email, const std::string &password)
+{
+    RemoteMail &remoteMail = context.server().remoteMail;
+    const std::optional<MailServerSettings> servers = remoteMail.serversFor(email);
+    if (!servers)
+        return false;
+    try {
+        remoteMail.verifyLogin(*servers, {email, password});
+    } catch (const MailTransportError &error) {
+        if (error.kind() == MailTransportError::Kind::LoginRefused)
+            context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
+        throw mailServerHttpError(error);
+    }
+    return true;
 }
 
 // Sign-in rule:
@@ -68,12 +89,17 @@ void login(RequestContext &context)
     if (existing &&
         !server.hashingSlots.run([&] { return verifyPassword(existing->passwordHash, *password); }))
         failSignIn(context, email);
+    const bool proven = !existing && proveMailbox(context, email, *password);
 
     const std::string newHash =
         existing ? std::string() : server.hashingSlots.run([&] { return hashPassword(*password); });
     const std::optional<TokenPair> pair =
         server.database.write([&](Connection &writer) -> std::optional<TokenPair> {
             std::int64_t userId = 0;
+            if (proven) {
+                // The owner's proof ends a link someone made without one.
+                writer.query("DELETE FROM mail_accounts WHERE email = ?1 AND ownership <> 'proven'", email).run();
+            }
             if (!existing) {
                 // Checked where the user is written: an address registered or linked meanwhile (a mailbox
                 // someone linked is theirs) cannot be registered by another.

@@ -256,6 +256,57 @@ ALTER TABLE oauth_states ADD COLUMN user_code TEXT NOT NULL DEFAULT '';
 -- Rows from before get both at start-up (secureStoredLinks).
 ALTER TABLE storage_files ADD COLUMN public_expires_at INTEGER;
 )sql",
+    R"sql(
+-- A mailbox on a mail server: its password sealed under the mailbox key, and its servers as found when it
+-- was linked (JSON; empty for a local mailbox, which reads the drop folder).
+ALTER TABLE mail_accounts ADD COLUMN mailbox_secret BLOB;
+ALTER TABLE mail_accounts ADD COLUMN mail_servers TEXT NOT NULL DEFAULT '';
+
+-- What the sync knows of each folder of a mail server.
+CREATE TABLE remote_folders (
+    account_id INTEGER NOT NULL REFERENCES mail_accounts(id) ON DELETE CASCADE,
+    name TEXT NOT NULL,
+    role TEXT NOT NULL,
+    uid_validity INTEGER NOT NULL,
+    highest_uid INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (account_id, name)
+) WITHOUT ROWID;
+
+-- Messages of a mail server that could not be read as mail: not fetched again.
+CREATE TABLE remote_skipped (
+    account_id INTEGER NOT NULL REFERENCES mail_accounts(id) ON DELETE CASCADE,
+    folder TEXT NOT NULL,
+    uid_validity INTEGER NOT NULL,
+    uid INTEGER NOT NULL,
+    PRIMARY KEY (account_id, folder, uid_validity, uid)
+) WITHOUT ROWID;
+
+-- Where a message lives on its mail server, and what identifies it across folders and UIDVALIDITY.
+ALTER TABLE messages ADD COLUMN remote_folder TEXT;
+ALTER TABLE messages ADD COLUMN remote_uid INTEGER;
+ALTER TABLE messages ADD COLUMN message_id_header TEXT NOT NULL DEFAULT '';
+ALTER TABLE messages ADD COLUMN references_header TEXT NOT NULL DEFAULT '';
+ALTER TABLE messages ADD COLUMN content_digest TEXT;
+CREATE INDEX messages_by_remote ON messages(account_id, remote_folder, remote_uid);
+CREATE INDEX messages_by_digest ON messages(account_id, content_digest);
+
+-- Changes made in RoruvIdor that wait to be made on the mail server, applied in order. An expunge keeps
+-- the folder and UID itself: its message is gone here already.
+CREATE TABLE remote_changes (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES mail_accounts(id) ON DELETE CASCADE,
+    message_id INTEGER,
+    action TEXT NOT NULL CHECK (action IN ('seen', 'unseen', 'move', 'expunge', 'append')),
+    folder TEXT NOT NULL DEFAULT '',
+    uid INTEGER NOT NULL DEFAULT 0,
+    target TEXT NOT NULL DEFAULT '',
+    attempts INTEGER NOT NULL DEFAULT 0,
+    next_attempt_at INTEGER NOT NULL DEFAULT 0,
+    last_error TEXT NOT NULL DEFAULT '',
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX remote_changes_by_account ON remote_changes(account_id, id);
+)sql",
 };
 
 } // namespace

@@ -9,8 +9,13 @@
 #include "mail/attachment_files.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
+#include "mailsync/outgoing_message.h"
+#include "mailsync/remote_changes.h"
+#include "mailsync/remote_mail.h"
+#include "mailtransport/mail_transport_error.h"
 #include "storage/storage_usage.h"
 #include "util/clock.h"
+#include "util/secure_random.h"
 
 #include <charconv>
 
@@ -108,13 +113,82 @@ struct Outgoing
 {
     NewMessage message;
     std::vector<std::string> deliverTo; // empty for drafts
+    std::string inReplyTo;              // the original's Message-ID, for replies
+    std::string references;
 };
+
+// The addresses that are local mailboxes here (delivered directly); the rest go to the mail server.
+std::vector<std::string> leaveLocalMailboxes(ServerContext &server, std::vector<std::string> &addresses)
+{
+    std::vector<std::string> local;
+    server.database.read([&](Connection &reader) {
+        std::erase_if(addresses, [&](const std::string &address) {
+            const bool held =
+                reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1 AND mail_servers = ''", address).step();
+            if (held)
+                local.push_back(address);
+            return held;
+        });
+    });
+    return local;
+}
+
+// Sends through the account's submission server when it has one: the message leaves as MIME, its sent
+// copy is filed on the server. A failure keeps the message as a draft and answers the error: nothing the
+// user wrote is lost, and nothing is reported sent that was not.
+void submitOutgoing(RequestContext &context, Outgoing &outgoing, PendingFiles &pending)
+{
+    ServerContext &server = context.server();
+    const std::optional<RemoteMail::AccountAccess> access = server.remoteMail.accessOf(outgoing.message.accountId);
+    if (!access || outgoing.deliverTo.empty())
+        return;
+    std::vector<std::string> remote = outgoing.deliverTo;
+    outgoing.deliverTo = leaveLocalMailboxes(server, remote);
+    NewMessage &message = outgoing.message;
+    OutgoingMessage mime;
+    mime.fromName = message.senderName;
+    mime.fromEmail = message.senderEmail;
+    mime.to = parseRecipients(message.recipient, true);
+    mime.subject = message.subject;
+    mime.body = message.body;
+    mime.messageId = newMessageId(message.senderEmail);
+    mime.inReplyTo = outgoing.inReplyTo;
+    mime.references = outgoing.references;
+    mime.dateMillis = message.receivedAt;
+    for (const AttachmentFile &file : message.attachments)
+        mime.attachments.push_back({file.fileName, file.contentType, attachmentPath(server.dataDir(), file.storageName)});
+    const std::string bytes = buildOutgoingMessage(mime);
+    message.messageIdHeader = mime.messageId;
+    if (remote.empty())
+        return;
+    try {
+        if (const auto copy = server.remoteMail.submit(*access, message.senderEmail, remote, bytes)) {
+            message.remoteFolder = copy->folder;
+            if (copy->uid)
+                message.remoteUid = *copy->uid;
+            message.contentDigest = sha256Hex(bytes);
+        }
+    } catch (const MailTransportError &error) {
+        message.folder = "drafts";
+        message.remoteFolder.reset();
+        const std::int64_t draft = server.database.write([&](Connection &writer) {
+            const std::int64_t stored = insertMessage(writer, message);
+            queueRemoteChange(writer, stored, RemoteChange::Append);
+            return stored;
+        });
+        pending.commit();
+        server.analysisQueue.enqueue(draft);
+        context.addAuditDetail("keptAsDraft", std::to_string(draft));
+        throw mailServerHttpError(error);
+    }
+}
 
 // Stores the sender's copy, delivers local copies, queues every new message for analysis and answers
 // the sender's copy as a detail.
 void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pending)
 {
     ServerContext &server = context.server();
+    submitOutgoing(context, outgoing, pending);
     std::vector<std::int64_t> analyse;
     const std::int64_t id = server.database.write([&](Connection &writer) {
         // The sender's copy of the attachments counts against the sender's storage, checked where it is
@@ -126,10 +200,13 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
             throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
                                  "upgrade your plan.");
         const std::int64_t stored = insertMessage(writer, outgoing.message);
+        if (outgoing.message.folder == "drafts")
+            queueRemoteChange(writer, stored, RemoteChange::Append);
         analyse = deliverLocally(writer, server, outgoing.message, outgoing.deliverTo, pending);
         return stored;
     });
     pending.commit();
+    server.remoteMail.wake();
     server.analysisQueue.enqueue(id);
     for (const std::int64_t delivered : analyse)
         server.analysisQueue.enqueue(delivered);
@@ -215,6 +292,7 @@ void respond(RequestContext &context, bool forward, bool replyAll)
     MessageRecord original;
     SendingAccount account;
     std::vector<AttachmentRecord> originalAttachments;
+    Outgoing outgoing;
     server.database.read([&](Connection &reader) {
         const auto found = findMessage(reader, originalId, user.id);
         if (!found)
@@ -222,6 +300,12 @@ void respond(RequestContext &context, bool forward, bool replyAll)
         original = *found;
         account = accountOf(reader, original.accountId, user.id);
         originalAttachments = findAttachments(reader, originalId);
+        Statement headers = reader.query(
+            "SELECT message_id_header, references_header FROM messages WHERE id = ?1", originalId);
+        if (headers.step()) {
+            outgoing.inReplyTo = headers.text(0);
+            outgoing.references = headers.text(1);
+        }
     });
     if (!forward) {
         const std::string replyTarget = original.replyTo.empty() ? original.senderEmail : original.replyTo;
@@ -238,7 +322,6 @@ void respond(RequestContext &context, bool forward, bool replyAll)
     }
 
     PendingFiles pending(server.dataDir());
-    Outgoing outgoing;
     NewMessage &message = outgoing.message;
     if (forward) {
         for (const AttachmentRecord &attachment : originalAttachments) {

@@ -9,6 +9,8 @@
 #include "mail/attachment_files.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
+#include "mailsync/remote_changes.h"
+#include "mailsync/remote_mail.h"
 
 namespace roruvidor::server {
 
@@ -115,7 +117,9 @@ void messageDetail(RequestContext &context)
             server.database.write([&](Connection &writer) {
                 writer.query("UPDATE messages SET is_read = 1 WHERE id = ?1 AND user_id = ?2", id, userId)
                     .run();
+                queueRemoteChange(writer, id, RemoteChange::Seen);
             });
+            server.remoteMail.wake();
             message.read = true;
         }
         if (message.analysisPending)
@@ -124,17 +128,22 @@ void messageDetail(RequestContext &context)
     context.replyJson(messageDetailJson(message, attachments, language));
 }
 
-// Runs one change on the caller's message and answers its new detail.
-void changeMessage(RequestContext &context, const char *sql)
+// Runs one change on the caller's message, queues it for the mail server and answers its new detail.
+void changeMessage(RequestContext &context, const char *sql, RemoteChange remote)
 {
     const std::int64_t id = context.idParam("id");
     const std::int64_t userId = context.user().id;
     ServerContext &server = context.server();
     server.database.write([&](Connection &writer) {
         writer.query(sql, id, userId).run();
-        if (writer.changes() == 0 && !findMessage(writer, id, userId))
-            throw HttpError::notFound("Message not found.");
+        if (writer.changes() == 0) {
+            if (!findMessage(writer, id, userId))
+                throw HttpError::notFound("Message not found.");
+            return;
+        }
+        queueRemoteChange(writer, id, remote);
     });
+    server.remoteMail.wake();
     context.replyJson(detailOf(server, id, userId, languageOf(context)));
 }
 
@@ -147,12 +156,15 @@ void deletePermanently(RequestContext &context)
         std::vector<std::string> names;
         for (const AttachmentRecord &attachment : findAttachments(writer, id))
             names.push_back(attachment.storageName);
+        if (findMessage(writer, id, userId))
+            queueRemoteExpunge(writer, id);
         writer.query("DELETE FROM messages WHERE id = ?1 AND user_id = ?2", id, userId).run();
         if (writer.changes() == 0)
             throw HttpError::notFound("Message not found.");
         return names;
     });
     removeFilesAfterCommit(server.dataDir(), files);
+    server.remoteMail.wake();
     context.replyNoContent();
 }
 
@@ -192,30 +204,39 @@ void registerMailRoutes(Router &router, ServerContext &)
         const char *path;
         const char *action;
         const char *sql;
+        RemoteChange remote;
     };
     static constexpr Change changes[] = {
-        {"/read", "MAIL_MARK_READ", "UPDATE messages SET is_read = 1 WHERE id = ?1 AND user_id = ?2"},
-        {"/unread", "MAIL_MARK_UNREAD", "UPDATE messages SET is_read = 0 WHERE id = ?1 AND user_id = ?2"},
+        {"/read", "MAIL_MARK_READ", "UPDATE messages SET is_read = 1 WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Seen},
+        {"/unread", "MAIL_MARK_UNREAD", "UPDATE messages SET is_read = 0 WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Unseen},
         {"/archive", "MAIL_ARCHIVE",
-         "UPDATE messages SET folder = 'archive', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "UPDATE messages SET folder = 'archive', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Move},
         {"/spam", "MAIL_MARK_SPAM",
-         "UPDATE messages SET folder = 'spam', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "UPDATE messages SET folder = 'spam', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Move},
         {"/not-spam", "MAIL_MARK_NOT_SPAM",
-         "UPDATE messages SET folder = 'inbox', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "UPDATE messages SET folder = 'inbox', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Move},
         {"/restore", "MAIL_RESTORE",
          "UPDATE messages SET folder = CASE WHEN folder = 'trash' THEN COALESCE(folder_before_trash, "
          "'inbox') "
-         "ELSE 'inbox' END, folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "ELSE 'inbox' END, folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         RemoteChange::Move},
     };
     for (const Change &change : changes) {
         const char *sql = change.sql;
+        const RemoteChange remote = change.remote;
         router.add({HttpMethod::Post, std::string("/mail/{id}") + change.path, Access::User, change.action,
-                    [sql](RequestContext &context) { changeMessage(context, sql); }});
+                    [sql, remote](RequestContext &context) { changeMessage(context, sql, remote); }});
     }
     router.add({HttpMethod::Delete, "/mail/{id}", Access::User, "MAIL_DELETE", [](RequestContext &context) {
                     changeMessage(context,
                                   "UPDATE messages SET folder_before_trash = folder, folder = 'trash' "
-                                  "WHERE id = ?1 AND user_id = ?2 AND folder <> 'trash'");
+                                  "WHERE id = ?1 AND user_id = ?2 AND folder <> 'trash'",
+                                  RemoteChange::Move);
                 }});
     router.add({HttpMethod::Delete, "/mail/{id}/permanent", Access::User, "MAIL_DELETE_PERMANENTLY",
                 deletePermanently});

@@ -17,11 +17,14 @@ std::int64_t insertMessage(Connection &writer, const NewMessage &message)
     writer
         .query("INSERT INTO messages (user_id, account_id, folder, sender_name, sender_email, recipient, cc, "
                "reply_to, "
-               "subject, body, received_at, is_read, origin, created_at) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)",
+               "subject, body, received_at, is_read, origin, created_at, remote_folder, remote_uid, message_id_header, "
+               "references_header, content_digest) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)",
                message.userId, message.accountId, message.folder, message.senderName, message.senderEmail,
                message.recipient, message.cc, message.replyTo, message.subject, message.body,
-               message.receivedAt ? message.receivedAt : now, message.read, message.origin, now)
+               message.receivedAt ? message.receivedAt : now, message.read, message.origin, now,
+               message.remoteFolder, message.remoteUid, message.messageIdHeader, message.referencesHeader,
+               message.contentDigest)
         .run();
     const std::int64_t id = writer.lastInsertId();
     for (const AttachmentFile &file : message.attachments) {
@@ -77,9 +80,11 @@ std::vector<std::int64_t> deliverLocally(Connection &writer, ServerContext &serv
 {
     std::vector<std::int64_t> delivered;
     for (const std::string &address : addresses) {
-        // An address waiting for an administrator's approval receives nothing yet.
-        Statement account = writer.query(
-            "SELECT id, user_id FROM mail_accounts WHERE email = ?1 AND ownership <> 'pending'", address);
+        // An address waiting for an administrator's approval receives nothing yet; a mailbox on a mail
+        // server receives its mail from there.
+        Statement account = writer.query("SELECT id, user_id FROM mail_accounts WHERE email = ?1 AND "
+                                         "ownership <> 'pending' AND mail_servers = ''",
+                                         address);
         if (!account.step())
             continue;
         NewMessage copy = sent;
@@ -88,6 +93,9 @@ std::vector<std::int64_t> deliverLocally(Connection &writer, ServerContext &serv
         copy.folder = "inbox";
         copy.read = false;
         copy.origin = "delivery";
+        copy.remoteFolder.reset();
+        copy.remoteUid.reset();
+        copy.contentDigest.reset();
         for (AttachmentFile &file : copy.attachments) {
             file.storageName = duplicateAttachmentFile(server.dataDir(), file.storageName);
             files.add(file.storageName);

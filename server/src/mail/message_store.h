@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct NewMessage
     bool read = false;
     std::string origin = "compose";
     std::vector<AttachmentFile> attachments;
+    // Mail of a mail server: where it lives there and what identifies it.
+    std::optional<std::string> remoteFolder;
+    std::optional<std::int64_t> remoteUid;
+    std::string messageIdHeader;
+    std::string referencesHeader;
+    std::optional<std::string> contentDigest;
 };
 
 // Inserts the message and its attachment rows inside the caller's transaction; returns its id.
@@ -61,8 +68,8 @@ private:
 // without repeats; throws 400 naming the first entry that is not an address, or skips such entries.
 std::vector<std::string> parseRecipients(const std::string &line, bool skipInvalid = false);
 
-// For each address that is a linked account of a local user (any user), stores an unread copy in that
-// account's inbox, with its own links to the attachment files. Returns the new message ids.
+// For each address that is a local mailbox linked here (any user's; not one on a mail server), stores an
+// unread copy in that account's inbox, with its own links to the attachment files. Returns the new message ids.
 std::vector<std::int64_t> deliverLocally(Connection &writer, ServerContext &server, const NewMessage &sent,
                                          const std::vector<std::string> &addresses, PendingFiles &files);
 

@@ -67,7 +67,8 @@ bool ServerProcess::start()
                                           "--key",
                                           key,
                                           "--rate-limit",
-                                          "0"};
+                                          "0",
+                                          "--no-dns-discovery"};
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());

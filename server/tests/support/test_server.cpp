@@ -57,6 +57,7 @@ TestServer::TestServer(const std::function<void(ServerOptions &)> &adjust,
     options.keyFile = devCertDir() / "server.key";
     options.rateLimitPerMinute = 0;
     options.threads = 8;
+    options.dnsDiscovery = false;
     if (adjust)
         adjust(options);
     m_server = std::make_unique<RoruvidorServer>(options, extraRoutes);

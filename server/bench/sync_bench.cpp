@@ -1,0 +1,112 @@
+// First sync of a large inbox and an incremental sync, against the real Dovecot of the tests on loopback:
+//   roruvidor-sync-bench [MESSAGES]   (default 10000)
+// Prints messages per second of the first sync, the process's peak memory, and the wall time of a sync
+// that finds 10 new messages among the rest.
+#include "api_client.h"
+#include "mail_servers.h"
+#include "test_server.h"
+
+#include "app/server_options.h"
+#include "mailservers/providers_file.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+using namespace roruvidor::server;
+using namespace roruvidor::server::testing;
+
+namespace {
+
+long peakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Mixed sizes: mostly short notes, some newsletters, a few with attachments.
+std::string messageNumber(int i)
+{
+    std::string body;
+    const int kind = i % 20;
+    const std::size_t size = kind == 0 ? 200'000 : kind < 5 ? 30'000 : 2'000;
+    const std::string line = "Line of message " + std::to_string(i) + " with some ordinary words in it.\r\n";
+    while (body.size() < size)
+        body += line;
+    return "From: Sender " + std::to_string(i % 97) + " <sender" + std::to_string(i % 97) +
+           "@outside.example>\r\nTo: bench@linked.test\r\nSubject: Message " + std::to_string(i) +
+           "\r\nMessage-ID: <bench" + std::to_string(i) + "@outside.example>\r\nDate: Tue, 1 Dec 2026 10:00:00 +0000\r\n"
+           "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int count = argc > 1 ? std::stoi(argv[1]) : 10'000;
+    MailServers &servers = MailServers::shared();
+    const std::string email = "bench@linked.test";
+    const std::string password = "bench password";
+    servers.addUser(email, password);
+    std::cerr << "delivering " << count << " messages...\n";
+    for (int i = 0; i < count; ++i)
+        servers.deliver(email, messageNumber(i));
+
+    TestServer server([&](ServerOptions &options) {
+        options.providers = ProvidersFile::load(servers.providersFile());
+        options.syncInterval = std::chrono::seconds(0);
+        // The analyser runs on its own thread after the sync; the figure is about reading mail.
+        options.analysisDelay = std::chrono::hours(1);
+    });
+    ApiClient client(server.port());
+    const std::string token = accessOf(client.signIn(email, password, "Bench"));
+    const ApiResponse account =
+        client.post("/mail-accounts", {{"email", email}, {"username", email}, {"password", password}}, token);
+    if (account.status != 200) {
+        std::cerr << "linking failed: " << account.body << "\n";
+        return 1;
+    }
+    const std::string path = "/mail-accounts/" + account.json["id"].get<std::string>() + "/sync";
+    const long before = peakKilobytes();
+
+    const auto start = std::chrono::steady_clock::now();
+    long imported = 0;
+    int runs = 0;
+    while (imported < count) {
+        const ApiResponse run = client.post(path, {}, token);
+        if (run.status != 200) {
+            std::cerr << "sync failed: " << run.body << "\n";
+            return 1;
+        }
+        ++runs;
+        const long now = run.json["imported"].get<long>();
+        if (now == 0)
+            break;
+        imported += now;
+    }
+    const double first = secondsSince(start);
+    std::printf("first sync: %ld messages in %d runs, %.1f s, %.0f messages/s\n", imported, runs, first,
+                imported / first);
+    std::printf("peak memory: %.1f MB before, %.1f MB after the first sync\n", before / 1024.0,
+                peakKilobytes() / 1024.0);
+
+    for (int i = 0; i < 10; ++i)
+        servers.deliver(email, messageNumber(count + i));
+    const auto incremental = std::chrono::steady_clock::now();
+    const ApiResponse run = client.post(path, {}, token);
+    std::printf("incremental sync: %s new among %d, %.3f s\n", run.json["imported"].dump().c_str(), count,
+                secondsSince(incremental));
+    return 0;
+}
