@@ -7,8 +7,14 @@
 #include "mailservers/connect_checked.h"
 #include "mailservers/mail_server_finder.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace roruvidor::server;
@@ -69,6 +75,92 @@ std::string message(const std::string &from, const std::string &to, const std::s
            "Content-Type: text/plain; charset=utf-8\r\n\r\n" +
            body;
 }
+
+// A bare IMAP session over implicit TLS, for what curl cannot do (IDLE).
+class ImapsSession
+{
+public:
+    ImapsSession(const MailServers &servers, const std::string &address, const std::string &password)
+        : m_context(SSL_CTX_new(TLS_client_method()), &SSL_CTX_free)
+        , m_ssl(nullptr, &SSL_free)
+    {
+        SSL_CTX_load_verify_locations(m_context.get(), servers.caPath().c_str(), nullptr);
+        SSL_CTX_set_verify(m_context.get(), SSL_VERIFY_PEER, nullptr);
+        m_fd = connectChecked({servers.host(), servers.imapsPort(), TransportSecurity::Tls}, true,
+                              std::chrono::seconds(5));
+        m_ssl.reset(SSL_new(m_context.get()));
+        SSL_set_fd(m_ssl.get(), m_fd);
+        SSL_set1_host(m_ssl.get(), servers.host().c_str());
+        if (SSL_connect(m_ssl.get()) != 1)
+            throw std::runtime_error("TLS handshake with the IMAP server failed");
+        readLine();
+        command("LOGIN \"" + address + "\" \"" + password + "\"");
+    }
+    ImapsSession(const ImapsSession &) = delete;
+    ImapsSession &operator=(const ImapsSession &) = delete;
+    ~ImapsSession() { close(m_fd); }
+
+    // Sends a tagged command and returns every line up to and including its tagged OK.
+    std::string command(const std::string &text)
+    {
+        const std::string tag = "t" + std::to_string(++m_tags);
+        send(tag + " " + text);
+        std::string lines;
+        while (true) {
+            const std::string line = readLine();
+            lines += line + "\n";
+            if (line.starts_with(tag + " OK"))
+                return lines;
+            if (line.starts_with(tag + " "))
+                throw std::runtime_error(text + " refused: " + line);
+        }
+    }
+
+    void send(const std::string &line)
+    {
+        const std::string withEnd = line + "\r\n";
+        SSL_write(m_ssl.get(), withEnd.data(), static_cast<int>(withEnd.size()));
+    }
+
+    // The next line, or nothing when none comes within timeout.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_buffer.find("\r\n") == std::string::npos) {
+            if (SSL_pending(m_ssl.get()) == 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd waiting{m_fd, POLLIN, 0};
+                if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0)
+                    return std::nullopt;
+            }
+            char chunk[4096];
+            const int got = SSL_read(m_ssl.get(), chunk, sizeof chunk);
+            if (got <= 0)
+                throw std::runtime_error("the IMAP server closed the connection");
+            m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::size_t end = m_buffer.find("\r\n");
+        std::string line = m_buffer.substr(0, end);
+        m_buffer.erase(0, end + 2);
+        return line;
+    }
+
+    std::string readLine()
+    {
+        const std::optional<std::string> line = readLine(std::chrono::seconds(10));
+        if (!line)
+            throw std::runtime_error("no answer from the IMAP server");
+        return *line;
+    }
+
+private:
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> m_context;
+    std::unique_ptr<SSL, decltype(&SSL_free)> m_ssl;
+    int m_fd = -1;
+    int m_tags = 0;
+    std::string m_buffer;
+};
 
 struct ImapPort
 {
@@ -156,6 +248,48 @@ TEST(LmtpDelivery, DeliveredMessageAppearsInTheInboxAsSent)
 
     EXPECT_THROW(servers.deliver("nobody@linked.test", "Subject: x\n\nx\n"), std::runtime_error)
         << "an unknown mailbox is refused at RCPT";
+}
+
+TEST(LmtpDelivery, IdleInTheImapServerWakesForMailTheOtherInstanceDelivers)
+{
+    MailServers &servers = MailServers::shared();
+    const std::string address = newUser(servers, "right");
+    ImapsSession session(servers, address, "right");
+    EXPECT_THAT(session.command("CAPABILITY"), HasSubstr("IDLE"));
+    session.command("SELECT INBOX");
+    session.send("t-idle IDLE");
+    EXPECT_THAT(session.readLine(), HasSubstr("+ idling"));
+
+    servers.deliver(address,
+                    message("a@outside.example", address, "wake up", "idle@outside.example", "x\r\n"));
+    std::string seen;
+    while (seen.find("* 1 EXISTS") == std::string::npos) {
+        const std::optional<std::string> line = session.readLine(std::chrono::seconds(10));
+        ASSERT_TRUE(line.has_value()) << "no EXISTS while idling; seen: " << seen;
+        seen += *line + "\n";
+    }
+    session.send("DONE");
+    std::string line = session.readLine();
+    while (line.starts_with("* "))
+        line = session.readLine();
+    EXPECT_THAT(line, HasSubstr("t-idle OK"));
+}
+
+TEST(LmtpDelivery, TwentyMegabyteMessageArrivesWhole)
+{
+    MailServers &servers = MailServers::shared();
+    const std::string address = newUser(servers, "right");
+    std::string body;
+    const std::string line(76, 'A');
+    while (body.size() < 20 * 1024 * 1024)
+        body += line + "\r\n";
+    const std::string raw = message("a@outside.example", address, "large", "large@outside.example", body);
+    servers.deliver(address, raw);
+    const nlohmann::json fetched = nlohmann::json::parse(
+        servers.doveadm({"-f", "json", "fetch", "-u", address, "size.virtual", "mailbox", "INBOX", "ALL"}));
+    ASSERT_EQ(fetched.size(), 1u);
+    // With CRLF line ends, as sent; LMTP adds its Return-Path, Delivered-To and Received lines in front.
+    EXPECT_GE(std::stoull(fetched[0].at("size.virtual").get<std::string>()), raw.size());
 }
 
 struct SubmissionPort
