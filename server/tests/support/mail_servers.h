@@ -4,7 +4,9 @@
 // domains delivered to Dovecot over LMTP, every other domain refused). They run as children of the test
 // process on free ports of 127.0.0.2 (loopback), with their configuration, a throwaway CA and a certificate
 // for 127.0.0.2, 127.0.0.1 and localhost in a temporary folder; the system's own Dovecot and Postfix are not
-// used and may run or not. Needs root (Postfix's master and Dovecot's mail processes switch users).
+// used and may run or not. Needs root (Postfix's master and Dovecot's mail processes switch users). Not
+// thread-safe: use it from the test's own thread (the servers also end when the thread that started them
+// does, so a crashed test leaves none running).
 #pragma once
 
 #include "mail_server_config.h"
