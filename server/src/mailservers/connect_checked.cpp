@@ -1,5 +1,6 @@
 #include "mailservers/connect_checked.h"
 
+#include "mailservers/name_resolution.h"
 #include "mailservers/public_address.h"
 
 #include <cerrno>
@@ -50,16 +51,16 @@ struct Attempt
     int error = 0;
 };
 
-Attempt tryConnect(const addrinfo &candidate, std::chrono::milliseconds budget)
+Attempt tryConnect(const ResolvedAddress &candidate, std::chrono::milliseconds budget)
 {
     Attempt attempt;
-    const int fd = socket(candidate.ai_family, candidate.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          candidate.ai_protocol);
+    const int fd =
+        socket(candidate.family, candidate.socketType | SOCK_NONBLOCK | SOCK_CLOEXEC, candidate.protocol);
     if (fd < 0) {
         attempt.error = errno;
         return attempt;
     }
-    if (connect(fd, candidate.ai_addr, candidate.ai_addrlen) != 0) {
+    if (connect(fd, candidate.address(), candidate.length) != 0) {
         if (errno != EINPROGRESS) {
             attempt.error = errno;
             close(fd);
@@ -105,24 +106,16 @@ int connectChecked(const ServerEndpoint &endpoint, bool allowInternal, std::chro
 {
     using Kind = MailServerError::Kind;
     const auto deadline = Clock::now() + timeout;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo *found = nullptr;
-    const int resolved =
-        getaddrinfo(endpoint.host.c_str(), std::to_string(endpoint.port).c_str(), &hints, &found);
-    if (resolved != 0)
-        throw MailServerError(Kind::NameNotFound, endpoint.host, endpoint.port, gai_strerror(resolved));
-    const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+    const std::vector<ResolvedAddress> addresses = resolveWithin(endpoint.host, endpoint.port, deadline);
 
-    std::vector<const addrinfo *> allowed;
+    std::vector<const ResolvedAddress *> allowed;
     std::string refused;
-    for (const addrinfo *candidate = found; candidate != nullptr; candidate = candidate->ai_next) {
-        if (allowInternal || isPublicAddress(candidate->ai_addr))
-            allowed.push_back(candidate);
-        else if (refused.find(numericHost(candidate->ai_addr, candidate->ai_addrlen)) == std::string::npos)
-            refused += (refused.empty() ? "" : ", ") + numericHost(candidate->ai_addr, candidate->ai_addrlen);
+    for (const ResolvedAddress &candidate : addresses) {
+        const std::string text = numericHost(candidate.address(), candidate.length);
+        if (allowInternal || isPublicAddress(candidate.address()))
+            allowed.push_back(&candidate);
+        else if (refused.find(text) == std::string::npos)
+            refused += (refused.empty() ? "" : ", ") + text;
     }
     if (allowed.empty())
         throw MailServerError(Kind::InternalAddressRefused, endpoint.host, endpoint.port, refused);
@@ -137,8 +130,8 @@ int connectChecked(const ServerEndpoint &endpoint, bool allowInternal, std::chro
         const Attempt attempt = tryConnect(*allowed[i], left / static_cast<long long>(allowed.size() - i));
         if (attempt.fd < 0) {
             allTimedOut = allTimedOut && attempt.timedOut;
-            lastError = numericHost(allowed[i]->ai_addr, allowed[i]->ai_addrlen) + ": " +
-                        std::strerror(attempt.error);
+            lastError =
+                numericHost(allowed[i]->address(), allowed[i]->length) + ": " + std::strerror(attempt.error);
             continue;
         }
         sockaddr_storage peer{};

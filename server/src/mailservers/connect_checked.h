@@ -33,9 +33,9 @@ private:
 };
 
 // Resolves endpoint.host, skips the addresses that are not public unless allowInternal, and connects to the
-// others in turn with a non-blocking connect, the whole within timeout. The address actually connected to
-// is checked again (getpeername). Returns the connected socket (blocking mode, close-on-exec), which the
-// caller owns. Throws MailServerError.
+// others in turn with a non-blocking connect, the whole (name resolution too) within timeout. The address
+// actually connected to is checked again (getpeername). Returns the connected socket (blocking mode,
+// close-on-exec), which the caller owns. Throws MailServerError.
 int connectChecked(const ServerEndpoint &endpoint, bool allowInternal, std::chrono::milliseconds timeout);
 
 } // namespace roruvidor::server

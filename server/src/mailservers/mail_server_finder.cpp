@@ -13,25 +13,33 @@ struct Candidate
     TransportSecurity security;
 };
 
-void addCandidates(const std::vector<SrvRecord> &records, TransportSecurity security,
-                   std::vector<Candidate> &candidates)
+bool atOrBelow(const std::string &name, const std::string &domain)
+{
+    return domainMatches(domain, name) || domainMatches("*." + domain, name);
+}
+
+void addCandidates(const std::string &domain, const std::vector<SrvRecord> &records,
+                   TransportSecurity security, std::vector<Candidate> &candidates)
 {
     if (srvServiceRefused(records))
         return;
     for (const SrvRecord &record : records) {
-        if (record.target != "." && record.port > 0 && isValidDomainName(record.target))
+        if (record.target != "." && record.port > 0 && isValidDomainName(record.target) &&
+            atOrBelow(record.target, domain))
             candidates.push_back({record, security});
     }
 }
 
 } // namespace
 
-std::optional<ServerEndpoint> pickSrvEndpoint(const std::vector<SrvRecord> &tlsRecords,
+std::optional<ServerEndpoint> pickSrvEndpoint(const std::string &domain,
+                                              const std::vector<SrvRecord> &tlsRecords,
                                               const std::vector<SrvRecord> &startTlsRecords)
 {
     std::vector<Candidate> candidates;
-    addCandidates(tlsRecords, TransportSecurity::Tls, candidates);
-    addCandidates(startTlsRecords, TransportSecurity::StartTls, candidates);
+    const std::string source = normalizedDomain(domain);
+    addCandidates(source, tlsRecords, TransportSecurity::Tls, candidates);
+    addCandidates(source, startTlsRecords, TransportSecurity::StartTls, candidates);
     const Candidate *best = nullptr;
     for (const Candidate &candidate : candidates) {
         if (best == nullptr || candidate.record.priority < best->record.priority ||
@@ -83,13 +91,14 @@ std::optional<MailServerSettings> MailServerFinder::fromDns(const std::string &d
     if (!m_srvLookup || isReservedDomain(domain))
         return std::nullopt;
     const std::vector<SrvRecord> imaps = m_srvLookup("_imaps._tcp." + domain);
-    const std::optional<ServerEndpoint> imap = pickSrvEndpoint(imaps, m_srvLookup("_imap._tcp." + domain));
+    const std::optional<ServerEndpoint> imap =
+        pickSrvEndpoint(domain, imaps, m_srvLookup("_imap._tcp." + domain));
     if (!imap)
         return std::nullopt;
     // A mailbox that can be read but not sent from is not linked as a real one.
     const std::vector<SrvRecord> submissions = m_srvLookup("_submissions._tcp." + domain);
     const std::optional<ServerEndpoint> smtp =
-        pickSrvEndpoint(submissions, m_srvLookup("_submission._tcp." + domain));
+        pickSrvEndpoint(domain, submissions, m_srvLookup("_submission._tcp." + domain));
     if (!smtp)
         return std::nullopt;
     MailServerSettings settings;

@@ -32,9 +32,13 @@ private:
 };
 
 // The endpoint RFC 6186 and RFC 8314 pick from the records of the implicit-TLS service (_imaps,
-// _submissions) and of the STARTTLS one (_imap, _submission): the lowest priority, implicit TLS first at
-// equal priority, then the heaviest weight. A service answered by "." alone is not offered.
-std::optional<ServerEndpoint> pickSrvEndpoint(const std::vector<SrvRecord> &tlsRecords,
+// _submissions) and of the STARTTLS one (_imap, _submission) under domain: the lowest priority, implicit TLS
+// first at equal priority, then the heaviest weight. A service answered by "." alone is not offered.
+// Only targets at or below domain are taken: an unsigned DNS answer could otherwise send the mailbox
+// password to any host holding a certificate for its own name (RFC 7817 lets a client check the server
+// against the SRV target only then). Providers serving other domains are named in the providers file.
+std::optional<ServerEndpoint> pickSrvEndpoint(const std::string &domain,
+                                              const std::vector<SrvRecord> &tlsRecords,
                                               const std::vector<SrvRecord> &startTlsRecords);
 
 } // namespace roruvidor::server

@@ -128,6 +128,17 @@ TEST(ConnectChecked, AServerThatNeverAnswersTimesOut)
         close(fd);
 }
 
+TEST(ConnectChecked, NoTimeLeftIsTimedOutWhateverTheStep)
+{
+    // The name resolves on a thread of its own; with no time at all, the wait for it or for the
+    // connection ends first.
+    const Listener listener(8);
+    std::string message;
+    EXPECT_EQ(failureOf({"localhost", listener.port(), TransportSecurity::Tls}, true, 0ms, message),
+              MailServerError::Kind::TimedOut);
+    EXPECT_THAT(message, HasSubstr("localhost"));
+}
+
 TEST(ConnectChecked, UnknownNameIsNameNotFound)
 {
     std::string message;

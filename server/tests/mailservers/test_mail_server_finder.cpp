@@ -135,9 +135,13 @@ TEST(MailServerFinderOrder, NothingFoundIsALocalMailbox)
 {
     FakeDns dns;
     dns.records["_imaps._tcp.readonly.org"] = {{10, 0, 993, "imap.readonly.org"}};
+    dns.records["_imaps._tcp.hosted.org"] = {{0, 1, 993, "imap.provider.net"}};
+    dns.records["_submissions._tcp.hosted.org"] = {{0, 1, 465, "smtp.provider.net"}};
     const MailServerFinder finder(std::nullopt, dns.lookup());
     EXPECT_FALSE(finder.find("ann@unknown.org").has_value());
     EXPECT_FALSE(finder.find("ann@readonly.org").has_value()) << "no submission server: not a linked mailbox";
+    EXPECT_FALSE(finder.find("ann@hosted.org").has_value())
+        << "servers outside the domain need the providers file";
     EXPECT_FALSE(finder.find("no-domain").has_value());
     EXPECT_FALSE(finder.find("ann@bad..domain").has_value());
 

@@ -165,7 +165,7 @@ class SrvPick : public ::testing::TestWithParam<Pick>
 TEST_P(SrvPick, ChoosesAsTheMailServiceRecordsSay)
 {
     const Pick &pick = GetParam();
-    const std::optional<ServerEndpoint> endpoint = pickSrvEndpoint(pick.tls, pick.startTls);
+    const std::optional<ServerEndpoint> endpoint = pickSrvEndpoint("Example.org", pick.tls, pick.startTls);
     if (!pick.host) {
         EXPECT_FALSE(endpoint.has_value()) << endpoint->host;
         return;
@@ -205,7 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
              {{9, 0, 143, "good.example.org"}},
              "good.example.org",
              TransportSecurity::StartTls},
-        Pick{"PortZeroSkipped", {{0, 0, 0, "zero.example.org"}}, {}, std::nullopt, TransportSecurity::Tls}),
+        Pick{"PortZeroSkipped", {{0, 0, 0, "zero.example.org"}}, {}, std::nullopt, TransportSecurity::Tls},
+        Pick{"TheDomainItselfIsATarget",
+             {{0, 0, 993, "example.org"}},
+             {},
+             "example.org",
+             TransportSecurity::Tls},
+        Pick{"TargetOutsideTheDomainSkipped",
+             {{0, 0, 993, "imap.provider.net"}, {0, 0, 993, "badexample.org"}},
+             {{5, 0, 143, "mail.example.org"}},
+             "mail.example.org",
+             TransportSecurity::StartTls},
+        Pick{"OnlyOutsideTargets",
+             {{0, 0, 993, "imap.example.org.evil.net"}},
+             {},
+             std::nullopt,
+             TransportSecurity::Tls}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
