@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     long imported = 0;
     int runs = 0;
     while (imported < count) {
-        const ApiResponse run = client.post(path, {}, token);
+        const ApiResponse run = client.post(path, nlohmann::json::object(), token);
         if (run.status != 200) {
             std::cerr << "sync failed: " << run.body << "\n";
             return 1;
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; ++i)
         servers.deliver(email, messageNumber(count + i));
     const auto incremental = std::chrono::steady_clock::now();
-    const ApiResponse run = client.post(path, {}, token);
+    const ApiResponse run = client.post(path, nlohmann::json::object(), token);
     std::printf("incremental sync: %s new among %d, %.3f s\n", run.json["imported"].dump().c_str(), count,
                 secondsSince(incremental));
     return 0;
