@@ -2,6 +2,8 @@
 // HTML or plain-text body and the attachments.
 #pragma once
 
+#include "analysis/analysis_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +30,8 @@ struct ParsedMessage
     std::string body; // the HTML part when there is one, else the plain text
     std::optional<std::int64_t> dateMillis;
     std::vector<ParsedAttachment> attachments;
+    // The few headers the analyser reads (mailing-list identity, mailer, message id), unfolded and capped.
+    std::vector<analysis::HeaderField> headers;
 };
 
 // Nothing when the bytes are not a message with a sender address.

@@ -9,6 +9,7 @@
 #include "http/request_context.h"
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
+#include "mail/analysed_headers.h"
 #include "mail/message_store.h"
 #include "util/clock.h"
 #include "util/secure_random.h"
@@ -181,6 +182,7 @@ void syncAccount(RequestContext &context)
         message.body = parsed->body;
         message.receivedAt = parsed->dateMillis.value_or(nowMillis());
         message.origin = "import";
+        message.analysedHeaders = headerLines(parsed->headers);
         for (const ParsedAttachment &attachment : parsed->attachments) {
             const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);
             pending.add(storageName);

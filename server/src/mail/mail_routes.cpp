@@ -9,6 +9,7 @@
 #include "mail/attachment_files.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
+#include "mail/spam_learning.h"
 
 namespace roruvidor::server {
 
@@ -124,8 +125,16 @@ void messageDetail(RequestContext &context)
     context.replyJson(messageDetailJson(message, attachments, language));
 }
 
+// What marking a message teaches the learning spam filter.
+enum class Lesson
+{
+    None,
+    Spam,
+    NotSpam,
+};
+
 // Runs one change on the caller's message and answers its new detail.
-void changeMessage(RequestContext &context, const char *sql)
+void changeMessage(RequestContext &context, const char *sql, Lesson lesson = Lesson::None)
 {
     const std::int64_t id = context.idParam("id");
     const std::int64_t userId = context.user().id;
@@ -135,6 +144,11 @@ void changeMessage(RequestContext &context, const char *sql)
         if (writer.changes() == 0 && !findMessage(writer, id, userId))
             throw HttpError::notFound("Message not found.");
     });
+    if (lesson != Lesson::None) {
+        const bool spam = lesson == Lesson::Spam;
+        server.analysisQueue.enqueueLearning(
+            [userId, id, spam](Connection &writer) { learnFromMessage(writer, userId, id, spam); });
+    }
     context.replyJson(detailOf(server, id, userId, languageOf(context)));
 }
 
@@ -192,6 +206,7 @@ void registerMailRoutes(Router &router, ServerContext &)
         const char *path;
         const char *action;
         const char *sql;
+        Lesson lesson = Lesson::None;
     };
     static constexpr Change changes[] = {
         {"/read", "MAIL_MARK_READ", "UPDATE messages SET is_read = 1 WHERE id = ?1 AND user_id = ?2"},
@@ -199,9 +214,11 @@ void registerMailRoutes(Router &router, ServerContext &)
         {"/archive", "MAIL_ARCHIVE",
          "UPDATE messages SET folder = 'archive', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
         {"/spam", "MAIL_MARK_SPAM",
-         "UPDATE messages SET folder = 'spam', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "UPDATE messages SET folder = 'spam', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         Lesson::Spam},
         {"/not-spam", "MAIL_MARK_NOT_SPAM",
-         "UPDATE messages SET folder = 'inbox', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2"},
+         "UPDATE messages SET folder = 'inbox', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
+         Lesson::NotSpam},
         {"/restore", "MAIL_RESTORE",
          "UPDATE messages SET folder = CASE WHEN folder = 'trash' THEN COALESCE(folder_before_trash, "
          "'inbox') "
@@ -209,8 +226,9 @@ void registerMailRoutes(Router &router, ServerContext &)
     };
     for (const Change &change : changes) {
         const char *sql = change.sql;
+        const Lesson lesson = change.lesson;
         router.add({HttpMethod::Post, std::string("/mail/{id}") + change.path, Access::User, change.action,
-                    [sql](RequestContext &context) { changeMessage(context, sql); }});
+                    [sql, lesson](RequestContext &context) { changeMessage(context, sql, lesson); }});
     }
     router.add({HttpMethod::Delete, "/mail/{id}", Access::User, "MAIL_DELETE", [](RequestContext &context) {
                     changeMessage(context,

@@ -35,6 +35,7 @@ struct NewMessage
     bool read = false;
     std::string origin = "compose";
     std::vector<AttachmentFile> attachments;
+    std::string analysedHeaders; // headerLines() of the headers the analyser reads, for arriving mail
 };
 
 // Inserts the message and its attachment rows inside the caller's transaction; returns its id.
