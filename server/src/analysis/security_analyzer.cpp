@@ -52,7 +52,7 @@ constexpr int kMaxReportPoints = 36;
 constexpr int kGoldDomainReputation = 90;
 
 // A learned verdict of 1 adds this many spam points, one of 0 takes them away; 0.5 changes nothing.
-constexpr int kLearnedPoints = 60;
+constexpr int kLearnedPoints = 30;
 // How sure the learning filter must be before an explanation line names it.
 constexpr double kLearnedSure = 0.9;
 
