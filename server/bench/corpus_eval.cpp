@@ -177,7 +177,7 @@ void printCatchAt(const std::vector<int> &spamScores, const std::vector<int> &ha
         const double hamShare = percent(atLeast(hamScores), hamScores.size());
         if (hamShare <= maxHamPercent) {
             std::printf(
-                "    spam caught at <= %.0f %% legitimate flagged: %5.1f %% (score >= %d flags %.2f %% "
+                "    spam caught at <= %.1f %% legitimate flagged: %5.1f %% (score >= %d flags %.2f %% "
                 "of legitimate)\n",
                 maxHamPercent, percent(atLeast(spamScores), spamScores.size()), threshold, hamShare);
             return;
@@ -194,6 +194,7 @@ void printScore(const char *name, const std::vector<Sample> &samples,
         (sample.spam ? spamScores : hamScores).push_back(score(sample.result));
     }
     std::printf("  %s: ROC area %.4f\n", name, rocArea(spamScores, hamScores));
+    printCatchAt(spamScores, hamScores, 0.5);
     printCatchAt(spamScores, hamScores, 1.0);
     printCatchAt(spamScores, hamScores, 5.0);
 }

@@ -51,8 +51,10 @@ constexpr int kMaxReportPoints = 36;
 
 constexpr int kGoldDomainReputation = 90;
 
-// A learned verdict of 1 adds this many spam points, one of 0 takes them away; 0.5 changes nothing.
-constexpr int kLearnedPoints = 30;
+// A learned verdict of 1 adds kLearnedSpamPoints, one of 0 takes kLearnedHamPoints away; 0.5 changes nothing.
+// Spam the user has not taught yet often reads as wanted mail to the filter, so its "wanted" weighs less.
+constexpr int kLearnedSpamPoints = 60;
+constexpr int kLearnedHamPoints = 20;
 // How sure the learning filter must be before an explanation line names it.
 constexpr double kLearnedSure = 0.9;
 
@@ -445,6 +447,7 @@ int MessageAnalysis::learnedPoints()
     source.headers = &m_input.headers;
     source.attachments = &m_input.attachments;
     source.html = m_html;
+    source.spamRules = &m_result.spamRules;
     const std::vector<std::uint64_t> tokens = spamTokens(source);
     const LearnedVerdict verdict =
         classifyTokens(m_input.learned->countsOf(tokens), m_input.learned->totals());
@@ -456,7 +459,8 @@ int MessageAnalysis::learnedPoints()
     } else if (verdict.probability <= 1 - kLearnedSure) {
         fire(SignalKind::LearnedHam, 0, m_writer.learnedHam());
     }
-    return static_cast<int>(std::lround((verdict.probability - 0.5) * 2 * kLearnedPoints));
+    const int weight = verdict.probability >= 0.5 ? kLearnedSpamPoints : kLearnedHamPoints;
+    return static_cast<int>(std::lround((verdict.probability - 0.5) * 2 * weight));
 }
 
 AnalysisResult MessageAnalysis::run()

@@ -2,6 +2,7 @@
 
 #include "domain_names.h"
 #include "html_scanner.h"
+#include "security_analyzer.h"
 #include "text_utils.h"
 
 #include <algorithm>
@@ -182,6 +183,13 @@ std::vector<std::uint64_t> spamTokens(const TokenSource &source)
             tokens.add("url-site:", registrableDomain(host));
         }
     }
+    if (source.spamRules != nullptr) {
+        for (const std::string_view rule : *source.spamRules) {
+            if (rule != "sender seen before") { // says more about the mailbox than about the message
+                tokens.add("rule:", rule);
+            }
+        }
+    }
     if (source.attachments != nullptr) {
         for (const AttachmentInfo &attachment : *source.attachments) {
             tokens.add("attachment:", asciiLower(capped(attachment.contentType, 100)));
@@ -206,7 +214,12 @@ std::vector<std::uint64_t> spamTokensOf(const AnalysisInput &input)
     for (std::string &host : urlHostsInText(body, kMaxUrls)) {
         hosts.push_back(std::move(host));
     }
+    AnalysisInput alone = input;
+    alone.learned = nullptr;
+    alone.senderSeenBefore = false;
+    const AnalysisResult rules = analyzeMessage(alone);
     TokenSource source;
+    source.spamRules = &rules.spamRules;
     source.subject = input.subject;
     source.senderEmail = input.senderEmail;
     source.senderName = input.senderName;

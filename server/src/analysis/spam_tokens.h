@@ -22,13 +22,15 @@ struct TokenSource
     const std::vector<std::string> *linkHosts = nullptr;
     const std::vector<HeaderField> *headers = nullptr;
     const std::vector<AttachmentInfo> *attachments = nullptr;
+    const std::vector<std::string_view> *spamRules = nullptr; // the rules that fired, each a token
     bool html = false;
 };
 
 // Each distinct token once, sorted. Only the first 64 KiB of the text are read.
 std::vector<std::uint64_t> spamTokens(const TokenSource &source);
 
-// The tokens of a message given as the analyser's input (the HTML scanner reduces its body first).
+// The tokens of a message given as the analyser's input (the HTML scanner reduces its body first, and the
+// spam rules run on it without what depends on the mailbox).
 std::vector<std::uint64_t> spamTokensOf(const AnalysisInput &input);
 
 std::uint64_t tokenHash(std::string_view text);

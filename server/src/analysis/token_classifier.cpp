@@ -51,7 +51,10 @@ LearnedVerdict classifyTokens(const std::vector<TokenCounts> &counts, const Lear
         const double spamRatio = std::min(1.0, spam / spamMessages);
         const double hamRatio = std::min(1.0, ham / hamMessages);
         const double raw = spamRatio / (spamRatio + hamRatio);
-        const double n = spam + ham;
+        // How often the token was seen, with the larger class scaled down to the smaller: otherwise the
+        // many rare words of the larger class outweigh everything in a long message.
+        const double n = spam * std::min(1.0, hamMessages / spamMessages) +
+                         ham * std::min(1.0, spamMessages / hamMessages);
         const double probability = (kPriorStrength * kPrior + n * raw) / (kPriorStrength + n);
         if (std::abs(probability - 0.5) >= kMinDistance) {
             scored.push_back(

@@ -238,4 +238,68 @@ TEST_F(SpamLearning, TheSharedBaseMovesOnlyWhenAReportIsConfirmed)
     EXPECT_EQ(sharedSpam(), 0);
 }
 
+// Whether the sender counts as seen before depends on where the earlier message from it is and who sent it.
+struct SeenCase
+{
+    const char *name;
+    const char *earlierSender;
+    const char *earlierFolder;
+    const char *sender;
+    bool seen;
+};
+
+class SeenBeforeTable : public ::testing::TestWithParam<SeenCase>
+{};
+
+TEST_P(SeenBeforeTable, CountsOnlyMailTheUserKept)
+{
+    const SeenCase &c = GetParam();
+    TestServer server;
+    ApiClient client(server.port());
+    const MailUser user = makeMailUser(client, "reader@example.test");
+    Database &database = server.context().database;
+    const auto [userId, accountId] = database.read([&](Connection &reader) {
+        Statement row =
+            reader.query("SELECT user_id, id FROM mail_accounts WHERE id = ?1", std::stoll(user.accountId));
+        row.step();
+        return std::pair{row.integer(0), row.integer(1)};
+    });
+    const auto store = [&](const std::string &sender, const std::string &folder, std::int64_t receivedAt) {
+        NewMessage message;
+        message.userId = userId;
+        message.accountId = accountId;
+        message.folder = folder;
+        message.senderName = "Sender";
+        message.senderEmail = sender;
+        message.subject = "Weekly news";
+        message.body = "This week in the shop.";
+        message.receivedAt = receivedAt;
+        message.origin = "import";
+        return database.write([&](Connection &writer) { return insertMessage(writer, message); });
+    };
+    const std::int64_t earlier = store(c.earlierSender, c.earlierFolder, 1000);
+    ASSERT_TRUE(analyzeStoredMessage(database, earlier));
+    const std::int64_t probe = store(c.sender, "inbox", 2000);
+    const analysis::AnalysisResult result =
+        database.read([&](Connection &reader) { return analyseStoredMessage(reader, probe)->english; });
+    const bool seen = std::find(result.spamRules.begin(), result.spamRules.end(), "sender seen before") !=
+                      result.spamRules.end();
+    EXPECT_EQ(seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeenBeforeTable,
+    ::testing::Values(
+        SeenCase{"SameDomainInTheInbox", "news@shop.test", "inbox", "offers@shop.test", true},
+        SeenCase{"SameDomainArchived", "news@shop.test", "archive", "news@shop.test", true},
+        SeenCase{"SameDomainOtherCase", "News@Shop.Test", "inbox", "news@shop.test", true},
+        SeenCase{"OnlyInSpam", "news@shop.test", "spam", "news@shop.test", false},
+        SeenCase{"OnlyInTrash", "news@shop.test", "trash", "news@shop.test", false},
+        SeenCase{"OtherDomain", "news@shop.test", "inbox", "news@shop-deals.test", false},
+        SeenCase{"DomainEndingTheSame", "news@shop.test", "inbox", "news@evilshop.test", false},
+        SeenCase{"FreeMailOtherAddress", "friend@gmail.com", "inbox", "stranger@gmail.com", false},
+        SeenCase{"FreeMailSameAddress", "friend@gmail.com", "inbox", "friend@gmail.com", true},
+        SeenCase{"WildcardInTheDomainIsLiteral", "news@sh_p.test", "inbox", "news@shop.test", false}),
+    [](const ::testing::TestParamInfo<SeenCase> &info) { return std::string(info.param.name); });
+
 } // namespace
