@@ -1,19 +1,29 @@
 // Measures the analyser on a folder of real mail: DIR/ham/*.eml (legitimate) and DIR/spam/*.eml. Each
-// file is read with the server's own .eml import, analysed once, and the scores are summed up as the
-// figures a spam filter is judged by. Not a test: it prints numbers for people to compare.
+// file is read with the server's own .eml import and stored as one user's arriving mail in a scratch
+// database; the messages are analysed oldest first through the server's own stored-message analysis (so a
+// sender seen in mail kept before counts, as it would in the user's mailbox), and the scores are summed up
+// as the figures a spam filter is judged by. Not a test: it prints numbers for people to compare.
 //
-//   roruvidor-corpus-eval DIR [--split all|odd|even] [--scores FILE] [--rules]
+//   roruvidor-corpus-eval DIR [--split all|odd|even] [--learn FRACTION] [--scores FILE] [--rules]
 //
+// --learn marks the oldest FRACTION (0 to 1) of each class as the user would, Spam or Not spam, through
+// the code the message routes use, and scores only the rest.
 // --split keeps every file, or only those at odd or even positions of each sorted folder (so rules can
 // be tuned on one half and checked on the other). --scores writes one line per message (file, label,
 // spam score, scam score, risk level, brand warning, signals, spam rules) for a closer look; --rules
 // prints how often each spam rule fires in legitimate mail and in spam.
 #include "accounts/eml_import.h"
 #include "analysis/security_analyzer.h"
+#include "db/database.h"
+#include "mail/analysed_headers.h"
+#include "mail/message_analysis.h"
+#include "mail/message_store.h"
+#include "mail/spam_learning.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +48,9 @@ struct Sample
     bool spam = false;
     AnalysisInput input;
     AnalysisResult result;
+    std::int64_t date = 0;
+    std::int64_t messageId = 0;
+    bool learned = false; // marked by the user, not scored
 };
 
 struct Options
@@ -45,6 +59,7 @@ struct Options
     std::string split = "all";
     std::optional<fs::path> scoresFile;
     bool rules = false;
+    double learn = 0;
 };
 
 std::optional<Options> parseArguments(int argc, char **argv)
@@ -59,6 +74,12 @@ std::optional<Options> parseArguments(int argc, char **argv)
             } else if (value == "all" || value == "odd" || value == "even") {
                 options.split = value;
             } else {
+                return std::nullopt;
+            }
+        } else if (argument == "--learn" && i + 1 < argc) {
+            char *end = nullptr;
+            options.learn = std::strtod(argv[++i], &end);
+            if (end == nullptr || *end != '\0' || !(options.learn >= 0 && options.learn <= 1)) {
                 return std::nullopt;
             }
         } else if (argument == "--rules") {
@@ -112,6 +133,7 @@ AnalysisInput inputOf(const roruvidor::server::ParsedMessage &parsed)
     input.recipient = parsed.to;
     input.subject = parsed.subject;
     input.body = parsed.body;
+    input.headers = parsed.headers;
     for (const roruvidor::server::ParsedAttachment &attachment : parsed.attachments) {
         input.attachments.push_back({attachment.fileName, attachment.contentType});
     }
@@ -155,7 +177,7 @@ void printCatchAt(const std::vector<int> &spamScores, const std::vector<int> &ha
         const double hamShare = percent(atLeast(hamScores), hamScores.size());
         if (hamShare <= maxHamPercent) {
             std::printf(
-                "    spam caught at <= %.0f %% legitimate flagged: %5.1f %% (score >= %d flags %.2f %% "
+                "    spam caught at <= %.1f %% legitimate flagged: %5.1f %% (score >= %d flags %.2f %% "
                 "of legitimate)\n",
                 maxHamPercent, percent(atLeast(spamScores), spamScores.size()), threshold, hamShare);
             return;
@@ -172,6 +194,7 @@ void printScore(const char *name, const std::vector<Sample> &samples,
         (sample.spam ? spamScores : hamScores).push_back(score(sample.result));
     }
     std::printf("  %s: ROC area %.4f\n", name, rocArea(spamScores, hamScores));
+    printCatchAt(spamScores, hamScores, 0.5);
     printCatchAt(spamScores, hamScores, 1.0);
     printCatchAt(spamScores, hamScores, 5.0);
 }
@@ -193,6 +216,31 @@ void printShares(const char *label, const std::vector<Sample> &samples, bool spa
         const bool isFiled = roruvidor::analysis::isFiledAsSpam(sample.result);
         filed += isFiled ? 1 : 0;
         mediumOrFiled += (isFiled || sample.result.riskLevel >= RiskLevel::Medium) ? 1 : 0;
+    }
+    if (!spam) {
+        std::size_t hard = 0;
+        std::size_t hardFiled = 0;
+        std::size_t hardFull = 0;
+        std::size_t other = 0;
+        std::size_t otherFiled = 0;
+        for (const Sample &sample : samples) {
+            if (sample.spam) {
+                continue;
+            }
+            const bool isFiled = roruvidor::analysis::isFiledAsSpam(sample.result);
+            if (sample.file.starts_with("hard-")) {
+                ++hard;
+                hardFiled += isFiled ? 1 : 0;
+                hardFull += sample.result.spamScore >= 100 ? 1 : 0;
+            } else {
+                ++other;
+                otherFiled += isFiled ? 1 : 0;
+            }
+        }
+        std::printf("  legitimate commercial (hard-*, %zu): filed as spam %.2f %%, spamScore 100 %.2f %%; "
+                    "other legitimate (%zu): filed as spam %.2f %%\n",
+                    hard, percent(hardFiled, hard), percent(hardFull, hard), other,
+                    percent(otherFiled, other));
     }
     std::printf(
         "  %s (%zu): LOW %.2f %%, MEDIUM %.2f %%, HIGH %.2f %%, CRITICAL %.2f %%; brandWarning %.2f %%;\n"
@@ -229,6 +277,9 @@ void writeScores(const fs::path &path, const std::vector<Sample> &samples)
 {
     std::ofstream out(path);
     for (const Sample &sample : samples) {
+        if (sample.learned) {
+            continue;
+        }
         out << sample.file << '\t' << (sample.spam ? "spam" : "ham") << '\t' << sample.result.spamScore
             << '\t' << sample.result.scamScore << '\t'
             << roruvidor::analysis::riskLevelName(sample.result.riskLevel) << '\t'
@@ -240,7 +291,7 @@ void writeScores(const fs::path &path, const std::vector<Sample> &samples)
         for (const std::string_view rule : sample.result.spamRules) {
             out << rule << ';';
         }
-        out << '\n';
+        out << '\t' << sample.date << '\t' << sample.input.senderEmail << '\n';
     }
 }
 
@@ -279,7 +330,7 @@ int main(int argc, char **argv)
     const std::optional<Options> options = parseArguments(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s DIR [--split all|odd|even] [--scores FILE] [--rules]\n"
+                     "usage: %s DIR [--split all|odd|even] [--learn FRACTION] [--scores FILE] [--rules]\n"
                      "  DIR holds ham/*.eml (legitimate) and spam/*.eml\n",
                      argv[0]);
         return 2;
@@ -299,23 +350,139 @@ int main(int argc, char **argv)
                 ++unreadable; // the import would refuse it too
                 continue;
             }
-            samples.push_back({file.filename().string(), spam, inputOf(*parsed), {}});
+            samples.push_back({file.filename().string(),
+                               spam,
+                               inputOf(*parsed),
+                               {},
+                               parsed->dateMillis.value_or(0),
+                               0,
+                               false});
         }
     }
-    const auto start = std::chrono::steady_clock::now();
-    for (Sample &sample : samples) {
-        sample.result = roruvidor::analysis::analyzeMessage(sample.input);
+    // One user's mailbox in a scratch database; the mail arrives as an account sync would store it.
+    const fs::path scratch =
+        fs::temp_directory_path() / ("roruvidor-corpus-eval-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::size_t learnedSpam = 0;
+    std::size_t learnedHam = 0;
+    double seconds = 0;
+    std::size_t scored = 0;
+    {
+        roruvidor::server::Database database(scratch / "eval.db");
+        std::stable_sort(samples.begin(), samples.end(),
+                         [](const Sample &a, const Sample &b) { return a.date < b.date; });
+        const std::int64_t userId = database.write([&](roruvidor::server::Connection &writer) {
+            writer.execute("INSERT INTO users (email, display_name, password_hash, created_at) "
+                           "VALUES ('reader@corpus.test', 'Reader', '-', 0)");
+            const std::int64_t user = writer.lastInsertId();
+            writer
+                .query("INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, "
+                       "updated_at) VALUES (?1, 'reader@corpus.test', 'Reader', 'reader', 0, 0)",
+                       user)
+                .run();
+            const std::int64_t account = writer.lastInsertId();
+            for (Sample &sample : samples) {
+                roruvidor::server::NewMessage message;
+                message.userId = user;
+                message.accountId = account;
+                message.senderName = sample.input.senderName;
+                message.senderEmail = sample.input.senderEmail;
+                message.recipient = sample.input.recipient;
+                message.replyTo = sample.input.replyTo;
+                message.subject = sample.input.subject;
+                message.body = sample.input.body;
+                message.receivedAt = sample.date;
+                message.origin = "import";
+                message.analysedHeaders = roruvidor::server::headerLines(sample.input.headers);
+                sample.messageId = roruvidor::server::insertMessage(writer, message);
+                for (const auto &attachment : sample.input.attachments) {
+                    writer
+                        .query("INSERT INTO attachments (message_id, user_id, file_name, content_type, size, "
+                               "storage_name, created_at) VALUES (?1, ?2, ?3, ?4, 0, ?5, 0)",
+                               sample.messageId, user, attachment.fileName, attachment.contentType,
+                               std::to_string(sample.messageId) + "-" + attachment.fileName)
+                        .run();
+                }
+            }
+            return user;
+        });
+        // The oldest FRACTION of each class is marked, as the user would, once it has arrived.
+        for (const bool spam : {false, true}) {
+            const auto total = static_cast<std::size_t>(std::count_if(
+                samples.begin(), samples.end(), [spam](const Sample &s) { return s.spam == spam; }));
+            auto toLearn = static_cast<std::size_t>(options->learn * static_cast<double>(total));
+            for (Sample &sample : samples) {
+                if (sample.spam == spam && toLearn > 0) {
+                    sample.learned = true;
+                    --toLearn;
+                }
+            }
+        }
+        const auto analyse = [&](Sample &sample) {
+            const auto analysis = database.read([&](roruvidor::server::Connection &reader) {
+                return roruvidor::server::analyseStoredMessage(reader, sample.messageId);
+            });
+            database.write([&](roruvidor::server::Connection &writer) {
+                roruvidor::server::saveAnalysis(writer, sample.messageId, *analysis);
+            });
+            sample.result = analysis->english;
+        };
+        for (Sample &sample : samples) {
+            if (!sample.learned) {
+                continue;
+            }
+            analyse(sample);
+            // What the Spam and Not spam actions do: move the message, then teach the filter.
+            database.write([&](roruvidor::server::Connection &writer) {
+                writer
+                    .query(sample.spam ? "UPDATE messages SET folder = 'spam' WHERE id = ?1"
+                                       : "UPDATE messages SET folder = 'inbox' WHERE id = ?1",
+                           sample.messageId)
+                    .run();
+                roruvidor::server::learnFromMessage(writer, userId, sample.messageId, sample.spam);
+            });
+            (sample.spam ? learnedSpam : learnedHam) += 1;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (Sample &sample : samples) {
+            if (!sample.learned) {
+                analyse(sample);
+                ++scored;
+            }
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fs::remove_all(scratch);
+    std::vector<Sample> learnedSamples;
+    std::vector<Sample> scoredSamples;
+    for (Sample &sample : samples) {
+        (sample.learned ? learnedSamples : scoredSamples).push_back(std::move(sample));
+    }
+    samples = std::move(scoredSamples);
 
-    std::printf("corpus %s, split %s: %zu messages analysed, %zu unreadable\n", options->folder.c_str(),
-                options->split.c_str(), samples.size(), unreadable);
+    // The analyser alone, without the database, on one thread.
+    const auto pureStart = std::chrono::steady_clock::now();
+    for (const Sample &sample : samples) {
+        if (roruvidor::analysis::analyzeMessage(sample.input).spamScore < 0) {
+            std::puts("impossible");
+        }
+    }
+    const double pureSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - pureStart).count();
+
+    std::printf("corpus %s, split %s: %zu messages analysed, %zu unreadable; learned first: %zu legitimate, "
+                "%zu spam\n",
+                options->folder.c_str(), options->split.c_str(), samples.size(), unreadable, learnedHam,
+                learnedSpam);
     printScore("spamScore", samples, [](const AnalysisResult &r) { return r.spamScore; });
     printScore("scamScore", samples, [](const AnalysisResult &r) { return r.scamScore; });
     printShares("legitimate", samples, false);
     printShares("spam", samples, true);
-    std::printf("  speed: %.0f analyses per second (one thread, %.3f s for all)\n",
-                seconds > 0 ? static_cast<double>(samples.size()) / seconds : 0.0, seconds);
+    std::printf("  speed: %.0f analyses per second (one thread, %.3f s for all); stored messages with the "
+                "database, both languages and the learning filter: %.0f per second\n",
+                pureSeconds > 0 ? static_cast<double>(samples.size()) / pureSeconds : 0.0, pureSeconds,
+                seconds > 0 ? static_cast<double>(scored) / seconds : 0.0);
     const double small = secondsPerAnalysis(samples, 100 * 1024);
     const double large = secondsPerAnalysis(samples, 5 * 1024 * 1024);
     std::printf("  body size: 100 KB %.2f ms, 5 MB %.2f ms per analysis (ratio %.1f)\n", small * 1000,

@@ -9,6 +9,38 @@ namespace roruvidor::server {
 namespace {
 
 constexpr std::size_t maxAttachments = 50;
+constexpr std::size_t maxHeaderValue = 300;
+
+// Headers that say who sends a message in bulk, and with what: the spam analysis and its learning filter
+// read them.
+constexpr const char *analysedHeaders[] = {"List-Id",  "List-Unsubscribe", "List-Post", "Precedence",
+                                           "X-Mailer", "User-Agent",       "Message-Id"};
+
+// One line, control characters dropped, at most maxHeaderValue bytes (cut on a character boundary).
+std::string headerValue(const char *raw)
+{
+    std::string value;
+    for (const char *c = raw; *c && value.size() < maxHeaderValue; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '\t' || byte == '\r' || byte == '\n')
+            value.push_back(' ');
+        else if (byte >= 0x20 && byte != 0x7f)
+            value.push_back(*c);
+    }
+    // A cut through a multi-byte character drops its first bytes.
+    std::size_t lead = value.size();
+    while (lead > 0 && (static_cast<unsigned char>(value[lead - 1]) & 0xc0) == 0x80)
+        --lead;
+    if (lead > 0 && static_cast<unsigned char>(value[lead - 1]) >= 0xc0) {
+        const auto byte = static_cast<unsigned char>(value[lead - 1]);
+        const std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
+        if (value.size() - (lead - 1) < length)
+            value.resize(lead - 1);
+    }
+    const std::size_t first = value.find_first_not_of(' ');
+    const std::size_t last = value.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
 
 struct GObjectDeleter
 {
@@ -134,6 +166,19 @@ std::optional<ParsedMessage> parseEml(std::string_view bytes)
         parsed.references = references;
     if (GDateTime *date = g_mime_message_get_date(message.get()))
         parsed.dateMillis = static_cast<std::int64_t>(g_date_time_to_unix(date)) * 1000;
+
+    for (const char *name : analysedHeaders) {
+        const char *raw = g_mime_object_get_header(GMIME_OBJECT(message.get()), name);
+        if (!raw)
+            continue;
+        std::string value = headerValue(raw);
+        if (value.empty())
+            continue;
+        std::string lowerName(name);
+        for (char &c : lowerName)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        parsed.headers.push_back({std::move(lowerName), std::move(value)});
+    }
 
     WalkState state;
     g_mime_message_foreach(message.get(), visitPart, &state);

@@ -2,6 +2,8 @@
 // HTML or plain-text body and the attachments.
 #pragma once
 
+#include "analysis/analysis_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ struct ParsedMessage
     std::string messageId;  // without angle brackets
     std::string references; // as the header has it
     std::vector<ParsedAttachment> attachments;
+    // The few headers the analyser reads (mailing-list identity, mailer, message id), unfolded and capped.
+    std::vector<analysis::HeaderField> headers;
 };
 
 // Nothing when the bytes are not a message with a sender address.

@@ -7,6 +7,7 @@
 #include "db/database.h"
 #include "http/http_error.h"
 #include "http/request_context.h"
+#include "mail/analysed_headers.h"
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
 #include "mail/message_store.h"
@@ -232,6 +233,7 @@ void syncAccount(RequestContext &context)
         message.body = parsed->body;
         message.receivedAt = parsed->dateMillis.value_or(nowMillis());
         message.origin = "import";
+        message.analysedHeaders = headerLines(parsed->headers);
         for (const ParsedAttachment &attachment : parsed->attachments) {
             const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);
             pending.add(storageName);

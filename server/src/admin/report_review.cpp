@@ -5,6 +5,8 @@
 #include "db/database.h"
 #include "http/http_error.h"
 #include "http/request_context.h"
+#include "mail/analysis_queue.h"
+#include "mail/spam_learning.h"
 #include "reputation/report_json.h"
 #include "reputation/scam_report_penalty.h"
 #include "util/clock.h"
@@ -97,6 +99,9 @@ void reviewReport(RequestContext &context)
             .run();
         return reportById(writer, id);
     });
+    // The shared base of the learning filter follows the decision, off the request's path.
+    context.server().analysisQueue.enqueueLearning(
+        [id](Connection &writer) { learnFromReportDecision(writer, id); });
     context.addAuditDetail("status", status);
     context.replyJson(report);
 }

@@ -20,6 +20,15 @@ struct VerifiedCompany
     bool verified = false; // only verified entries make a sender BLUE or GOLD
 };
 
+// One header of the message kept for the analyser (List-Id, List-Unsubscribe, Precedence, X-Mailer, ...).
+struct HeaderField
+{
+    std::string name; // lower case
+    std::string value;
+};
+
+class LearnedTokens;
+
 struct AnalysisInput
 {
     std::string senderEmail; // bare address; "Name <a@b>" is tolerated
@@ -38,6 +47,11 @@ struct AnalysisInput
     // then neither a verified company nor a trusted domain vouches for it.
     bool senderOwnershipProven = true;
     std::string language = "en"; // "zh" (or "zh-…") gives Chinese lines, anything else English
+    std::vector<HeaderField> headers;
+    // The sender's domain (its address, for free mail providers) is in mail this user kept before.
+    bool senderSeenBefore = false;
+    // What the learning filter knows for this user, or null: the rules then decide alone.
+    const LearnedTokens *learned = nullptr;
 };
 
 enum class RiskLevel
@@ -72,6 +86,8 @@ enum class SignalKind
     UrgencyWording,
     LowReputation,
     PromotionalWording,
+    LearnedSpam,
+    LearnedHam,
 };
 
 struct AnalysisResult

@@ -158,6 +158,19 @@ std::string ExplanationWriter::promotionalWording(std::string_view phrase) const
                 "营销措辞：" + quotedZh(phrase) + " 是群发邮件的常见用语。");
 }
 
+std::string ExplanationWriter::learnedSpam(bool ownMarks) const
+{
+    if (ownMarks) {
+        return pick("You marked similar mail as spam.", "你曾将类似邮件标记为垃圾邮件。");
+    }
+    return pick("Similar mail was confirmed as a scam by reviewers.", "类似邮件已被审核确认为诈骗。");
+}
+
+std::string ExplanationWriter::learnedHam() const
+{
+    return pick("You marked similar mail as not spam.", "你曾将类似邮件标记为非垃圾邮件。");
+}
+
 std::string ExplanationWriter::verifiedSender(std::string_view senderDomain, std::string_view company,
                                               VerificationLevel level) const
 {

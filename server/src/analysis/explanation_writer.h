@@ -43,6 +43,9 @@ public:
     std::string urgencyWording(std::string_view phrase) const;
     std::string lowReputation(int reputation) const;
     std::string promotionalWording(std::string_view phrase) const;
+    // The learning filter decided: from the user's own marks, or from scam reports others confirmed.
+    std::string learnedSpam(bool ownMarks) const;
+    std::string learnedHam() const;
     std::string verifiedSender(std::string_view senderDomain, std::string_view company,
                                VerificationLevel level) const;
     std::string summary(RiskLevel level, int scamScore) const;

@@ -10,10 +10,13 @@
 #include "keyword_lists.h"
 #include "quoted_text.h"
 #include "spam_rules.h"
+#include "spam_tokens.h"
 #include "text_utils.h"
+#include "token_classifier.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -47,6 +50,13 @@ constexpr int kPointsPerReport = 12;
 constexpr int kMaxReportPoints = 36;
 
 constexpr int kGoldDomainReputation = 90;
+
+// A learned verdict of 1 adds kLearnedSpamPoints, one of 0 takes kLearnedHamPoints away; 0.5 changes nothing.
+// Spam the user has not taught yet often reads as wanted mail to the filter, so its "wanted" weighs less.
+constexpr int kLearnedSpamPoints = 60;
+constexpr int kLearnedHamPoints = 20;
+// How sure the learning filter must be before an explanation line names it.
+constexpr double kLearnedSure = 0.9;
 
 int clampScore(long long value)
 {
@@ -165,6 +175,7 @@ private:
     void checkAttachments();
     void checkReplyTo();
     void checkCommunity();
+    int learnedPoints();
     void fire(SignalKind kind, int points, std::string line);
 
     const AnalysisInput &m_input;
@@ -184,7 +195,8 @@ private:
     std::string m_ownText;   // the sender's own words (lower-cased), quoted messages left out
     bool m_html = false;
     std::vector<HtmlLink> m_links;
-    std::vector<HtmlLink> m_ownLinks; // the links before any quoted message
+    std::vector<HtmlLink> m_ownLinks;     // the links before any quoted message
+    std::vector<std::string> m_linkHosts; // where the links and the URLs in the text lead
     std::size_t m_visibleLength = 0;
     std::vector<std::string_view> m_promotional;
     std::map<SignalKind, ScoredSignal> m_signals; // ordered by SignalKind
@@ -354,6 +366,12 @@ void MessageAnalysis::checkLinks()
         }
     }
     const std::vector<std::string> hosts = urlHostsInText(body, kMaxUrls);
+    if (m_input.learned != nullptr) {
+        for (const HtmlLink &link : links) {
+            m_linkHosts.push_back(hostOfUrl(link.href));
+        }
+        m_linkHosts.insert(m_linkHosts.end(), hosts.begin(), hosts.end());
+    }
     if (ipHost.empty()) {
         const auto ip = std::find_if(hosts.begin(), hosts.end(),
                                      [](const std::string &host) { return isIpAddressHost(host); });
@@ -413,6 +431,38 @@ void MessageAnalysis::checkCommunity()
     }
 }
 
+// Spam points from what the learning filter learned of this user's marks (and confirmed scam reports),
+// once it has learned enough of both kinds; 0 before.
+int MessageAnalysis::learnedPoints()
+{
+    if (m_input.learned == nullptr) {
+        return 0;
+    }
+    TokenSource source;
+    source.subject = m_input.subject;
+    source.senderEmail = m_input.senderEmail;
+    source.senderName = m_input.senderName;
+    source.visibleText = m_visible;
+    source.linkHosts = &m_linkHosts;
+    source.headers = &m_input.headers;
+    source.attachments = &m_input.attachments;
+    source.html = m_html;
+    source.spamRules = &m_result.spamRules;
+    const std::vector<std::uint64_t> tokens = spamTokens(source);
+    const LearnedVerdict verdict =
+        classifyTokens(m_input.learned->countsOf(tokens), m_input.learned->totals());
+    if (!verdict.ready) {
+        return 0;
+    }
+    if (verdict.probability >= kLearnedSure) {
+        fire(SignalKind::LearnedSpam, 0, m_writer.learnedSpam(verdict.ownShare >= 0.5));
+    } else if (verdict.probability <= 1 - kLearnedSure) {
+        fire(SignalKind::LearnedHam, 0, m_writer.learnedHam());
+    }
+    const int weight = verdict.probability >= 0.5 ? kLearnedSpamPoints : kLearnedHamPoints;
+    return static_cast<int>(std::lround((verdict.probability - 0.5) * 2 * weight));
+}
+
 AnalysisResult MessageAnalysis::run()
 {
     resolveVerification();
@@ -451,13 +501,16 @@ AnalysisResult MessageAnalysis::run()
     evidence.visibleText = m_visible;
     evidence.lowerVisible = m_lowerText;
     evidence.html = m_html;
+    evidence.headers = &m_input.headers;
+    evidence.senderSeenBefore = m_input.senderSeenBefore;
     const std::vector<SpamRuleHit> hits = spamRuleHits(evidence);
     for (const SpamRuleHit &hit : hits) {
         m_result.spamRules.push_back(hit.name);
     }
     // Bulk mail from a verified company or a trusted domain was asked for: its points count half.
     const int rulePoints = spamPointsOf(hits);
-    m_result.spamScore = clampScore((knownSender ? rulePoints / 2 : rulePoints) + scam * 3 / 10);
+    m_result.spamScore =
+        clampScore((knownSender ? rulePoints / 2 : rulePoints) + learnedPoints() + scam * 3 / 10);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
@@ -469,7 +522,9 @@ AnalysisResult MessageAnalysis::run()
 
     int scamSignals = 0;
     for (const auto &[kind, signal] : m_signals) {
-        scamSignals += kind == SignalKind::PromotionalWording ? 0 : 1;
+        const bool spamOnly = kind == SignalKind::PromotionalWording || kind == SignalKind::LearnedSpam ||
+                              kind == SignalKind::LearnedHam;
+        scamSignals += spamOnly ? 0 : 1;
     }
     const bool empty = trimAscii(m_input.subject).empty() && trimAscii(m_input.body).empty();
     m_result.confidenceScore =

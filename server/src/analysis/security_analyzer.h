@@ -20,11 +20,14 @@
 // LOW below 35 (the client's green / amber / red steps are 35 and 60). A brand
 // warning raises the level to at least HIGH, as clients count it as risky anyway.
 //
-// Spam score = the points of the weighted spam rules that fire (spam_rules.h: bulk
-// HTML, shouting, selling, money and removal wording count for; replies, quoted
-// text and mailing-list footers count against; halved, rounded down, for a
-// verified or trusted sender) + 30 % of the scam score, from 0 to 100. Arriving
-// mail from kSpamFolderThreshold up is filed as spam.
+// Spam score = the points of the weighted spam rules that fire (spam_rules.h: shouting,
+// anonymous senders, toll-free numbers count for; the looks of bulk mail count only
+// a little together; replies, quoted text, mailing-list headers and footers and a
+// sender already in the user's kept mail count against; halved, rounded down, for a
+// verified or trusted sender) + the learning filter's points once it has learned
+// enough of this user's mail (token_classifier.h: up to +60 for spam, -20 for
+// wanted mail) + 30 % of the scam score, from 0 to 100. Arriving mail from
+// kSpamFolderThreshold up is filed as spam.
 //
 // Trust score = the lower of the two reputations, capped by what is known about
 // the sender (GOLD 100, BLUE 95, trusted domain 90, anyone else 80), minus 80 % of

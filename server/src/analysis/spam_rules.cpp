@@ -34,6 +34,10 @@ struct Facts
     bool shoutingText = false;
     bool impersonalGreeting = false;
     bool shortText = false;
+    bool listHeaders = false;
+    bool unsubscribeHeader = false;
+    bool bulkPrecedence = false;
+    bool senderSeenBefore = false;
     int bulkPhrases = 0;
     int marketingPhrases = 0;
     int moneyPhrases = 0;
@@ -45,38 +49,47 @@ struct SpamRule
     std::string_view name;
     int points;
     bool (*fires)(const Facts &);
+    bool style = false;
 };
 
-// Points are about 22 per unit of log-odds of spam seen with the rule in the development collection.
+constexpr bool kStyle = true;
+
+// Points were set on one half of the development collection (odd positions) and checked on the other: the
+// signs of a conversation and of a known list or sender weigh most, the looks of bulk mail count only up
+// to kMaxStylePoints together.
 constexpr auto kRules = std::to_array<SpamRule>({
-    {"html body", 40, [](const Facts &f) { return f.html; }},
-    {"html mostly markup", 22, [](const Facts &f) { return f.htmlMostlyMarkup; }},
-    {"html pictures", 16, [](const Facts &f) { return f.pictures; }},
-    {"html font styling", 16, [](const Facts &f) { return f.fontStyling; }},
-    {"subject in capitals", 35, [](const Facts &f) { return f.subjectShouting; }},
-    {"subject exclaims", 30, [](const Facts &f) { return f.subjectExclaims; }},
+    {"html body", 15, [](const Facts &f) { return f.html; }, kStyle},
+    {"html mostly markup", 22, [](const Facts &f) { return f.htmlMostlyMarkup; }, kStyle},
+    {"html pictures", 16, [](const Facts &f) { return f.pictures; }, kStyle},
+    {"html font styling", 16, [](const Facts &f) { return f.fontStyling; }, kStyle},
+    {"subject in capitals", 85, [](const Facts &f) { return f.subjectShouting; }},
+    {"subject exclaims", 15, [](const Facts &f) { return f.subjectExclaims; }},
     {"subject money or free", 40, [](const Facts &f) { return f.subjectMoney; }},
-    {"subject with a gap", 45, [](const Facts &f) { return f.subjectGaps; }},
-    {"sender without a name", 25, [](const Facts &f) { return f.noSenderName; }},
-    {"sender address numbered", 45, [](const Facts &f) { return f.senderNumbered; }},
-    {"no visible recipient", 10, [](const Facts &f) { return f.noRecipient; }},
-    {"removal notice", 6, [](const Facts &f) { return f.bulkPhrases >= 1; }},
-    {"removal notices", 60, [](const Facts &f) { return f.bulkPhrases >= 2; }},
-    {"selling wording", 18, [](const Facts &f) { return f.marketingPhrases >= 1; }},
-    {"much selling wording", 45, [](const Facts &f) { return f.marketingPhrases >= 3; }},
-    {"money wording", 35, [](const Facts &f) { return f.moneyPhrases >= 2; }},
-    {"much money wording", 8, [](const Facts &f) { return f.moneyPhrases >= 5; }},
+    {"subject with a gap", 90, [](const Facts &f) { return f.subjectGaps; }},
+    {"sender without a name", 30, [](const Facts &f) { return f.noSenderName; }},
+    {"sender address numbered", 45, [](const Facts &f) { return f.senderNumbered; }, kStyle},
+    {"no visible recipient", 35, [](const Facts &f) { return f.noRecipient; }},
+    {"removal notice", 1, [](const Facts &f) { return f.bulkPhrases >= 1; }, kStyle},
+    {"removal notices", 60, [](const Facts &f) { return f.bulkPhrases >= 2; }, kStyle},
+    {"selling wording", 28, [](const Facts &f) { return f.marketingPhrases >= 1; }, kStyle},
+    {"much selling wording", 45, [](const Facts &f) { return f.marketingPhrases >= 3; }, kStyle},
+    {"money wording", 30, [](const Facts &f) { return f.moneyPhrases >= 2; }, kStyle},
+    {"much money wording", 8, [](const Facts &f) { return f.moneyPhrases >= 5; }, kStyle},
     {"advance-fee story", 40, [](const Facts &f) { return f.advanceFeePhrases >= 2; }},
-    {"many exclamation marks", 40, [](const Facts &f) { return f.exclaiming; }},
-    {"text in capitals", 33, [](const Facts &f) { return f.shoutingText; }},
-    {"impersonal greeting", 65, [](const Facts &f) { return f.impersonalGreeting; }},
-    {"toll-free number", 35, [](const Facts &f) { return f.tollFreeNumber; }},
-    {"reply subject", -30, [](const Facts &f) { return f.subjectReply; }},
-    {"mailing-list subject tag", -6, [](const Facts &f) { return f.subjectListTag; }},
-    {"quoted text", -48, [](const Facts &f) { return f.quotedLines; }},
+    {"many exclamation marks", 25, [](const Facts &f) { return f.exclaiming; }},
+    {"text in capitals", 58, [](const Facts &f) { return f.shoutingText; }},
+    {"impersonal greeting", 85, [](const Facts &f) { return f.impersonalGreeting; }},
+    {"toll-free number", 65, [](const Facts &f) { return f.tollFreeNumber; }},
+    {"reply subject", -5, [](const Facts &f) { return f.subjectReply; }},
+    {"mailing-list subject tag", -1, [](const Facts &f) { return f.subjectListTag; }},
+    {"quoted text", -100, [](const Facts &f) { return f.quotedLines; }},
     {"reply heading", -35, [](const Facts &f) { return f.replyHeading; }},
-    {"mailing-list footer", -20, [](const Facts &f) { return f.listFooter; }},
-    {"short text", -15, [](const Facts &f) { return f.shortText; }},
+    {"mailing-list footer", -75, [](const Facts &f) { return f.listFooter; }},
+    {"short text", -5, [](const Facts &f) { return f.shortText; }},
+    {"mailing-list headers", -10, [](const Facts &f) { return f.listHeaders; }},
+    {"unsubscribe header", -20, [](const Facts &f) { return f.unsubscribeHeader; }},
+    {"bulk precedence", -15, [](const Facts &f) { return f.bulkPrecedence; }},
+    {"sender seen before", -25, [](const Facts &f) { return f.senderSeenBefore; }},
 });
 
 int countPhrases(std::string_view lowerText, PhraseCategory category)
@@ -247,6 +260,19 @@ bool hasImpersonalGreeting(std::string_view lowerText)
     return false;
 }
 
+std::string_view headerValue(const SpamEvidence &evidence, std::string_view name)
+{
+    if (evidence.headers == nullptr) {
+        return {};
+    }
+    for (const HeaderField &header : *evidence.headers) {
+        if (header.name == name) {
+            return trimAscii(header.value);
+        }
+    }
+    return {};
+}
+
 Facts factsOf(const SpamEvidence &evidence)
 {
     Facts facts;
@@ -279,6 +305,12 @@ Facts factsOf(const SpamEvidence &evidence)
     facts.shoutingText = isShoutingText(evidence.visibleText);
     facts.impersonalGreeting = hasImpersonalGreeting(evidence.lowerVisible);
     facts.shortText = evidence.visibleText.size() < 200;
+    facts.listHeaders =
+        !headerValue(evidence, "list-id").empty() || !headerValue(evidence, "list-post").empty();
+    facts.unsubscribeHeader = !headerValue(evidence, "list-unsubscribe").empty();
+    const std::string precedence = asciiLower(headerValue(evidence, "precedence"));
+    facts.bulkPrecedence = precedence == "bulk" || precedence == "list";
+    facts.senderSeenBefore = evidence.senderSeenBefore;
     facts.bulkPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Bulk);
     facts.marketingPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Marketing);
     facts.moneyPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Money);
@@ -294,7 +326,7 @@ std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence)
     std::vector<SpamRuleHit> hits;
     for (const SpamRule &rule : kRules) {
         if (rule.fires(facts)) {
-            hits.push_back({rule.name, rule.points});
+            hits.push_back({rule.name, rule.points, rule.style});
         }
     }
     return hits;
@@ -303,10 +335,11 @@ std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence)
 int spamPointsOf(const std::vector<SpamRuleHit> &hits)
 {
     int points = 0;
+    int stylePoints = 0;
     for (const SpamRuleHit &hit : hits) {
-        points += hit.points;
+        (hit.style ? stylePoints : points) += hit.points;
     }
-    return std::clamp(points, 0, 100);
+    return std::clamp(points + std::min(stylePoints, kMaxStylePoints), 0, 100);
 }
 
 } // namespace roruvidor::analysis

@@ -3,7 +3,9 @@
 // senders) and signs of a conversation (replies, quoted text, mailing-list footers) that lower it.
 //
 // Every rule is a yes/no question about the message; the spam score is the sum of the points of the
-// rules that fire (negative ones included), at least 0. The points were set from how often each rule
+// rules that fire (negative ones included), at least 0. A mailing list's or a known sender's identity
+// (List-Id, List-Unsubscribe, Precedence, a sender already in the user's kept mail) counts against spam, and
+// the looks of bulk mail alone never add up to filing. The points were set from how often each rule
 // fires in legitimate mail and in spam of a public development collection of real messages, so that
 // 60 points are reached by about 1 in 100 legitimate messages and by most spam.
 #pragma once
@@ -28,18 +30,25 @@ struct SpamEvidence
     std::string_view visibleText;  // what a reader sees (the body itself when plain text)
     std::string_view lowerVisible; // the same, ASCII lower-cased
     bool html = false;
+    const std::vector<HeaderField> *headers = nullptr; // may be null
+    bool senderSeenBefore = false;
 };
 
 struct SpamRuleHit
 {
     std::string_view name;
     int points;
+    // How the message looks (HTML, pictures, prices, unsubscribe wording): wanted newsletters look the
+    // same, so these points together count only up to kMaxStylePoints.
+    bool style = false;
 };
+
+constexpr int kMaxStylePoints = 35;
 
 // Every rule that fires, in the order of the rule table. Linear in the size of the texts.
 std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence);
 
-// The sum of the hits' points, from 0 to 100.
+// The sum of the hits' points (the style ones capped), from 0 to 100.
 int spamPointsOf(const std::vector<SpamRuleHit> &hits);
 
 } // namespace roruvidor::analysis

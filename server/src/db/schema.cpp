@@ -307,6 +307,46 @@ CREATE TABLE remote_changes (
 );
 CREATE INDEX remote_changes_by_account ON remote_changes(account_id, id);
 )sql",
+    R"sql(
+-- The headers the analyser reads (mailing-list identity, mailer, message id), one "name: value" per line.
+ALTER TABLE messages ADD COLUMN analysed_headers TEXT NOT NULL DEFAULT '';
+
+-- The learning spam filter: how often each token (a 64-bit hash) was in mail learned as spam and as wanted.
+-- owner_id is the user whose marks taught it; 0 is the base shared by everyone, learned from confirmed scam
+-- reports. learned_at is the owner's learning sequence number when a message last had the token: when an
+-- owner has too many tokens, the longest unseen go first.
+CREATE TABLE spam_filter_tokens (
+    owner_id INTEGER NOT NULL,
+    token INTEGER NOT NULL,
+    spam_count INTEGER NOT NULL DEFAULT 0,
+    ham_count INTEGER NOT NULL DEFAULT 0,
+    learned_at INTEGER NOT NULL,
+    PRIMARY KEY (owner_id, token)
+) WITHOUT ROWID;
+CREATE INDEX spam_filter_tokens_by_age ON spam_filter_tokens(owner_id, learned_at);
+
+CREATE TABLE spam_filter_totals (
+    owner_id INTEGER PRIMARY KEY,
+    spam_messages INTEGER NOT NULL DEFAULT 0,
+    ham_messages INTEGER NOT NULL DEFAULT 0,
+    learned_sequence INTEGER NOT NULL DEFAULT 0
+);
+
+-- What each message taught each owner, so a reversed mark unlearns the first and a repeated one is ignored.
+CREATE TABLE spam_filter_marks (
+    owner_id INTEGER NOT NULL,
+    message_id INTEGER NOT NULL REFERENCES messages(id) ON DELETE CASCADE,
+    is_spam INTEGER NOT NULL,
+    PRIMARY KEY (owner_id, message_id)
+) WITHOUT ROWID;
+CREATE INDEX spam_filter_marks_by_message ON spam_filter_marks(message_id);
+
+CREATE TRIGGER spam_filter_forget_user AFTER DELETE ON users BEGIN
+    DELETE FROM spam_filter_tokens WHERE owner_id = OLD.id;
+    DELETE FROM spam_filter_totals WHERE owner_id = OLD.id;
+    DELETE FROM spam_filter_marks WHERE owner_id = OLD.id;
+END;
+)sql",
 };
 
 } // namespace

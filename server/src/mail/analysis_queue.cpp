@@ -12,8 +12,7 @@ AnalysisQueue::AnalysisQueue(Database &database, std::chrono::milliseconds delay
     : m_database(database)
     , m_delay(delay)
     , m_worker([this] { run(); })
-{
-}
+{}
 
 AnalysisQueue::~AnalysisQueue()
 {
@@ -32,6 +31,15 @@ void AnalysisQueue::enqueue(std::int64_t messageId)
         if (!m_queued.insert(messageId).second)
             return;
         m_due.emplace(Clock::now() + m_delay, messageId);
+    }
+    m_wake.notify_all();
+}
+
+void AnalysisQueue::enqueueLearning(std::function<void(Connection &)> learning)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_learning.push_back(std::move(learning));
     }
     m_wake.notify_all();
 }
@@ -63,7 +71,9 @@ void AnalysisQueue::drain()
     std::unique_lock lock(m_mutex);
     ++m_draining;
     m_wake.notify_all();
-    m_done.wait(lock, [this] { return m_queued.empty() || m_stopping; });
+    m_done.wait(lock, [this] {
+        return (m_queued.empty() && m_learning.empty() && !m_learningUnderWay) || m_stopping;
+    });
     --m_draining;
 }
 
@@ -71,6 +81,22 @@ void AnalysisQueue::run()
 {
     std::unique_lock lock(m_mutex);
     while (!m_stopping) {
+        if (!m_learning.empty()) {
+            const std::function<void(Connection &)> learning = std::move(m_learning.front());
+            m_learning.pop_front();
+            m_learningUnderWay = true;
+            lock.unlock();
+            try {
+                m_database.write(learning);
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "roruvidor-server: learning from marked mail failed: %s\n",
+                             error.what());
+            }
+            lock.lock();
+            m_learningUnderWay = false;
+            m_done.notify_all();
+            continue;
+        }
         if ((m_paused && m_draining == 0) || m_due.empty()) {
             m_wake.wait(lock);
             continue;

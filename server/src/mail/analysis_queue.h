@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,6 +14,7 @@
 
 namespace roruvidor::server {
 
+class Connection;
 class Database;
 
 class AnalysisQueue
@@ -25,14 +28,18 @@ public:
     // Queues the message unless it is queued already.
     void enqueue(std::int64_t messageId);
 
+    // Queues a change to the learning spam filter; the worker runs it in its own write transaction,
+    // before any analysis waiting, so a request that marks mail never waits for the learning.
+    void enqueueLearning(std::function<void(Connection &)> learning);
+
     // Queues every stored message whose analysis is still pending (after a restart).
     void enqueuePendingMessages();
 
     // While paused nothing is analysed; tests use it to see the pending state without racing the clock.
     void setPaused(bool paused);
 
-    // Analyses everything queued now, without waiting for its delay (and also while paused), and returns
-    // once nothing is queued or under way. Tests use it instead of polling for the delay.
+    // Learns and analyses everything queued now, without waiting for its delay (and also while paused), and
+    // returns once nothing is queued or under way. Tests use it instead of polling for the delay.
     void drain();
 
 private:
@@ -47,6 +54,8 @@ private:
     std::condition_variable m_done;
     std::multimap<Clock::time_point, std::int64_t> m_due;
     std::set<std::int64_t> m_queued;
+    std::deque<std::function<void(Connection &)>> m_learning;
+    bool m_learningUnderWay = false;
     bool m_paused = false;
     // Callers inside drain(): while any waits, due times and the pause are ignored.
     int m_draining = 0;

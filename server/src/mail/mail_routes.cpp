@@ -11,6 +11,7 @@
 #include "mail/message_store.h"
 #include "mailsync/remote_changes.h"
 #include "mailsync/remote_mail.h"
+#include "mail/spam_learning.h"
 
 namespace roruvidor::server {
 
@@ -128,8 +129,16 @@ void messageDetail(RequestContext &context)
     context.replyJson(messageDetailJson(message, attachments, language));
 }
 
+// What marking a message teaches the learning spam filter.
+enum class Lesson
+{
+    None,
+    Spam,
+    NotSpam,
+};
+
 // Runs one change on the caller's message, queues it for the mail server and answers its new detail.
-void changeMessage(RequestContext &context, const char *sql, RemoteChange remote)
+void changeMessage(RequestContext &context, const char *sql, RemoteChange remote, Lesson lesson = Lesson::None)
 {
     const std::int64_t id = context.idParam("id");
     const std::int64_t userId = context.user().id;
@@ -144,6 +153,11 @@ void changeMessage(RequestContext &context, const char *sql, RemoteChange remote
         queueRemoteChange(writer, id, remote);
     });
     server.remoteMail.wake();
+    if (lesson != Lesson::None) {
+        const bool spam = lesson == Lesson::Spam;
+        server.analysisQueue.enqueueLearning(
+            [userId, id, spam](Connection &writer) { learnFromMessage(writer, userId, id, spam); });
+    }
     context.replyJson(detailOf(server, id, userId, languageOf(context)));
 }
 
@@ -205,6 +219,7 @@ void registerMailRoutes(Router &router, ServerContext &)
         const char *action;
         const char *sql;
         RemoteChange remote;
+        Lesson lesson = Lesson::None;
     };
     static constexpr Change changes[] = {
         {"/read", "MAIL_MARK_READ", "UPDATE messages SET is_read = 1 WHERE id = ?1 AND user_id = ?2",
@@ -216,10 +231,10 @@ void registerMailRoutes(Router &router, ServerContext &)
          RemoteChange::Move},
         {"/spam", "MAIL_MARK_SPAM",
          "UPDATE messages SET folder = 'spam', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
-         RemoteChange::Move},
+         RemoteChange::Move, Lesson::Spam},
         {"/not-spam", "MAIL_MARK_NOT_SPAM",
          "UPDATE messages SET folder = 'inbox', folder_before_trash = NULL WHERE id = ?1 AND user_id = ?2",
-         RemoteChange::Move},
+         RemoteChange::Move, Lesson::NotSpam},
         {"/restore", "MAIL_RESTORE",
          "UPDATE messages SET folder = CASE WHEN folder = 'trash' THEN COALESCE(folder_before_trash, "
          "'inbox') "
@@ -229,8 +244,9 @@ void registerMailRoutes(Router &router, ServerContext &)
     for (const Change &change : changes) {
         const char *sql = change.sql;
         const RemoteChange remote = change.remote;
+        const Lesson lesson = change.lesson;
         router.add({HttpMethod::Post, std::string("/mail/{id}") + change.path, Access::User, change.action,
-                    [sql, remote](RequestContext &context) { changeMessage(context, sql, remote); }});
+                    [sql, remote, lesson](RequestContext &context) { changeMessage(context, sql, remote, lesson); }});
     }
     router.add({HttpMethod::Delete, "/mail/{id}", Access::User, "MAIL_DELETE", [](RequestContext &context) {
                     changeMessage(context,

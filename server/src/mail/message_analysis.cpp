@@ -4,11 +4,53 @@
 #include "analysis/security_analyzer.h"
 #include "db/database.h"
 #include "http/json_fields.h"
+#include "mail/analysed_headers.h"
 #include "mail/message_record.h"
+#include "mail/spam_learning.h"
 #include "util/clock.h"
 #include "util/json_text.h"
 
 namespace roruvidor::server {
+
+namespace {
+
+// Anyone can have an address at these, so only the same address, not the domain, makes a sender known.
+constexpr std::string_view freeMailDomains[] = {
+    "gmail.com", "googlemail.com", "yahoo.com", "hotmail.com", "outlook.com", "live.com", "msn.com",
+    "aol.com",   "icloud.com",     "me.com",    "mail.com",    "gmx.com",     "gmx.net",  "web.de",
+    "yandex.ru", "yandex.com",     "qq.com",    "163.com",     "126.com",     "sina.com", "protonmail.com"};
+
+// Whether mail from the sender's domain (its address, at a free mail provider) is among what the user kept:
+// analysed mail in the inbox or the archive that arrived no later than this message.
+bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t messageId,
+                      const std::string &sender, std::int64_t receivedAt)
+{
+    const std::string domain = domainOf(sender);
+    if (domain.empty())
+        return false;
+    bool freeMail = false;
+    for (const std::string_view provider : freeMailDomains)
+        freeMail = freeMail || domain == provider;
+    std::string pattern;
+    if (!freeMail) {
+        pattern = "%@";
+        for (const char c : domain) {
+            if (c == '%' || c == '_' || c == '\\')
+                pattern.push_back('\\');
+            pattern.push_back(c);
+        }
+    }
+    Statement row =
+        reader.query("SELECT EXISTS (SELECT 1 FROM messages WHERE user_id = ?1 AND id <> ?2 AND folder IN "
+                     "('inbox', 'archive') "
+                     "AND analysis_state = 'complete' AND received_at <= ?3 AND origin <> 'compose' AND "
+                     "(sender_email = ?4 COLLATE NOCASE OR (?5 <> '' AND sender_email LIKE ?5 ESCAPE '\\')))",
+                     userId, messageId, receivedAt, sender, pattern);
+    row.step();
+    return row.boolean(0);
+}
+
+} // namespace
 
 void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
 {
@@ -24,7 +66,8 @@ void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
         }
     }
     {
-        Statement row = connection.query("SELECT trust_score FROM domain_reputation WHERE domain = ?1", domainOf(sender));
+        Statement row =
+            connection.query("SELECT trust_score FROM domain_reputation WHERE domain = ?1", domainOf(sender));
         if (row.step())
             input.domainReputation = static_cast<int>(row.integer(0));
     }
@@ -52,48 +95,70 @@ analysis::AnalysisResult analyzeDraft(Connection &connection, const DraftFields 
     return analysis::analyzeMessage(input);
 }
 
-bool analyzeStoredMessage(Database &database, std::int64_t messageId)
+std::optional<StoredAnalysis> analyseStoredMessage(Connection &reader, std::int64_t messageId)
 {
     analysis::AnalysisInput input;
-    const bool found = database.read([&](Connection &reader) {
-        Statement row = reader.query(
-            "SELECT sender_email, sender_name, reply_to, recipient, subject, body FROM messages WHERE id = ?1",
-            messageId);
+    std::int64_t userId = 0;
+    std::int64_t receivedAt = 0;
+    {
+        Statement row = reader.query("SELECT sender_email, sender_name, reply_to, recipient, subject, body, "
+                                     "analysed_headers, user_id, received_at FROM messages WHERE id = ?1",
+                                     messageId);
         if (!row.step())
-            return false;
+            return std::nullopt;
         input.senderEmail = row.text(0);
         input.senderName = row.text(1);
         input.replyTo = row.text(2);
         input.recipient = row.text(3);
         input.subject = row.text(4);
         input.body = row.text(5);
-        for (const AttachmentRecord &attachment : findAttachments(reader, messageId))
-            input.attachments.push_back({attachment.fileName, attachment.contentType});
-        addKnowledge(reader, input);
-        return true;
-    });
-    if (!found)
-        return false;
+        input.headers = parseHeaderLines(row.text(6));
+        userId = row.integer(7);
+        receivedAt = row.integer(8);
+    }
+    for (const AttachmentRecord &attachment : findAttachments(reader, messageId))
+        input.attachments.push_back({attachment.fileName, attachment.contentType});
+    addKnowledge(reader, input);
+    input.senderSeenBefore =
+        senderSeenBefore(reader, userId, messageId, asciiLower(trimmed(input.senderEmail)), receivedAt);
+    const StoredLearnedTokens learned(reader, userId);
+    input.learned = &learned;
+    StoredAnalysis analysis;
     input.language = "en";
-    const analysis::AnalysisResult english = analysis::analyzeMessage(input);
+    analysis.english = analysis::analyzeMessage(input);
     input.language = "zh";
-    const analysis::AnalysisResult chinese = analysis::analyzeMessage(input);
-    database.write([&](Connection &writer) {
-        writer
-            // Mail that arrived (import, sync, local delivery) and reads as spam goes to Spam, once: only
-            // while it still waits in the inbox for its first analysis.
-            .query("UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = 'inbox' "
-                   "AND origin IN ('import', 'delivery') THEN 'spam' ELSE folder END, "
-                   "analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
-                   "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, brand_warning = ?8, "
-                   "analysis_en = ?9, analysis_zh = ?10, analyzed_at = ?11 WHERE id = ?12",
-                   english.spamScore, english.scamScore, english.trustScore, english.confidenceScore,
-                   std::string(analysis::riskLevelName(english.riskLevel)),
-                   std::string(analysis::verificationLevelName(english.verificationLevel)), english.verified,
-                   english.brandWarning, jsonText(english.explanation), jsonText(chinese.explanation), nowMillis(),
-                   messageId, analysis::isFiledAsSpam(english))
-            .run();
-    });
+    analysis.chinese = analysis::analyzeMessage(input);
+    return analysis;
+}
+
+void saveAnalysis(Connection &writer, std::int64_t messageId, const StoredAnalysis &analysis)
+{
+    const analysis::AnalysisResult &english = analysis.english;
+    writer
+        // Mail that arrived (import, sync, local delivery) and reads as spam goes to Spam, once: only
+        // while it still waits in the inbox for its first analysis.
+        .query(
+            "UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = 'inbox' "
+            "AND origin IN ('import', 'delivery') THEN 'spam' ELSE folder END, "
+            "analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
+            "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, brand_warning = "
+            "?8, "
+            "analysis_en = ?9, analysis_zh = ?10, analyzed_at = ?11 WHERE id = ?12",
+            english.spamScore, english.scamScore, english.trustScore, english.confidenceScore,
+            std::string(analysis::riskLevelName(english.riskLevel)),
+            std::string(analysis::verificationLevelName(english.verificationLevel)), english.verified,
+            english.brandWarning, jsonText(english.explanation), jsonText(analysis.chinese.explanation),
+            nowMillis(), messageId, analysis::isFiledAsSpam(english))
+        .run();
+}
+
+bool analyzeStoredMessage(Database &database, std::int64_t messageId)
+{
+    const std::optional<StoredAnalysis> analysis =
+        database.read([&](Connection &reader) { return analyseStoredMessage(reader, messageId); });
+    if (!analysis)
+        return false;
+    database.write([&](Connection &writer) { saveAnalysis(writer, messageId, *analysis); });
     return true;
 }
 

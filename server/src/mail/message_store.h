@@ -36,6 +36,7 @@ struct NewMessage
     bool read = false;
     std::string origin = "compose";
     std::vector<AttachmentFile> attachments;
+    std::string analysedHeaders; // headerLines() of the headers the analyser reads, for arriving mail
     // Mail of a mail server: where it lives there and what identifies it.
     std::optional<std::string> remoteFolder;
     std::optional<std::int64_t> remoteUid;

@@ -2,6 +2,7 @@
 
 #include "accounts/eml_import.h"
 #include "db/database.h"
+#include "mail/analysed_headers.h"
 #include "mail/attachment_files.h"
 #include "mail/message_store.h"
 #include "mailsync/folder_roles.h"
@@ -34,6 +35,7 @@ struct FolderPlan
     std::string name;
     std::string role;
     std::uint32_t uidValidity = 0;
+    bool firstRead = false;               // the folder was never read before
     std::vector<RemoteMessageInfo> fresh; // on the server, unknown here; newest first
 };
 
@@ -61,11 +63,13 @@ public:
     {
         const FolderStatus status = m_mailbox.select(name);
         const std::vector<RemoteMessageInfo> infos = m_mailbox.list(1);
-        FolderPlan plan{name, role, status.uidValidity, {}};
+        FolderPlan plan{name, role, status.uidValidity, false, {}};
         m_database.write([&](Connection &writer) {
             Statement known = writer.query("SELECT uid_validity FROM remote_folders WHERE account_id = ?1 AND name = ?2",
                                            m_account.id, name);
-            if (known.step() && known.integer(0) != status.uidValidity) {
+            const bool readBefore = known.step();
+            plan.firstRead = !readBefore;
+            if (readBefore && known.integer(0) != status.uidValidity) {
                 // Every UID of the folder changed meaning: its messages are found again by their digest.
                 writer
                     .query("UPDATE messages SET remote_uid = NULL WHERE account_id = ?1 AND remote_folder = ?2",
@@ -246,6 +250,7 @@ private:
         stored.messageIdHeader = parsed->messageId;
         stored.referencesHeader = parsed->references;
         stored.contentDigest = digest;
+        stored.analysedHeaders = headerLines(parsed->headers);
         message.bytes.clear();
         message.bytes.shrink_to_fit();
         for (const ParsedAttachment &attachment : parsed->attachments) {
@@ -270,6 +275,10 @@ private:
         pending.commit();
         ++m_counts.imported;
         m_counts.newMessages.push_back(*id);
+        if (plan.firstRead && plan.role == "spam")
+            m_counts.lessons.emplace_back(*id, true);
+        else if (plan.firstRead && message.seen && (plan.role == "inbox" || plan.role == "archive"))
+            m_counts.lessons.emplace_back(*id, false);
     }
 
     Database &m_database;

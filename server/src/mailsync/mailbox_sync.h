@@ -28,6 +28,9 @@ struct SyncCounts
     std::int64_t imported = 0; // stored as new messages
     std::int64_t skipped = 0;  // known already (moved or copied on the server), unreadable or too large
     std::vector<std::int64_t> newMessages;
+    // What the first read of a mailbox teaches the spam filter: its Junk folder as spam, the mail the user
+    // kept and read as wanted (message id, spam).
+    std::vector<std::pair<std::int64_t, bool>> lessons;
 };
 
 SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir, const MailAccountRecord &account,

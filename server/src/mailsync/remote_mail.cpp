@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "http/http_error.h"
 #include "mail/analysis_queue.h"
+#include "mail/spam_learning.h"
 #include "mailsync/folder_roles.h"
 #include "mailsync/remote_changes.h"
 #include "mailsync/stored_mail_servers.h"
@@ -149,6 +150,10 @@ SyncCounts RemoteMail::sync(const MailAccountRecord &account)
     SyncCounts counts = syncMailbox(m_database, m_options.dataDir, account, mailbox, limits);
     for (const std::int64_t id : counts.newMessages)
         m_analysisQueue.enqueue(id);
+    const std::int64_t userId = account.userId;
+    for (const auto &[id, spam] : counts.lessons)
+        m_analysisQueue.enqueueLearning(
+            [userId, id = id, spam = spam](Connection &writer) { learnFromMessage(writer, userId, id, spam); });
     return counts;
 }
 

@@ -7,6 +7,7 @@
 #include "app/server_context.h"
 #include "app/server_options.h"
 #include "db/database.h"
+#include "mail/analysis_queue.h"
 #include "mailservers/providers_file.h"
 
 #include <atomic>
@@ -264,6 +265,28 @@ TEST_F(RealMail, FirstSyncImportsEachMessageOnceAndASecondSyncNone)
     const ApiResponse third = sync(user);
     EXPECT_EQ(third.json["imported"], 1) << third.body;
     EXPECT_FALSE(idWithSubject(user, "inbox", "Later one").empty());
+}
+
+TEST_F(RealMail, TheFirstReadTeachesTheSpamFilterFromJunkAndFromKeptMail)
+{
+    const Linked user = link(uniqueAddress());
+    servers().save(user.email, "Junk", message("Cheap pills", "Buy now."));
+    servers().deliver(user.email, message("Kept and read", "From a friend."));
+    servers().deliver(user.email, message("Not read yet", "Later."));
+    servers().addFlags(user.email, "INBOX", uidOf(user.email, "INBOX", "Kept and read"), "\\Seen");
+    ASSERT_EQ(sync(user).json["imported"], 3);
+    EXPECT_EQ(subjects(folder(user, "spam")), std::vector<std::string>{"Cheap pills"});
+    m_server.context().analysisQueue.drain();
+    const auto marks = m_server.context().database.read([&](Connection &reader) {
+        std::vector<std::pair<std::string, bool>> list;
+        Statement row = reader.query("SELECT m.subject, k.is_spam FROM spam_filter_marks k JOIN messages m ON "
+                                     "m.id = k.message_id WHERE m.account_id = ?1 ORDER BY m.subject",
+                                     std::stoll(user.accountId));
+        while (row.step())
+            list.emplace_back(row.text(0), row.integer(1) != 0);
+        return list;
+    });
+    EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{{"Cheap pills", true}, {"Kept and read", false}}));
 }
 
 TEST_F(RealMail, ChangesMadeHereReachTheMailServer)
