@@ -1,0 +1,227 @@
+// What a user can read, on every screen and dialog the view tests open, in both languages: no button,
+// menu entry or chip shows its label cut with an ellipsis (a label cut on purpose shows the whole text
+// in its tooltip); a long link address is whole in its tooltip and its name.
+#include "controller_fixture.h"
+#include "presentation/settings/settings_answers.h"
+#include "qml_app_harness.h"
+#include "qml_bootstrap.h"
+#include "quick_items.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+#include <utility>
+
+Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
+
+using namespace QuickItems;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString longLink = u"https://northwind.example/account/billing/invoices/2024/march/"
+                         u"statement-of-account-for-customer-number-000123456789?view=full&lang=en"_s;
+
+// A message with every kind of body row: text, a long link and a remote picture.
+MailMessage richMessage()
+{
+    MailMessage message = Sample::message(u"m1"_s, u"billing@northwind.example"_s);
+    message.sender = u"Northwind Billing"_s;
+    message.subject = u"Your March invoice"_s;
+    message.body =
+        u"Hello,\n\nyour statement is ready:\n"_s + longLink + u"\n\nhttps://cdn.example.com/logo.png\n"_s;
+    message.scamScore = 41;
+    message.riskLevel = u"MEDIUM"_s;
+    message.analysis = {u"Bulk sender"_s};
+    return message;
+}
+
+// Signed in as an administrator with a cached mailbox, or signed out; every call a screen makes is
+// answered at once.
+struct LabelsApp : FakeBackedApp
+{
+    LabelsApp(bool signedIn, const QString &language)
+    {
+        if (signedIn) {
+            AppPreferencesSnapshot stored;
+            stored.mailboxSnapshot =
+                Sample::snapshot({richMessage(), Sample::message(u"m2"_s), Sample::message(u"m3"_s)});
+            stored.mailboxSnapshot->user = Sample::user(u"me@example.com"_s, true);
+            store.preset(stored);
+        }
+        SettingsAnswers::answerAlways(gateway, true);
+        gateway.answerAlways(u"emailDetail"_s, richMessage());
+        gateway.answerAlways(u"markRead"_s, richMessage());
+        gateway.answerAlways(u"oauthProviders"_s, MailControllerState::builtInOAuthProviders());
+        startController();
+        controller->setLocale(QLocale(language));
+    }
+};
+
+// The tooltip attached to `item`, or null when none was ever attached.
+QObject *toolTipOf(QQuickItem *item)
+{
+    const QList<QObject *> children = item->children();
+    for (QObject *child : children) {
+        if (child->inherits("QQuickToolTipAttached"))
+            return child;
+    }
+    return nullptr;
+}
+
+QQuickWindow *loadAndOpen(LabelsApp &app, int width, int height, const QStringList &clicks,
+                          const QString &opened)
+{
+    QQuickWindow *window = app.load(width, height);
+    if (window == nullptr || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    for (const QString &control : clicks) {
+        if (!QTest::qWaitFor([&] { return findVisible(topItem(window), control) != nullptr; }))
+            return nullptr;
+        scrollAndClick(window, findVisible(topItem(window), control));
+    }
+    if (!QTest::qWaitFor([&] { return findVisible(topItem(window), opened) != nullptr; }))
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+class TestViewLegibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The application's font: labels are measured in it.
+    void initTestCase() { QmlBootstrap::applyApplicationLook(); }
+    void noLabelIsCut_data();
+    void noLabelIsCut();
+    void longLinkShowsItsWholeAddress();
+};
+
+void TestViewLegibility::noLabelIsCut_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("width");
+    // The controls to click in order (each waited for), then the item that shows the surface is open.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("opened");
+
+    struct Surface
+    {
+        const char *name;
+        bool signedIn;
+        int width;
+        QStringList clicks;
+        QString opened;
+    };
+    const QList<Surface> surfaces = {
+        {"login", false, 1280, {}, u"login-page"_s},
+        {"login phone", false, 400, {}, u"login-page"_s},
+        {"mailbox", true, 1280, {}, u"mail-row-m1"_s},
+        {"mailbox wide", true, 1440, {}, u"insights-column"_s},
+        {"mailbox tablet", true, 900, {}, u"mail-row-m1"_s},
+        {"mailbox phone", true, 400, {}, u"mail-row-m1"_s},
+        {"phone folder sheet", true, 400, {u"mobile-folder-destination"_s}, u"mobile-folder-inbox"_s},
+        {"composer", true, 1280, {u"sidebar-compose"_s}, u"compose-send-action"_s},
+        {"composer phone", true, 400, {u"mail-list-compose"_s}, u"compose-send-action"_s},
+        {"reading pane", true, 1280, {u"mail-row-m1"_s}, u"remote-image-load"_s},
+        {"reading phone", true, 400, {u"mail-row-m1"_s}, u"mail-action-report"_s},
+        {"toolbar menu",
+         true,
+         1280,
+         {u"mail-row-m1"_s, u"mail-detail-more-actions"_s},
+         u"mail-detail-toggle-read"_s},
+        {"reply dialog",
+         true,
+         1280,
+         {u"mail-row-m1"_s, u"mail-action-reply"_s},
+         u"mail-body-dialog-confirm"_s},
+        {"forward dialog",
+         true,
+         1280,
+         {u"mail-row-m1"_s, u"mail-action-forward"_s},
+         u"forward-dialog-confirm"_s},
+        {"report dialog", true, 1280, {u"mail-row-m1"_s, u"mail-action-report"_s}, u"submit-scam-report"_s},
+        {"link dialog",
+         true,
+         1280,
+         {u"mail-row-m1"_s, u"external-link-"_s + longLink},
+         u"external-link-open"_s},
+        {"settings", true, 1280, {u"sidebar-settings"_s}, u"settings-refresh"_s},
+        {"settings phone", true, 400, {u"mobile-settings"_s}, u"settings-refresh-icon"_s},
+        {"trusted domain dialog",
+         true,
+         1280,
+         {u"sidebar-settings"_s, u"trusted-domain-add"_s},
+         u"trusted-domain-save"_s},
+        {"verified company dialog",
+         true,
+         1280,
+         {u"sidebar-settings"_s, u"verified-company-add"_s},
+         u"verified-company-save"_s},
+        {"delete confirmation",
+         true,
+         1280,
+         {u"sidebar-settings"_s, u"account-delete-acc-1"_s},
+         u"confirm-delete-accept"_s},
+    };
+    for (const QString &language : {u"en"_s, u"zh"_s}) {
+        for (const Surface &surface : surfaces) {
+            QTest::addRow("%s, %s", surface.name, qPrintable(language))
+                << language << surface.signedIn << surface.width << surface.clicks << surface.opened;
+        }
+    }
+}
+
+void TestViewLegibility::noLabelIsCut()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, signedIn);
+    QFETCH(int, width);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, opened);
+    LabelsApp app(signedIn, language);
+    QQuickWindow *window = loadAndOpen(app, width, 800, clicks, opened);
+    QVERIFY2(window, qPrintable(opened + u" did not open"_s));
+    // Transitions of dialogs and layouts end before the labels are measured.
+    QTest::qWait(350);
+    const QStringList cut = elidedLabels(topItem(window));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+}
+
+// The address is cut on screen, and whole for screen readers and in the tooltip on hover and on
+// keyboard focus.
+void TestViewLegibility::longLinkShowsItsWholeAddress()
+{
+    LabelsApp app(true, u"en"_s);
+    const QString link = u"external-link-"_s + longLink;
+    QQuickWindow *window = loadAndOpen(app, 1280, 900, {u"mail-row-m1"_s}, link);
+    QVERIFY(window);
+    QQuickItem *button = findVisible(window->contentItem(), link);
+    scrollIntoView(window, button);
+    QQuickItem *address = findVisible(button, link + u"-address"_s);
+    QVERIFY(address);
+    QVERIFY2(address->property("truncated").toBool(), "the sample address should be too long to fit");
+    QCOMPARE(accessibleName(button), longLink);
+    QObject *tip = toolTipOf(button);
+    QVERIFY2(tip, "no tooltip");
+    QCOMPARE(tip->property("text").toString(), longLink);
+    QVERIFY(!tip->property("visible").toBool());
+
+    // The offscreen platform says it has no pointer that hovers; a desktop's mouse does.
+    button->setProperty("hoverEnabled", true);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseMove(window, centre.toPoint());
+    QTRY_VERIFY(tip->property("visible").toBool());
+    QTest::mouseMove(window, QPoint(1, 1));
+    QTRY_VERIFY(!tip->property("visible").toBool());
+
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(tip->property("visible").toBool());
+}
+
+QTEST_MAIN(TestViewLegibility)
+#include "test_view_legibility.moc"
