@@ -1,6 +1,7 @@
 // What a user can read, on every screen and dialog the view tests open, in both languages: no button,
 // menu entry or chip shows its label cut with an ellipsis (a label cut on purpose shows the whole text
-// in its tooltip); a long link address is whole in its tooltip and its name.
+// in its tooltip); every folder of the sidebar is in sight or the sidebar shows that its list goes on,
+// down to the smallest window; a long link address is whole in its tooltip and its name.
 #include "controller_fixture.h"
 #include "presentation/settings/settings_answers.h"
 #include "qml_app_harness.h"
@@ -59,6 +60,13 @@ struct LabelsApp : FakeBackedApp
     }
 };
 
+// Whether the whole of `item` lies inside `viewport` (a flickable) as it is scrolled now.
+bool wholeInside(QQuickItem *item, QQuickItem *viewport)
+{
+    const QRectF place = item->mapRectToItem(viewport, QRectF(0, 0, item->width(), item->height()));
+    return place.top() >= -0.5 && place.bottom() <= viewport->height() + 0.5;
+}
+
 // The tooltip attached to `item`, or null when none was ever attached.
 QObject *toolTipOf(QQuickItem *item)
 {
@@ -97,6 +105,8 @@ private Q_SLOTS:
     void initTestCase() { QmlBootstrap::applyApplicationLook(); }
     void noLabelIsCut_data();
     void noLabelIsCut();
+    void sidebarShowsThatItsFoldersGoOn_data();
+    void sidebarShowsThatItsFoldersGoOn();
     void longLinkShowsItsWholeAddress();
 };
 
@@ -190,6 +200,55 @@ void TestViewLegibility::noLabelIsCut()
     QTest::qWait(350);
     const QStringList cut = elidedLabels(topItem(window));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u"; "_s)));
+}
+
+void TestViewLegibility::sidebarShowsThatItsFoldersGoOn_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("the smallest window") << 480;
+    QTest::newRow("short") << 640;
+    QTest::newRow("the default window") << 800;
+    QTest::newRow("tall") << 1100;
+}
+
+// Every entry is in sight, or the sidebar shows that its list goes on; its arrow then brings the last
+// entry into sight. Compose and sign-out are always in sight.
+void TestViewLegibility::sidebarShowsThatItsFoldersGoOn()
+{
+    QFETCH(int, height);
+    LabelsApp app(true, u"en"_s);
+    QQuickWindow *window = loadAndOpen(app, 1280, height, {}, u"sidebar-large-attachment"_s);
+    QVERIFY(window);
+    QVERIFY(QQuickTest::qWaitForPolish(window));
+    QQuickItem *root = window->contentItem();
+    QQuickItem *sidebar = findVisible(root, u"mailbox-sidebar"_s);
+    QVERIFY(sidebar);
+    for (const QString &fixed : {u"sidebar-compose"_s, u"sidebar-sign-out"_s}) {
+        QQuickItem *item = findVisible(sidebar, fixed);
+        QVERIFY2(item && wholeInside(item, sidebar), qPrintable(fixed));
+    }
+    QQuickItem *scroll = findVisible(sidebar, u"sidebar-scroll"_s);
+    QVERIFY(scroll);
+    QList<QQuickItem *> entries = findAllVisibleStartingWith(sidebar, u"sidebar-folder-"_s);
+    entries +=
+        {findVisible(sidebar, u"sidebar-settings"_s), findVisible(sidebar, u"sidebar-large-attachment"_s)};
+    // Seven folders, settings and the large-attachment upload.
+    QCOMPARE(entries.size(), 9);
+    QStringList outOfSight;
+    for (QQuickItem *entry : entries) {
+        if (!wholeInside(entry, scroll))
+            outOfSight.append(entry->objectName());
+    }
+    QQuickItem *more = findVisible(sidebar, u"sidebar-more-below"_s);
+    if (outOfSight.isEmpty()) {
+        QVERIFY(!more);
+        return;
+    }
+    QVERIFY2(more, qPrintable(u"out of sight with no cue: "_s + outOfSight.join(u", "_s)));
+    QVERIFY(findVisible(sidebar, u"sidebar-scroll-bar"_s));
+    click(window, more);
+    QTRY_VERIFY(wholeInside(entries.constLast(), scroll));
+    QTRY_VERIFY(!findVisible(sidebar, u"sidebar-more-below"_s));
 }
 
 // The address is cut on screen, and whole for screen readers and in the tooltip on hover and on
