@@ -1,7 +1,8 @@
 // What a user can read, on every screen and dialog the view tests open, in both languages: no button,
 // menu entry or chip shows its label cut with an ellipsis (a label cut on purpose shows the whole text
 // in its tooltip); every folder of the sidebar is in sight or the sidebar shows that its list goes on,
-// down to the smallest window; a long link address is whole in its tooltip and its name.
+// down to the smallest window; the fields of the settings dialogs and the audit filter keep a visible
+// label that is also their name; a long link address is whole in its tooltip and its name.
 #include "controller_fixture.h"
 #include "presentation/settings/settings_answers.h"
 #include "qml_app_harness.h"
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void noLabelIsCut();
     void sidebarShowsThatItsFoldersGoOn_data();
     void sidebarShowsThatItsFoldersGoOn();
+    void dialogFieldsKeepANamedLabel_data();
+    void dialogFieldsKeepANamedLabel();
     void longLinkShowsItsWholeAddress();
 };
 
@@ -249,6 +252,51 @@ void TestViewLegibility::sidebarShowsThatItsFoldersGoOn()
     click(window, more);
     QTRY_VERIFY(wholeInside(entries.constLast(), scroll));
     QTRY_VERIFY(!findVisible(sidebar, u"sidebar-more-below"_s));
+}
+
+void TestViewLegibility::dialogFieldsKeepANamedLabel_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("field");
+
+    const QStringList trusted = {u"sidebar-settings"_s, u"trusted-domain-add"_s};
+    const QStringList verified = {u"sidebar-settings"_s, u"verified-company-add"_s};
+    const QStringList settings = {u"sidebar-settings"_s};
+    const QList<std::pair<QStringList, QStringList>> dialogs = {
+        {trusted, {u"trusted-domain-field"_s, u"trusted-company-field"_s}},
+        {verified,
+         {u"company-name-field"_s, u"company-domain-field"_s, u"company-country-field"_s,
+          u"company-city-field"_s, u"company-registration-date-field"_s}},
+        {settings, {u"audit-action-field"_s, u"audit-user-email-field"_s}},
+    };
+    for (const QString &language : {u"en"_s, u"zh"_s}) {
+        for (const auto &[clicks, fields] : dialogs) {
+            for (const QString &field : fields)
+                QTest::addRow("%s, %s", qPrintable(field), qPrintable(language))
+                    << language << clicks << field;
+        }
+    }
+}
+
+// Once the user has typed, the field still says what it is: a visible label, which is also the name a
+// screen reader hears.
+void TestViewLegibility::dialogFieldsKeepANamedLabel()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, field);
+    LabelsApp app(true, language);
+    QQuickWindow *window = loadAndOpen(app, 1280, 1000, clicks, field);
+    QVERIFY(window);
+    QQuickItem *input = findVisible(topItem(window), field);
+    scrollIntoView(window, input);
+    typeInto(window, input, u"x"_s);
+    const QString name = accessibleName(input);
+    QVERIFY2(!name.isEmpty(), "the field has no name");
+    QVERIFY2(name != u"x"_s, "the field is named by what was typed");
+    const QStringList shown = visibleTexts(input);
+    QVERIFY2(shown.contains(name), qPrintable(u"named \""_s + name + u"\", shows "_s + shown.join(u" | "_s)));
 }
 
 // The address is cut on screen, and whole for screen readers and in the tooltip on hover and on
