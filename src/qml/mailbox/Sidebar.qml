@@ -52,15 +52,17 @@ Rectangle {
             contentHeight: scrolled.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // The thin bar over the entries' right edge: the entries keep their width, so the list is
+            // no longer than it must be.
             ScrollBar.vertical: ScrollBar {
                 objectName: "sidebar-scroll-bar"
+                interactive: false
                 policy: scroller.visibleArea.heightRatio < 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
             }
 
             ColumnLayout {
                 id: scrolled
-                // Clear of the scroll bar.
-                width: parent.width - RoruvIdorTheme.spacingS
+                width: parent.width
                 spacing: RoruvIdorTheme.spacingM
 
                 Text {
