@@ -111,6 +111,8 @@ private Q_SLOTS:
     void dialogFieldsKeepANamedLabel_data();
     void dialogFieldsKeepANamedLabel();
     void longLinkShowsItsWholeAddress();
+    void feedbackIsWhiteAndBoldOnItsColour_data();
+    void feedbackIsWhiteAndBoldOnItsColour();
 };
 
 void TestViewLegibility::noLabelIsCut_data()
@@ -328,6 +330,44 @@ void TestViewLegibility::longLinkShowsItsWholeAddress()
 
     button->forceActiveFocus(Qt::TabFocusReason);
     QTRY_VERIFY(tip->property("visible").toBool());
+}
+
+void TestViewLegibility::feedbackIsWhiteAndBoldOnItsColour_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A feedback message is drawn on green or red: its text and icon are white and its text bold in both
+// themes (the dark theme's text-on-primary colour is nearly black).
+void TestViewLegibility::feedbackIsWhiteAndBoldOnItsColour()
+{
+    QFETCH(bool, dark);
+    LabelsApp app(true, u"en"_s);
+    app.controller->setThemePreference(dark ? AppThemePreference::dark : AppThemePreference::light);
+    QQuickWindow *window = loadAndOpen(app, 1280, 800, {}, u"mail-row-m1"_s);
+    QVERIFY(window);
+    QCoro::Task<> sync = app.controller->syncAccount(Sample::account());
+    app.gateway.fail(u"syncAccount"_s, FakeMailApiGateway::statusError(500));
+    QVERIFY(sync.isReady());
+    QTRY_VERIFY(findVisible(window->contentItem(), u"feedback-snackbar"_s));
+    QQuickItem *snack = findVisible(window->contentItem(), u"feedback-snackbar"_s);
+    QQuickItem *text = findVisible(snack, u"feedback-snackbar-text"_s);
+    QVERIFY(text);
+    QCOMPARE(text->property("font").value<QFont>().weight(), QFont::Bold);
+    int texts = 0;
+    findItem(snack, [&texts](QQuickItem *item) {
+        if (item->inherits("QQuickText") && item->isVisible()) {
+            ++texts;
+            const QColor color = item->property("color").value<QColor>();
+            if (color != QColor(Qt::white))
+                QTest::qFail(qPrintable(u"drawn in "_s + color.name()), __FILE__, __LINE__);
+        }
+        return false;
+    });
+    // The icon's glyph and the text.
+    QCOMPARE(texts, 2);
 }
 
 QTEST_MAIN(TestViewLegibility)
