@@ -3,6 +3,7 @@
 // in its tooltip); every folder of the sidebar is in sight or the sidebar shows that its list goes on,
 // down to the smallest window; the fields of the settings dialogs and the audit filter keep a visible
 // label that is also their name; a long link address is whole in its tooltip and its name.
+#include "accessibility_probe.h"
 #include "controller_fixture.h"
 #include "presentation/settings/settings_answers.h"
 #include "qml_app_harness.h"
@@ -281,8 +282,8 @@ void TestViewLegibility::dialogFieldsKeepANamedLabel_data()
     }
 }
 
-// Once the user has typed, the field still says what it is: a visible label, which is also the name a
-// screen reader hears.
+// Once the user has typed, the field still says what it is: a visible label, which is also what a
+// screen reader says for it (run again with the platform's accessibility bridge on).
 void TestViewLegibility::dialogFieldsKeepANamedLabel()
 {
     QFETCH(QString, language);
@@ -294,7 +295,8 @@ void TestViewLegibility::dialogFieldsKeepANamedLabel()
     QQuickItem *input = findVisible(topItem(window), field);
     scrollIntoView(window, input);
     typeInto(window, input, u"x"_s);
-    const QString name = accessibleName(input);
+    QCOMPARE(AccessibilityProbe::role(input), QAccessible::EditableText);
+    const QString name = AccessibilityProbe::spoken(input);
     QVERIFY2(!name.isEmpty(), "the field has no name");
     QVERIFY2(name != u"x"_s, "the field is named by what was typed");
     const QStringList shown = visibleTexts(input);
