@@ -49,6 +49,8 @@ class RoruvIdorTheme : public QObject
     Q_PROPERTY(qreal bodyLargeLineHeight READ bodyLargeLineHeight CONSTANT)
     Q_PROPERTY(qreal bodyMediumLineHeight READ bodyMediumLineHeight CONSTANT)
     Q_PROPERTY(qreal bodySmallLineHeight READ bodySmallLineHeight CONSTANT)
+    // The text of a message body: a little looser than the other body texts.
+    Q_PROPERTY(qreal messageBodyLineHeight READ messageBodyLineHeight CONSTANT)
     Q_PROPERTY(qreal listTitleSize READ listTitleSize CONSTANT)
     Q_PROPERTY(qreal listSubtitleSize READ listSubtitleSize CONSTANT)
 
@@ -73,6 +75,8 @@ class RoruvIdorTheme : public QObject
     Q_PROPERTY(QColor neutral READ neutral CONSTANT)
     // The veil behind modal dialogs: dark in both brightnesses.
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    // Text and icons on the safe and danger fills (the feedback messages), in both brightnesses.
+    Q_PROPERTY(QColor onStatus READ onStatus CONSTANT)
 
     // Shapes and motion.
     Q_PROPERTY(qreal cardRadius READ cardRadius CONSTANT)
@@ -136,6 +140,7 @@ public:
     qreal bodyLargeLineHeight() const { return 1.48; }
     qreal bodyMediumLineHeight() const { return 1.45; }
     qreal bodySmallLineHeight() const { return 1.4; }
+    qreal messageBodyLineHeight() const { return 1.5; }
     qreal listTitleSize() const { return 14; }
     qreal listSubtitleSize() const { return 12; }
 
@@ -157,6 +162,7 @@ public:
     static QColor accent() { return QColor(0xFF5B45E8); }
     static QColor neutral() { return QColor(0xFF737B96); }
     static QColor scrim() { return QColor::fromRgba(0x8C0B0E1A); }
+    static QColor onStatus() { return QColor(Qt::white); }
 
     qreal cardRadius() const { return 20; }
     qreal dialogRadius() const { return 20; }

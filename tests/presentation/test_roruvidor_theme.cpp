@@ -1,10 +1,17 @@
 #include "roruvidor_theme.h"
 #include "system_color_scheme.h"
+#include "text_block_line_height.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +58,8 @@ private Q_SLOTS:
     void fontFamilies_data();
     void fontFamilies();
     void themeFontKeepsControlSizes();
+    void bodyBlocksKeepTheirLineHeight_data();
+    void bodyBlocksKeepTheirLineHeight();
 };
 
 void TestRoruvIdorTheme::paletteRoles_data()
@@ -269,6 +278,55 @@ void TestRoruvIdorTheme::themeFontKeepsControlSizes()
     QVERIFY(font.resolveMask() & QFont::WeightResolved);
     QCOMPARE(font.capitalization(), QFont::MixedCase);
     QVERIFY(!(font.resolveMask() & QFont::SizeResolved));
+}
+
+void TestRoruvIdorTheme::bodyBlocksKeepTheirLineHeight_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("replaced");
+    QTest::newRow("one paragraph, then three") << u"Hello"_s << u"One\nTwo\nThree"_s;
+    QTest::newRow("three paragraphs, then one") << u"One\n\nThree"_s << u"Only one"_s;
+    QTest::newRow("empty, then text") << QString() << u"Now\nthere is text"_s;
+}
+
+// A TextEdit has no line height: every block of its document gets the theme's, and keeps it when the
+// text is replaced. The text grows by the same factor.
+void TestRoruvIdorTheme::bodyBlocksKeepTheirLineHeight()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, replaced);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nTextEdit { width: 400; textFormat: TextEdit.PlainText; "
+                      "wrapMode: TextEdit.Wrap; font.pixelSize: 14 }",
+                      QUrl());
+    std::unique_ptr<QObject> edit(component.create());
+    QVERIFY2(edit, qPrintable(component.errorString()));
+    auto *item = qobject_cast<QQuickItem *>(edit.get());
+    auto *document = edit->property("textDocument").value<QQuickTextDocument *>();
+    QVERIFY(document);
+    SystemColorScheme scheme(noBus());
+    const RoruvIdorTheme theme(&scheme);
+    const qreal factor = theme.messageBodyLineHeight();
+    QCOMPARE(factor, 1.5);
+
+    edit->setProperty("text", replaced);
+    const qreal singleHeight = item->implicitHeight();
+    edit->setProperty("text", first);
+    TextBlockLineHeight lineHeight;
+    lineHeight.setFactor(factor);
+    lineHeight.setDocument(document);
+    edit->setProperty("text", replaced);
+
+    const QTextDocument *text = document->textDocument();
+    QCOMPARE(text->blockCount(), replaced.count(u'\n') + 1);
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+        QCOMPARE(block.blockFormat().lineHeight(), 150.0);
+    }
+    // The last line keeps its natural height below the text; every other line is half as tall again.
+    QVERIFY2(item->implicitHeight() > singleHeight * 1.3,
+             qPrintable(u"%1 against %2"_s.arg(item->implicitHeight()).arg(singleHeight)));
 }
 
 QTEST_MAIN(TestRoruvIdorTheme)

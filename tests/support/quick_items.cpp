@@ -88,6 +88,71 @@ QString misdrawnBySoftware(QQuickItem *root)
     return QString::fromLatin1(misdrawn->metaObject()->className()) + QStringLiteral(" under ") + place;
 }
 
+namespace {
+
+// The name a QML file gives its type ("StatusChip" for StatusChip_QMLTYPE_12), or the C++ class name.
+QString typeName(const QObject *object)
+{
+    const QString name = QString::fromLatin1(object->metaObject()->className());
+    const qsizetype cut = name.indexOf(QStringLiteral("_QML"));
+    return cut < 0 ? name : name.left(cut);
+}
+
+bool isChip(const QQuickItem *item)
+{
+    const QString name = typeName(item);
+    return name.endsWith(QStringLiteral("Chip")) || name.endsWith(QStringLiteral("Pill"));
+}
+
+bool isButton(const QQuickItem *item)
+{
+    return item->inherits("QQuickAbstractButton") && !item->inherits("QQuickItemDelegate");
+}
+
+// The text of the tooltip attached to `item`, if one was ever attached.
+QString toolTipText(const QQuickItem *item)
+{
+    const QList<QObject *> children = item->children();
+    for (const QObject *child : children) {
+        if (child->inherits("QQuickToolTipAttached"))
+            return child->property("text").toString();
+    }
+    return {};
+}
+
+QString namedPlace(const QQuickItem *item)
+{
+    for (; item != nullptr; item = item->parentItem()) {
+        if (!item->objectName().isEmpty())
+            return item->objectName();
+    }
+    return QStringLiteral("an unnamed item");
+}
+
+} // namespace
+
+QStringList elidedLabels(QQuickItem *root)
+{
+    QStringList cut;
+    if (root == nullptr || !root->isVisible())
+        return cut;
+    if (root->inherits("QQuickText") && root->property("truncated").toBool() && root->width() > 0) {
+        const QString label = root->property("text").toString();
+        QQuickItem *owner = root->parentItem();
+        while (owner != nullptr && !isButton(owner) && !isChip(owner) &&
+               !owner->inherits("QQuickItemDelegate"))
+            owner = owner->parentItem();
+        const bool counts = owner != nullptr && !owner->inherits("QQuickItemDelegate") &&
+                            !(isButton(owner) && toolTipText(owner) == label);
+        if (counts)
+            cut.append(label + QStringLiteral(" in ") + namedPlace(owner));
+    }
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children)
+        cut += elidedLabels(child);
+    return cut;
+}
+
 QStringList visibleTexts(QQuickItem *root)
 {
     QStringList texts;

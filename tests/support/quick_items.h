@@ -25,6 +25,11 @@ QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &
 // nearest named ancestor: a shader effect (not drawn at all) or the style's ripple (drawn at the
 // window's corner). Empty when there is none.
 QString misdrawnBySoftware(QQuickItem *root);
+// The labels of buttons, menu entries and chips under `root` that are cut with an ellipsis, each as
+// "<whole label> in <objectName of its nearest named ancestor>". A label cut on purpose counts only when
+// its button does not show the whole label in its tooltip. List rows (item delegates) cut their texts by
+// design and are left out.
+QStringList elidedLabels(QQuickItem *root);
 // The visible texts under `root`, in tree order.
 QStringList visibleTexts(QQuickItem *root);
 // The visible items whose objectName starts with `prefix`, from top to bottom of the scene.

@@ -18,9 +18,9 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     const QCommandLineOption folder(u"folder"_s, u"Seeded server only: the folder to show."_s, u"folder"_s);
     const QCommandLineOption open(
         u"open"_s, u"Seeded server only: open the first message whose subject contains this."_s, u"text"_s);
-    const QCommandLineOption click(u"click"_s,
-                                   u"Seeded server only: click the item of this objectName (repeatable)."_s,
-                                   u"objectName"_s);
+    const QCommandLineOption click(
+        u"click"_s, u"Click the item of this objectName once the view is shown (repeatable)."_s,
+        u"objectName"_s);
     parser.addOptions({width, height, theme, locale, route, out, user, folder, open, click});
     if (!parser.parse(QStringList{u"roruvidor-screenshot"_s} + arguments)) {
         *error = parser.errorText();

@@ -16,11 +16,11 @@ struct ScreenshotOptions
     QString route = QStringLiteral("/startup");
     QString out = QStringLiteral("screenshot.png");
     // Against the seeded reference server only: who signs in ("demo" or "admin"), the folder to show
-    // ("inbox", "spam", "settings", ...), a message to open (the first whose subject contains the text)
-    // and items to click by objectName, in order, once the mailbox is on screen.
+    // ("inbox", "spam", "settings", ...) and a message to open (the first whose subject contains the text).
     QString user = QStringLiteral("demo");
     QString folder;
     QString open;
+    // Items to click by objectName, in order, once the view is on screen.
     QStringList clicks;
 
     // The options of `arguments` (without the program name); an error text when they do not parse.

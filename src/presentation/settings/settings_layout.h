@@ -14,15 +14,25 @@ class SettingsLayout : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
+    Q_PROPERTY(qreal rowPadding READ rowPadding CONSTANT)
+    Q_PROPERTY(qreal rowIconSize READ rowIconSize CONSTANT)
+    Q_PROPERTY(qreal rowGap READ rowGap CONSTANT)
+    Q_PROPERTY(qreal rowSpaceBelow READ rowSpaceBelow CONSTANT)
+
 public:
     using QObject::QObject;
 
     static constexpr qreal panelNarrowBelow = 420;
     static constexpr qreal subscriptionNarrowBelow = 420;
     static constexpr qreal settingsRowNarrowBelow = 320;
-    // A row's padding, icon and gaps around its title, and the least width its title keeps beside the
-    // trailing piece before the piece moves below.
-    static constexpr qreal settingsRowChrome = 14 + 22 + 12 + 12 + 14;
+    // A row's padding, icon, the gaps around its title and the space below it; the least width its title
+    // keeps beside the trailing piece before the piece moves below. The view draws the row with these.
+    static constexpr qreal settingsRowPadding = 14;
+    static constexpr qreal settingsRowIconSize = 22;
+    static constexpr qreal settingsRowGap = 12;
+    static constexpr qreal settingsRowSpaceBelow = 10;
+    static constexpr qreal settingsRowChrome =
+        2 * settingsRowPadding + settingsRowIconSize + 2 * settingsRowGap;
     static constexpr qreal settingsRowMinimumTitle = 140;
     static constexpr qreal trustCardNarrowBelow = 340;
     static constexpr qreal auditFiltersInRowFrom = 680;
@@ -33,6 +43,11 @@ public:
     static constexpr qreal planChipWidth = 190;
     // The subscription card's own padding on both sides, which a narrow plan chip leaves free.
     static constexpr qreal planChipInset = 36;
+
+    qreal rowPadding() const { return settingsRowPadding; }
+    qreal rowIconSize() const { return settingsRowIconSize; }
+    qreal rowGap() const { return settingsRowGap; }
+    qreal rowSpaceBelow() const { return settingsRowSpaceBelow; }
 
     // The panel: narrow under 420, padded 16 then, 24 otherwise.
     Q_INVOKABLE bool isNarrow(qreal width) const { return width < panelNarrowBelow; }

@@ -62,12 +62,12 @@ AppDialog {
             width: ComposerBackend.dialogWidth(dialog.windowWidth)
             spacing: RoruvIdorTheme.spacingS
 
-            TextField {
+            AppTextField {
                 id: toField
                 objectName: "compose-to"
                 Layout.fillWidth: true
-                placeholderText: qsTr("To")
-                Accessible.name: qsTr("To")
+                icon: "person_outline"
+                label: qsTr("To")
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             }
             Text {
@@ -96,12 +96,12 @@ AppDialog {
                     }
                 }
             }
-            TextField {
+            AppTextField {
                 id: subjectField
                 objectName: "compose-subject"
                 Layout.fillWidth: true
-                placeholderText: qsTr("Subject")
-                Accessible.name: qsTr("Subject")
+                icon: "subject"
+                label: qsTr("Subject")
             }
 
             Text {
@@ -143,14 +143,13 @@ AppDialog {
 
             ScrollView {
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(Math.max(bodyField.implicitHeight, 5 * 22 + 16), 8 * 22 + 16)
-                TextArea {
+                // 5 to 8 lines; a longer text scrolls.
+                Layout.preferredHeight: Math.min(Math.max(bodyField.implicitHeight, bodyField.heightFor(5)),
+                                                 bodyField.heightFor(8))
+                AppTextArea {
                     id: bodyField
                     objectName: "compose-body"
-                    placeholderText: qsTr("Message body")
-                    Accessible.name: qsTr("Message body")
-                    wrapMode: TextEdit.Wrap
-                    textFormat: TextEdit.PlainText
+                    label: qsTr("Message body")
                 }
             }
             Text {
@@ -176,6 +175,7 @@ AppDialog {
                 AppButton {
                     objectName: "compose-add-attachment"
                     Layout.fillWidth: true
+                    outlined: true
                     enabled: !ComposerBackend.picking
                     iconName: ComposerBackend.picking ? "" : "attach_file"
                     text: qsTr("Attachments")
@@ -188,13 +188,14 @@ AppDialog {
                         height: 16
                         padding: 0
                         anchors.left: parent.left
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: RoruvIdorTheme.spacingM
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
                 AppButton {
                     objectName: "compose-risk-analyze"
                     Layout.fillWidth: true
+                    outlined: true
                     enabled: !ComposerBackend.analyzing
                     iconName: ComposerBackend.analyzing ? "" : "search"
                     text: qsTr("Analyze risk")
@@ -207,7 +208,7 @@ AppDialog {
                         height: 16
                         padding: 0
                         anchors.left: parent.left
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: RoruvIdorTheme.spacingM
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -358,6 +359,7 @@ AppDialog {
             Layout.leftMargin: dialog.stacked ? RoruvIdorTheme.spacingM : 0
             Layout.bottomMargin: RoruvIdorTheme.spacingM
             enabled: dialog.canSave
+            tonal: true
             iconName: "save"
             text: qsTr("Save draft")
             Accessible.name: text

@@ -41,14 +41,14 @@ Rectangle {
         AppIcon {
             name: snack.isError ? "error" : "check_circle"
             size: 20
-            color: RoruvIdorTheme.onPrimary
+            color: RoruvIdorTheme.onStatus
         }
         BodyText {
             objectName: "feedback-snackbar-text"
             Layout.fillWidth: true
             text: snack.text
-            font.weight: Font.DemiBold
-            color: RoruvIdorTheme.onPrimary
+            font.weight: Font.Bold
+            color: RoruvIdorTheme.onStatus
         }
     }
 }

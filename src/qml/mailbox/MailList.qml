@@ -63,17 +63,18 @@ Rectangle {
             }
         }
 
-        TextField {
+        AppTextField {
             id: search
             objectName: "mail-search-field"
             Layout.fillWidth: true
             Layout.leftMargin: RoruvIdorTheme.spacingL
             Layout.rightMargin: RoruvIdorTheme.spacingL
-            placeholderText: qsTr("Search sender, subject, risk")
-            Accessible.name: placeholderText
+            floatingLabel: false
+            icon: "search"
+            label: qsTr("Search sender, subject, risk")
             inputMethodHints: Qt.ImhNoPredictiveText
             text: MailboxBackend.searchKeyword
-            rightPadding: clear.visible ? clear.width + 8 : 12
+            rightPadding: clear.visible ? clear.width + RoruvIdorTheme.spacingS : RoruvIdorTheme.spacingM
             onTextEdited: MailboxBackend.searchMail(text)
 
             // A keyword that differs from the typed text (cleared, another folder) replaces it.
@@ -93,6 +94,8 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.name: qsTr("Clear search")
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Clear search")
                 onClicked: {
                     search.text = ""
                     MailboxBackend.searchMail("")
@@ -128,15 +131,6 @@ Rectangle {
                 onOpened: messageId => list.openMessage(messageId)
                 onContextMenuRequested: (messageId, wasRead, position) => list.openMenu(this, messageId, wasRead, position)
             }
-            footer: Item {
-                width: rows.width
-                height: 1
-                Rectangle {
-                    width: parent.width
-                    height: 1
-                    color: RoruvIdorTheme.appDivider
-                }
-            }
         }
 
         Item {
@@ -158,37 +152,22 @@ Rectangle {
             Layout.leftMargin: RoruvIdorTheme.spacingL
             Layout.rightMargin: RoruvIdorTheme.spacingL
             Layout.bottomMargin: RoruvIdorTheme.spacingM
+            outlined: true
+            // While the next page loads, a spinning indicator stands in for the icon.
+            iconName: MailboxBackend.loadingMore ? "" : "expand_more"
             text: qsTr("Load more")
             Accessible.name: text
-            // The secondary buttons' tint, in both themes (Material's default is a flat grey).
-            Material.background: RoruvIdorTheme.selectionTint
             onClicked: MailboxBackend.loadMoreMail()
-            contentItem: RowLayout {
-                spacing: RoruvIdorTheme.spacingS
-                Item {
-                    Layout.fillWidth: true
-                }
-                BusyIndicator {
-                    visible: MailboxBackend.loadingMore
-                    running: visible
-                    Layout.preferredWidth: 18
-                    Layout.preferredHeight: 18
-                    padding: 0
-                }
-                AppIcon {
-                    visible: !MailboxBackend.loadingMore
-                    name: "expand_more"
-                    size: 18
-                    color: RoruvIdorTheme.primary
-                }
-                Text {
-                    text: loadMore.text
-                    textFormat: Text.PlainText
-                    color: RoruvIdorTheme.primary
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
+
+            BusyIndicator {
+                visible: MailboxBackend.loadingMore
+                running: visible
+                width: 18
+                height: 18
+                padding: 0
+                anchors.left: parent.left
+                anchors.leftMargin: RoruvIdorTheme.spacingM
+                anchors.verticalCenter: parent.verticalCenter
             }
         }
     }

@@ -49,6 +49,7 @@ ColumnLayout {
         AppButton {
             objectName: "mail-empty-clear-search"
             visible: MailboxBackend.searchKeyword.length > 0
+            outlined: true
             iconName: "close"
             text: qsTr("Clear search")
             Accessible.name: text
@@ -57,7 +58,7 @@ ColumnLayout {
         AppButton {
             objectName: "mail-empty-show-all"
             visible: MailboxBackend.filter !== Filter.All
-            highlighted: true
+            tonal: true
             iconName: "inbox"
             text: qsTr("Show all messages")
             Accessible.name: text

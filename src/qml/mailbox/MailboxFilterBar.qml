@@ -66,8 +66,8 @@ Flickable {
             ToolTip.text: qsTr("Security filters")
             onClicked: {
                 help.active = true
-                const dialog = help.item as Dialog
-                dialog.open()
+                const sheet = help.item as Drawer
+                sheet.open()
             }
             contentItem: AppIcon {
                 name: "tune"
@@ -77,20 +77,51 @@ Flickable {
         }
     }
 
-    // Built when first asked for.
+    // A sheet from the bottom edge, built when first asked for; a press outside or Escape closes it.
     Loader {
         id: help
         active: false
-        sourceComponent: AppDialog {
+        sourceComponent: Drawer {
+            objectName: "mail-filter-help-sheet"
             parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(parent ? parent.width - 32 : 360, 420)
+            edge: Qt.BottomEdge
+            width: parent ? parent.width : 0
             modal: true
-            title: qsTr("Security filters")
-            standardButtons: Dialog.Close
-            BodyText {
-                width: parent.width
-                text: qsTr("Filter the current mailbox by risk, verified sender status, or messages with attachments.")
+            // The style's sheet draws its shadow through a shader effect, which the software renderer
+            // cannot draw; a hairline on top separates it instead (as the phone's folder sheet).
+            background: Rectangle {
+                color: RoruvIdorTheme.appSurface
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: RoruvIdorTheme.appDivider
+                }
+            }
+
+            ColumnLayout {
+                width: Math.min(parent.width, 560)
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: RoruvIdorTheme.spacingS
+
+                Text {
+                    Layout.fillWidth: true
+                    Layout.topMargin: RoruvIdorTheme.spacingXl
+                    Layout.leftMargin: RoruvIdorTheme.spacingXl
+                    Layout.rightMargin: RoruvIdorTheme.spacingXl
+                    text: qsTr("Security filters")
+                    textFormat: Text.PlainText
+                    font.pixelSize: RoruvIdorTheme.titleMediumSize
+                    color: RoruvIdorTheme.text
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                BodyText {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: RoruvIdorTheme.spacingXl
+                    Layout.rightMargin: RoruvIdorTheme.spacingXl
+                    Layout.bottomMargin: RoruvIdorTheme.spacingXl
+                    text: qsTr("Filter the current mailbox by risk, verified sender status, or messages with attachments.")
+                }
             }
         }
     }

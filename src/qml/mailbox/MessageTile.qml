@@ -28,7 +28,8 @@ ItemDelegate {
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleText
     onClicked: tile.opened(messageId)
-    onPressAndHold: tile.contextMenuRequested(messageId, read, Qt.point(width / 2, height / 2))
+    // The menu opens where the finger rests.
+    onPressAndHold: tile.contextMenuRequested(messageId, read, Qt.point(pressX, pressY))
 
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -41,6 +42,16 @@ ItemDelegate {
             ColorAnimation {
                 duration: 180
             }
+        }
+
+        // A thin line under every row.
+        Rectangle {
+            objectName: "mail-row-divider-" + tile.messageId
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: RoruvIdorTheme.appDivider
         }
     }
 

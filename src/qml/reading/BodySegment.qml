@@ -28,12 +28,18 @@ Loader {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.pixelSize: 14
+                font.pixelSize: RoruvIdorTheme.bodyMediumSize
                 color: RoruvIdorTheme.text
                 selectionColor: RoruvIdorTheme.selectionTint
                 selectedTextColor: RoruvIdorTheme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+
+                // A TextEdit has no line height of its own: its document's blocks get it.
+                property TextBlockLineHeight lineHeight: TextBlockLineHeight {
+                    document: bodyText.textDocument
+                    factor: RoruvIdorTheme.messageBodyLineHeight
+                }
             }
         }
     }

@@ -16,20 +16,19 @@ AppDialog {
     width: Math.min(460 + 48, parent ? parent.width - 32 : 460)
     modal: true
     focus: true
-    padding: 24
+    padding: RoruvIdorTheme.spacingXl
 
     Overlay.modal: Rectangle {
         color: RoruvIdorTheme.scrim
     }
 
-
     header: Text {
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
+        topPadding: RoruvIdorTheme.spacingXl
+        leftPadding: RoruvIdorTheme.spacingXl
+        rightPadding: RoruvIdorTheme.spacingXl
         text: dialog.title
         wrapMode: Text.Wrap
-        font.pixelSize: 22
+        font.pixelSize: RoruvIdorTheme.titleLargeSize
         color: RoruvIdorTheme.text
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -49,6 +48,7 @@ AppDialog {
         AppButton {
             objectName: dialog.confirmObjectName
             text: dialog.confirmLabel
+            iconName: dialog.confirmIcon
             highlighted: true
             onClicked: dialog.accept()
             Accessible.name: text

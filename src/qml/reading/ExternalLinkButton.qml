@@ -16,7 +16,11 @@ AppButton {
     leftPadding: 4
     rightPadding: 4
     text: url
+    // A cut address is shown whole on hover and keyboard focus; screen readers always get it whole.
     Accessible.name: url
+    ToolTip.visible: (hovered || visualFocus) && address.truncated
+    ToolTip.text: url
+    ToolTip.delay: 300
     contentItem: Row {
         spacing: 6
 
@@ -28,6 +32,8 @@ AppButton {
         }
 
         Text {
+            id: address
+            objectName: button.objectName + "-address"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.maximumWidth - button.leftPadding - button.rightPadding - 24)
             text: button.url

@@ -12,6 +12,7 @@ DetailDialog {
 
     objectName: "forward-dialog"
     confirmObjectName: "forward-dialog-confirm"
+    confirmIcon: "forward"
     title: qsTr("Forward")
     confirmLabel: qsTr("Forward")
     onAboutToShow: {
@@ -22,28 +23,26 @@ DetailDialog {
 
     ColumnLayout {
         width: dialog.availableWidth
-        spacing: 12
+        spacing: RoruvIdorTheme.spacingM
 
-        TextField {
+        AppTextField {
             id: recipientField
             objectName: "forward-recipient-field"
             Layout.fillWidth: true
-            placeholderText: qsTr("To")
+            icon: "person_outline"
+            label: qsTr("To")
             inputMethodHints: Qt.ImhEmailCharactersOnly
-            Accessible.name: qsTr("To")
         }
 
         ScrollView {
             Layout.fillWidth: true
-            implicitHeight: Math.min(Math.max(bodyField.implicitHeight, 5 * 22), 8 * 22)
+            // 5 to 8 lines; a longer text scrolls.
+            implicitHeight: Math.min(Math.max(bodyField.implicitHeight, bodyField.heightFor(5)), bodyField.heightFor(8))
 
-            TextArea {
+            AppTextArea {
                 id: bodyField
                 objectName: "forward-body-field"
-                placeholderText: qsTr("Message body")
-                wrapMode: TextArea.Wrap
-                textFormat: TextEdit.PlainText
-                Accessible.name: qsTr("Message body")
+                label: qsTr("Message body")
             }
         }
     }

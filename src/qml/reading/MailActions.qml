@@ -29,6 +29,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-reply-all"
+        outlined: true
         text: qsTr("Reply all")
         iconName: "reply_all"
         Accessible.name: text
@@ -37,6 +38,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-forward"
+        outlined: true
         text: qsTr("Forward")
         iconName: "forward"
         Accessible.name: text
@@ -45,6 +47,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-archive"
+        outlined: true
         visible: actions.compact
         text: qsTr("Archive")
         iconName: "archive"
@@ -54,6 +57,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-spam"
+        outlined: true
         visible: actions.compact
         text: actions.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
         iconName: actions.spamMovesToInbox ? "move_to_inbox" : "report"
@@ -63,6 +67,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-delete"
+        outlined: true
         visible: actions.compact
         text: qsTr("Delete")
         iconName: "delete_outline"
@@ -72,6 +77,7 @@ Flow {
 
     AppButton {
         objectName: "mail-action-report"
+        tonal: true
         text: qsTr("Report Scam")
         iconName: "report"
         Accessible.name: text

@@ -19,15 +19,13 @@ DetailDialog {
 
     ScrollView {
         width: dialog.availableWidth
-        implicitHeight: Math.min(Math.max(bodyField.implicitHeight, 5 * 22), 8 * 22)
+        // 5 to 8 lines; a longer text scrolls.
+        implicitHeight: Math.min(Math.max(bodyField.implicitHeight, bodyField.heightFor(5)), bodyField.heightFor(8))
 
-        TextArea {
+        AppTextArea {
             id: bodyField
             objectName: "mail-body-field"
-            placeholderText: qsTr("Message body")
-            wrapMode: TextArea.Wrap
-            textFormat: TextEdit.PlainText
-            Accessible.name: qsTr("Message body")
+            label: qsTr("Message body")
         }
     }
 }

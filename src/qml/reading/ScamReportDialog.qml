@@ -26,38 +26,33 @@ DetailDialog {
 
     ColumnLayout {
         width: dialog.availableWidth
-        spacing: 12
+        spacing: RoruvIdorTheme.spacingM
 
-        Label {
-            text: qsTr("Reason")
-            color: RoruvIdorTheme.appMuted
-        }
-
-        TextArea {
-            id: reasonField
-            objectName: "scam-report-reason-field"
+        // 2 to 3 lines of reason, 3 to 5 of evidence; longer texts scroll.
+        ScrollView {
             Layout.fillWidth: true
-            Layout.maximumHeight: 3 * 24 + 16
-            placeholderText: qsTr("Suspicious sender, urgency language, or risky links")
-            wrapMode: TextArea.Wrap
-            textFormat: TextEdit.PlainText
-            Accessible.name: qsTr("Reason")
+            Layout.preferredHeight: Math.min(Math.max(reasonField.implicitHeight, reasonField.heightFor(2)),
+                                             reasonField.heightFor(3))
+
+            AppTextArea {
+                id: reasonField
+                objectName: "scam-report-reason-field"
+                label: qsTr("Reason")
+                hint: qsTr("Suspicious sender, urgency language, or risky links")
+            }
         }
 
-        Label {
-            text: qsTr("Evidence")
-            color: RoruvIdorTheme.appMuted
-        }
-
-        TextArea {
-            id: evidenceField
-            objectName: "scam-report-evidence-field"
+        ScrollView {
             Layout.fillWidth: true
-            Layout.minimumHeight: 3 * 22 + 16
-            placeholderText: qsTr("Paste headers, links, or notes that help reviewers.")
-            wrapMode: TextArea.Wrap
-            textFormat: TextEdit.PlainText
-            Accessible.name: qsTr("Evidence")
+            Layout.preferredHeight: Math.min(Math.max(evidenceField.implicitHeight, evidenceField.heightFor(3)),
+                                             evidenceField.heightFor(5))
+
+            AppTextArea {
+                id: evidenceField
+                objectName: "scam-report-evidence-field"
+                label: qsTr("Evidence")
+                hint: qsTr("Paste headers, links, or notes that help reviewers.")
+            }
         }
     }
 }

@@ -21,7 +21,7 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: RoruvIdorTheme.spacingL
         spacing: 6
 
         AppIcon {

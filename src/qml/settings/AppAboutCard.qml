@@ -27,11 +27,12 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
 
         SettingsRow {
             Layout.fillWidth: true
+            spaceBelow: 0
             icon: "verified"
             title: qsTr("Current version")
             subtitle: SettingsPanelLogic.clientVersion
@@ -47,16 +48,17 @@ Rectangle {
 
             AppButton {
                 objectName: "about-check-updates"
+                tonal: true
+                iconName: "system_update"
                 text: qsTr("Check for updates")
                 Accessible.name: text
-                Material.background: RoruvIdorTheme.selectionTint
-                Material.foreground: RoruvIdorTheme.primary
                 onClicked: card.checkRequested()
             }
             AppButton {
                 objectName: "about-download"
                 visible: card.downloadUrl.length > 0
                 highlighted: true
+                iconName: "download"
                 text: card.downloadButtonText
                 Accessible.name: text
                 onClicked: card.downloadRequested(card.downloadUrl)

@@ -19,8 +19,8 @@ Rectangle {
     readonly property bool filtersInRow: SettingsLayout.auditFiltersInRow(width)
 
     objectName: "audit-log-panel"
-    implicitHeight: column.implicitHeight + 32
-    radius: 20
+    implicitHeight: column.implicitHeight + 2 * RoruvIdorTheme.spacingL
+    radius: RoruvIdorTheme.cardRadius
     color: RoruvIdorTheme.softAccent(RoruvIdorTheme.primary)
     border.width: 1
     border.color: RoruvIdorTheme.appDivider
@@ -41,8 +41,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
 
         Text {
             Layout.fillWidth: true
@@ -55,36 +55,38 @@ Rectangle {
         GridLayout {
             Layout.fillWidth: true
             columns: panel.filtersInRow ? 3 : 1
-            columnSpacing: 12
+            columnSpacing: RoruvIdorTheme.spacingM
             rowSpacing: 10
 
-            TextField {
+            AppTextField {
                 id: actionField
                 objectName: "audit-action-field"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: panel.actionFilter
-                placeholderText: qsTr("Action")
-                Accessible.name: placeholderText
+                icon: "bolt"
+                label: qsTr("Action")
                 onAccepted: panel.apply()
             }
-            TextField {
+            AppTextField {
                 id: emailField
                 objectName: "audit-user-email-field"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: panel.userEmailFilter
-                placeholderText: qsTr("User email")
-                Accessible.name: placeholderText
+                icon: "alternate_email"
+                label: qsTr("User email")
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 onAccepted: panel.apply()
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                spacing: 8
+                spacing: RoruvIdorTheme.spacingS
 
                 AppButton {
                     objectName: "audit-apply-filter"
+                    tonal: true
+                    iconName: "search"
                     text: qsTr("Apply filter")
                     Accessible.name: text
                     onClicked: panel.apply()
@@ -92,6 +94,7 @@ Rectangle {
                 AppButton {
                     objectName: "audit-clear-filter"
                     flat: true
+                    iconName: "close"
                     text: qsTr("Clear filter")
                     Accessible.name: text
                     onClicked: {

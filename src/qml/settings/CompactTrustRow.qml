@@ -31,8 +31,8 @@ Item {
         RowLayout {
             id: content
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: RoruvIdorTheme.spacingM
+            anchors.rightMargin: RoruvIdorTheme.spacingM
             anchors.topMargin: 10
             anchors.bottomMargin: 10
             spacing: 10

@@ -9,7 +9,7 @@ Flow {
     property var dashboard
 
     objectName: "admin-dashboard-grid"
-    spacing: 12
+    spacing: RoruvIdorTheme.spacingM
 
     Repeater {
         model: [{

@@ -6,7 +6,7 @@ Rectangle {
     property string text
 
     implicitHeight: label.implicitHeight + 36
-    radius: 20
+    radius: RoruvIdorTheme.cardRadius
     color: RoruvIdorTheme.softSurface
     border.width: 1
     border.color: RoruvIdorTheme.appDivider

@@ -24,8 +24,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
 
         RowLayout {
             spacing: 10
@@ -48,34 +48,43 @@ Rectangle {
             visible: notifications.count === 0
             text: qsTr("No security notifications yet.")
         }
-        Repeater {
-            id: notifications
-            model: panel.model
+        // The rows stand apart by their own space below, not by the column's gap as well.
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: notifications.count > 0
+            spacing: 0
 
-            delegate: SettingsRow {
-                id: row
+            Repeater {
+                id: notifications
+                model: panel.model
 
-                required property string itemId
-                required title
-                required property string content
-                required property bool read
+                delegate: SettingsRow {
+                    id: row
 
-                Layout.fillWidth: true
-                objectName: "notification-row-" + itemId
-                icon: read ? "drafts" : "mark_email_unread"
-                subtitle: row.content
+                    required property int index
+                    required property string itemId
+                    required title
+                    required property string content
+                    required property bool read
 
-                MiniPill {
-                    visible: row.read
-                    label: qsTr("Read")
-                }
-                AppButton {
-                    objectName: "notification-mark-read-" + row.itemId
-                    visible: !row.read
-                    flat: true
-                    text: qsTr("Mark read")
-                    Accessible.name: text
-                    onClicked: panel.markReadRequested(row.itemId)
+                    Layout.fillWidth: true
+                    spaceBelow: index < notifications.count - 1 ? SettingsLayout.rowSpaceBelow : 0
+                    objectName: "notification-row-" + itemId
+                    icon: read ? "drafts" : "mark_email_unread"
+                    subtitle: row.content
+
+                    MiniPill {
+                        visible: row.read
+                        label: qsTr("Read")
+                    }
+                    AppButton {
+                        objectName: "notification-mark-read-" + row.itemId
+                        visible: !row.read
+                        flat: true
+                        text: qsTr("Mark read")
+                        Accessible.name: text
+                        onClicked: panel.markReadRequested(row.itemId)
+                    }
                 }
             }
         }

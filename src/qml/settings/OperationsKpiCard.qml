@@ -23,12 +23,12 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.margins: 14
-        spacing: 12
+        spacing: RoruvIdorTheme.spacingM
 
         Rectangle {
             width: 40
             height: 40
-            radius: 20
+            radius: RoruvIdorTheme.cardRadius
             color: RoruvIdorTheme.softAccent(card.tone)
 
             AppIcon {

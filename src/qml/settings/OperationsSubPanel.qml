@@ -19,11 +19,11 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: RoruvIdorTheme.spacingL
+        spacing: RoruvIdorTheme.spacingM
 
         RowLayout {
-            spacing: 8
+            spacing: RoruvIdorTheme.spacingS
 
             AppIcon {
                 name: panel.icon

@@ -17,7 +17,7 @@ Rectangle {
     signal upgradeRequested(string code)
 
     implicitHeight: column.implicitHeight + 28
-    radius: 20
+    radius: RoruvIdorTheme.cardRadius
     color: current ? RoruvIdorTheme.appSurface : RoruvIdorTheme.softSurface
     border.width: 1
     border.color: current ? RoruvIdorTheme.safe : RoruvIdorTheme.appDivider
@@ -56,7 +56,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: RoruvIdorTheme.spacingS
             text: chip.storageText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -69,8 +69,7 @@ Rectangle {
             visible: !chip.current
             text: qsTr("Upgrade")
             Accessible.name: text + " " + chip.name
-            Material.background: RoruvIdorTheme.selectionTint
-            Material.foreground: RoruvIdorTheme.primary
+            tonal: true
             onClicked: chip.upgradeRequested(chip.code)
         }
     }

@@ -68,7 +68,7 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: RoruvIdorTheme.spacingL
         spacing: 0
 
         Label {
@@ -151,7 +151,7 @@ Rectangle {
         }
         SwitchRow {
             objectName: "preferences-block-remote-images"
-            Layout.topMargin: 4
+            Layout.topMargin: RoruvIdorTheme.spacingXs
             text: qsTr("Block remote images")
             subtitle: qsTr("Keep external tracking pixels from loading automatically.")
             checked: panel.blockRemoteImages

@@ -28,7 +28,7 @@ ColumnLayout {
     }
     Flow {
         Layout.fillWidth: true
-        spacing: 8
+        spacing: RoruvIdorTheme.spacingS
 
         Repeater {
             model: panel.riskBuckets

@@ -58,11 +58,11 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: 18
-        spacing: 16
+        spacing: RoruvIdorTheme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: RoruvIdorTheme.spacingM
 
             AppIcon {
                 Layout.alignment: Qt.AlignTop
@@ -72,7 +72,7 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: RoruvIdorTheme.spacingXs
 
                 Text {
                     Layout.fillWidth: true
@@ -163,7 +163,7 @@ Rectangle {
         Flow {
             id: figures
             Layout.fillWidth: true
-            spacing: 12
+            spacing: RoruvIdorTheme.spacingM
 
             readonly property real figureWidth: SettingsLayout.keyFigureWidth(width)
 
@@ -205,7 +205,7 @@ Rectangle {
         Flow {
             id: panels
             Layout.fillWidth: true
-            spacing: 12
+            spacing: RoruvIdorTheme.spacingM
 
             readonly property real panelWidth: SettingsLayout.operationsPanelWidth(width)
 

@@ -92,10 +92,10 @@ Rectangle {
                 AppButton {
                     objectName: "settings-refresh"
                     visible: !panel.narrow
+                    tonal: true
+                    iconName: "refresh"
                     text: qsTr("Refresh")
                     Accessible.name: text
-                    Material.background: RoruvIdorTheme.selectionTint
-                    Material.foreground: RoruvIdorTheme.primary
                     onClicked: SettingsBackend.loadSettings()
                 }
             }
@@ -391,10 +391,10 @@ Rectangle {
                     objectName: "settings-add-account"
                     Layout.fillWidth: panel.narrow
                     highlighted: panel.narrow
+                    tonal: !panel.narrow
+                    iconName: "add"
                     text: qsTr("Add account")
                     Accessible.name: text
-                    Material.background: panel.narrow ? RoruvIdorTheme.primary : RoruvIdorTheme.selectionTint
-                    Material.foreground: panel.narrow ? RoruvIdorTheme.onPrimary : RoruvIdorTheme.primary
                     onClicked: panel.addAccount()
                 }
             }

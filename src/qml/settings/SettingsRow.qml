@@ -12,19 +12,21 @@ Item {
     property string title
     property string subtitle
     property color iconColor: RoruvIdorTheme.primary
+    // The space under the row's box; a list that spaces its rows itself sets 0.
+    property real spaceBelow: SettingsLayout.rowSpaceBelow
     default property alias trailing: trailingSlot.data
 
     readonly property bool narrow: SettingsLayout.isSettingsRowNarrow(width, trailingSlot.implicitWidth)
 
-    implicitHeight: box.implicitHeight + 10
+    implicitHeight: box.implicitHeight + spaceBelow
     Accessible.role: Accessible.ListItem
     Accessible.name: title + ", " + subtitle
 
     Rectangle {
         id: box
         width: parent.width
-        implicitHeight: content.implicitHeight + 28
-        radius: 20
+        implicitHeight: content.implicitHeight + 2 * SettingsLayout.rowPadding
+        radius: RoruvIdorTheme.cardRadius
         color: RoruvIdorTheme.softSurface
         border.width: 1
         border.color: RoruvIdorTheme.appDivider
@@ -32,19 +34,19 @@ Item {
         GridLayout {
             id: content
             anchors.fill: parent
-            anchors.margins: 14
+            anchors.margins: SettingsLayout.rowPadding
             columns: row.narrow ? 1 : 2
-            columnSpacing: 12
+            columnSpacing: SettingsLayout.rowGap
             rowSpacing: 10
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: SettingsLayout.rowGap
 
                 AppIcon {
                     Layout.alignment: Qt.AlignVCenter
                     name: row.icon
-                    size: 22
+                    size: SettingsLayout.rowIconSize
                     color: row.iconColor
                 }
                 ColumnLayout {
@@ -78,7 +80,7 @@ Item {
             RowLayout {
                 id: trailingSlot
                 Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-                spacing: 4
+                spacing: RoruvIdorTheme.spacingXs
             }
         }
     }

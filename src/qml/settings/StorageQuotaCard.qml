@@ -72,7 +72,7 @@ Rectangle {
         Text {
             objectName: "storage-quota-line"
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            Layout.topMargin: RoruvIdorTheme.spacingM
             text: card.quotaLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

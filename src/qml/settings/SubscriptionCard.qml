@@ -59,7 +59,7 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            Layout.topMargin: 12
+            Layout.topMargin: RoruvIdorTheme.spacingM
             text: card.planLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

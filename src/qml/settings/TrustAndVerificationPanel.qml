@@ -21,7 +21,7 @@ Flow {
 
     readonly property real cardWidth: SettingsLayout.trustCardWidth(width)
 
-    spacing: 12
+    spacing: RoruvIdorTheme.spacingM
 
     // The dialogs exist only while open: their fields are released when they close.
     function showTrustedDomainDialog() {

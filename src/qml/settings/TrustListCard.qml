@@ -32,7 +32,7 @@ Rectangle {
         Accessible.name: text
         onClicked: card.addRequested()
         contentItem: Row {
-            spacing: 4
+            spacing: RoruvIdorTheme.spacingXs
 
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -83,12 +83,12 @@ Rectangle {
         }
         AddButton {
             objectName: card.canManage && card.narrow ? card.addObjectName : ""
-            Layout.topMargin: 8
+            Layout.topMargin: RoruvIdorTheme.spacingS
             visible: card.canManage && card.narrow
         }
         Text {
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: RoruvIdorTheme.spacingS
             visible: card.count === 0
             text: card.emptyText
             textFormat: Text.PlainText

@@ -12,29 +12,29 @@ AppDialog {
     objectName: "trusted-domain-dialog"
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(420, parent ? parent.width - 32 : 420)
+    width: Math.min(420, parent ? parent.width - 2 * RoruvIdorTheme.spacingL : 420)
     title: qsTr("Add trusted domain")
     onAccepted: saveRequested(domainField.text, companyField.text)
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 12
+        spacing: RoruvIdorTheme.spacingM
 
-        TextField {
+        AppTextField {
             id: domainField
             objectName: "trusted-domain-field"
             Layout.fillWidth: true
-            placeholderText: qsTr("Domain")
-            Accessible.name: placeholderText
+            icon: "domain"
+            label: qsTr("Domain")
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
             focus: true
         }
-        TextField {
+        AppTextField {
             id: companyField
             objectName: "trusted-company-field"
             Layout.fillWidth: true
-            placeholderText: qsTr("Company name")
-            Accessible.name: placeholderText
+            icon: "business"
+            label: qsTr("Company name")
         }
     }
 

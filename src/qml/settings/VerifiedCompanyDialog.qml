@@ -14,15 +14,14 @@ AppDialog {
     objectName: "verified-company-dialog"
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(460, parent ? parent.width - 32 : 460)
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
+    width: Math.min(460, parent ? parent.width - 2 * RoruvIdorTheme.spacingL : 460)
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * RoruvIdorTheme.spacingL : implicitHeight)
     title: qsTr("Add verified company")
     onAccepted: saveRequested(cityField.text, companyField.text, countryField.text, domainField.text,
                               SettingsPanelLogic.parseDate(dateField.text), verifiedSwitch.checked)
 
-    component Field: TextField {
+    component Field: AppTextField {
         Layout.fillWidth: true
-        Accessible.name: placeholderText
     }
 
     ScrollView {
@@ -31,49 +30,56 @@ AppDialog {
 
         ColumnLayout {
             width: parent.width
-            spacing: 12
+            spacing: RoruvIdorTheme.spacingM
 
             Field {
                 id: companyField
                 objectName: "company-name-field"
-                placeholderText: qsTr("Company name")
+                icon: "business"
+                label: qsTr("Company name")
                 focus: true
             }
             Field {
                 id: domainField
                 objectName: "company-domain-field"
-                placeholderText: qsTr("Domain")
+                icon: "domain"
+                label: qsTr("Domain")
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
             }
             Field {
                 id: countryField
                 objectName: "company-country-field"
-                placeholderText: qsTr("Country")
+                icon: "public"
+                label: qsTr("Country")
             }
             Field {
                 id: cityField
                 objectName: "company-city-field"
-                placeholderText: qsTr("City")
-            }
-            Text {
-                Layout.bottomMargin: -8
-                text: qsTr("Registration date")
-                textFormat: Text.PlainText
-                font.pixelSize: RoruvIdorTheme.bodySmallSize
-                color: RoruvIdorTheme.appMuted
+                icon: "location_city"
+                label: qsTr("City")
             }
             Field {
                 id: dateField
                 objectName: "company-registration-date-field"
-                placeholderText: "1977-01-03"
-                Accessible.name: qsTr("Registration date")
+                icon: "event"
+                label: qsTr("Registration date")
                 inputMethodHints: Qt.ImhDate
+            }
+            // The form a date is read in.
+            Text {
+                Layout.topMargin: -RoruvIdorTheme.spacingS
+                Layout.leftMargin: RoruvIdorTheme.spacingL
+                text: "1977-01-03"
+                textFormat: Text.PlainText
+                font.pixelSize: RoruvIdorTheme.bodySmallSize
+                color: RoruvIdorTheme.appMuted
+                Accessible.ignored: true
             }
             AppSwitchDelegate {
                 id: verifiedSwitch
                 objectName: "company-verified-switch"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: RoruvIdorTheme.spacingS
                 leftPadding: 0
                 rightPadding: 0
                 checked: true

@@ -15,8 +15,11 @@ Item {
     property real spacing: 6
     property bool centred: true
 
-    implicitWidth: row.implicitWidth
-    implicitHeight: row.implicitHeight
+    // From the natural sizes of the icon and the text, not from the row: the row holds the text at the
+    // width the button was given, so a width taken from it would shrink the button around a cut label.
+    implicitWidth: (glyph.visible ? glyph.implicitWidth : 0) + (label.visible ? label.implicitWidth : 0)
+                   + (glyph.visible && label.visible ? spacing : 0)
+    implicitHeight: Math.max(glyph.visible ? glyph.implicitHeight : 0, label.visible ? label.implicitHeight : 0)
 
     Row {
         id: row
@@ -33,6 +36,7 @@ Item {
             color: content.color
         }
         Text {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, content.width - (glyph.visible ? glyph.width + row.spacing : 0))
             visible: text.length > 0

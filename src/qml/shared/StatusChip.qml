@@ -36,7 +36,7 @@ Rectangle {
         anchors.rightMargin: chip.horizontalPadding
         anchors.topMargin: chip.verticalPadding
         anchors.bottomMargin: chip.verticalPadding
-        spacing: 8
+        spacing: RoruvIdorTheme.spacingS
 
         AppIcon {
             name: chip.icon
@@ -80,7 +80,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: RoruvIdorTheme.spacingS
 
             AppIcon {
                 Layout.alignment: Qt.AlignTop

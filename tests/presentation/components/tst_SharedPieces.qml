@@ -78,4 +78,61 @@ TestCase {
             signalName: "activated"
         }
     }
+
+    Component {
+        id: buttonComponent
+        AppButton {}
+    }
+    Component {
+        id: fieldComponent
+        AppTextField {}
+    }
+
+    // Every kind of button, squeezed into a row narrower than its label, asks for the width of its whole
+    // label and icon; an outlined one is at least the theme's outlined height and shows all of it.
+    function test_buttonKindsAskForTheirWholeLabel_data() {
+        return [
+            { tag: "filled", kind: { highlighted: true } },
+            { tag: "tonal", kind: { tonal: true } },
+            { tag: "outlined", kind: { outlined: true } },
+            { tag: "text", kind: { flat: true } }
+        ]
+    }
+
+    function test_buttonKindsAskForTheirWholeLabel(data) {
+        const properties = Object.assign({ text: "Save draft", iconName: "save", width: 30 }, data.kind)
+        const button = createTemporaryObject(buttonComponent, testCase, properties)
+        const content = button.contentItem
+        verify(content.implicitWidth >= 18 + content.spacing + 60,
+               "content asks for " + content.implicitWidth)
+        verify(button.implicitWidth >= content.implicitWidth + button.leftPadding + button.rightPadding)
+        if (data.kind.outlined) {
+            verify(button.implicitHeight >= RoruvIdorTheme.outlinedButtonMinHeight)
+            compare(button.background.height, button.height)
+            compare(button.background.border.width, 1)
+        }
+    }
+
+    // The field's label stays once text is typed, moves above it, and is the field's name; focus draws
+    // the outline in the primary colour, 1.5 wide.
+    function test_textFieldKeepsItsLabel() {
+        const field = createTemporaryObject(fieldComponent, testCase, { label: "Domain", icon: "domain", width: 300 })
+        compare(field.Accessible.name, "Domain")
+        verify(!field.labelFloats)
+        field.forceActiveFocus()
+        verify(field.labelFloats)
+        compare(field.background.border.width, RoruvIdorTheme.focusedBorderWidth)
+        compare(field.background.border.color, RoruvIdorTheme.primary)
+        field.text = "bank.example"
+        field.focus = false
+        verify(field.labelFloats)
+        compare(field.background.border.width, 1)
+        let shown = false
+        for (let i = 0; i < field.background.children.length; ++i) {
+            const child = field.background.children[i]
+            if (child.text === "Domain" && child.visible)
+                shown = true
+        }
+        verify(shown, "the label is no longer shown")
+    }
 }
