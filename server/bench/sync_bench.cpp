@@ -3,11 +3,10 @@
 // Prints messages per second of the first sync, the process's peak memory, and the wall time of a sync
 // that finds 10 new messages among the rest.
 #include "api_client.h"
-#include "mail_servers.h"
-#include "test_server.h"
-
 #include "app/server_options.h"
+#include "mail_servers.h"
 #include "mailservers/providers_file.h"
+#include "test_server.h"
 
 #include <chrono>
 #include <cstdio>
@@ -42,8 +41,10 @@ std::string messageNumber(int i)
         body += line;
     return "From: Sender " + std::to_string(i % 97) + " <sender" + std::to_string(i % 97) +
            "@outside.example>\r\nTo: bench@linked.test\r\nSubject: Message " + std::to_string(i) +
-           "\r\nMessage-ID: <bench" + std::to_string(i) + "@outside.example>\r\nDate: Tue, 1 Dec 2026 10:00:00 +0000\r\n"
-           "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body;
+           "\r\nMessage-ID: <bench" + std::to_string(i) +
+           "@outside.example>\r\nDate: Tue, 1 Dec 2026 10:00:00 +0000\r\n"
+           "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
+           body;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)

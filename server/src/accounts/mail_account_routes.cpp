@@ -72,10 +72,12 @@ void saveAccount(RequestContext &context)
     std::optional<std::string> sealed;
     if (servers) {
         if (password.empty())
-            throw HttpError::badRequest("Enter the mailbox password (an app-specific password where the provider "
-                                        "asks for one).");
+            throw HttpError::badRequest(
+                "Enter the mailbox password (an app-specific password where the provider "
+                "asks for one).");
         // Someone else's address is refused before its mail server is asked anything.
-        server.database.read([&](Connection &reader) { refuseOthersAddress(reader, context.user().id, email, true); });
+        server.database.read(
+            [&](Connection &reader) { refuseOthersAddress(reader, context.user().id, email, true); });
         try {
             server.remoteMail.verifyLogin(*servers, {username.empty() ? email : username, password});
         } catch (const MailTransportError &error) {
@@ -87,12 +89,13 @@ void saveAccount(RequestContext &context)
         if (servers) {
             // The proof ends a link another user made without one.
             writer
-                .query("DELETE FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 AND ownership <> 'proven'", email,
-                       context.user().id)
+                .query(
+                    "DELETE FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 AND ownership <> 'proven'",
+                    email, context.user().id)
                 .run();
         }
-        MailAccountRecord linked =
-            linkMailAccount(writer, context.user().id, email, displayName, username, "password", servers.has_value());
+        MailAccountRecord linked = linkMailAccount(writer, context.user().id, email, displayName, username,
+                                                   "password", servers.has_value());
         writer
             .query("UPDATE mail_accounts SET mail_servers = ?2, mailbox_secret = ?3 WHERE id = ?1", linked.id,
                    servers ? storedMailServers(*servers) : std::string(), sealed)

@@ -105,12 +105,14 @@ nlohmann::json mailAccountJson(const MailAccountRecord &account)
     return json;
 }
 
-void refuseOthersAddress(Connection &connection, std::int64_t userId, const std::string &email, bool provingNow)
+void refuseOthersAddress(Connection &connection, std::int64_t userId, const std::string &email,
+                         bool provingNow)
 {
-    Statement owner = connection.query("SELECT id FROM users WHERE email = ?1 AND id <> ?2 "
-                                       "UNION SELECT user_id FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 "
-                                       "AND (?3 = 0 OR ownership = 'proven')",
-                                       email, userId, provingNow);
+    Statement owner =
+        connection.query("SELECT id FROM users WHERE email = ?1 AND id <> ?2 "
+                         "UNION SELECT user_id FROM mail_accounts WHERE email = ?1 AND user_id <> ?2 "
+                         "AND (?3 = 0 OR ownership = 'proven')",
+                         email, userId, provingNow);
     if (owner.step())
         throw HttpError::conflict("This address belongs to another RoruvIdor user.");
 }

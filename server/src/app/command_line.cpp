@@ -18,7 +18,7 @@ std::string usageText()
            "  --providers FILE       the mail servers of the domains named in FILE (JSON or INI)\n"
            "  --access-ttl SECONDS   lifetime of access tokens (default 900)\n"
            "  --rate-limit N         requests per minute per session or address (default 600, 0 = off)\n"
-           "  --mail-key FILE        key that seals mailbox passwords (default DATA_DIR/mail.key, made once)\n"
+           "  --mail-key FILE        key sealing mailbox passwords (default DATA_DIR/mail.key, made once)\n"
            "  --sync-interval SECONDS  background mail sync of each mailbox (default 300, 0 = off)\n"
            "  --no-dns-discovery     find mail servers only in the providers file and the built-in table\n"
            "  --help                 show this text\n";

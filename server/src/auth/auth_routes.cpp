@@ -98,7 +98,9 @@ void login(RequestContext &context)
             std::int64_t userId = 0;
             if (proven) {
                 // The owner's proof ends a link someone made without one.
-                writer.query("DELETE FROM mail_accounts WHERE email = ?1 AND ownership <> 'proven'", email).run();
+                writer
+                    .query("DELETE FROM mail_accounts WHERE email = ?1 AND ownership <> 'proven'", email)
+                    .run();
             }
             if (!existing) {
                 // Checked where the user is written: an address registered or linked meanwhile (a mailbox

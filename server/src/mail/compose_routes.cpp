@@ -76,7 +76,7 @@ std::int64_t readAccountId(const nlohmann::json &body)
 
 // Decodes the "attachments" list into files under the data dir (removed again if the request fails).
 std::vector<AttachmentFile> storeAttachments(const JsonFields &fields, ServerContext &server,
-                                         PendingFiles &pending)
+                                             PendingFiles &pending)
 {
     const nlohmann::json &list = fields.array("attachments");
     if (list.size() > maxAttachments)
@@ -124,7 +124,8 @@ std::vector<std::string> leaveLocalMailboxes(ServerContext &server, std::vector<
     server.database.read([&](Connection &reader) {
         std::erase_if(addresses, [&](const std::string &address) {
             const bool held =
-                reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1 AND mail_servers = ''", address).step();
+                reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1 AND mail_servers = ''", address)
+                    .step();
             if (held)
                 local.push_back(address);
             return held;
@@ -139,7 +140,8 @@ std::vector<std::string> leaveLocalMailboxes(ServerContext &server, std::vector<
 void submitOutgoing(RequestContext &context, Outgoing &outgoing, PendingFiles &pending)
 {
     ServerContext &server = context.server();
-    const std::optional<RemoteMail::AccountAccess> access = server.remoteMail.accessOf(outgoing.message.accountId);
+    const std::optional<RemoteMail::AccountAccess> access =
+        server.remoteMail.accessOf(outgoing.message.accountId);
     if (!access || outgoing.deliverTo.empty())
         return;
     std::vector<std::string> remote = outgoing.deliverTo;
@@ -156,7 +158,8 @@ void submitOutgoing(RequestContext &context, Outgoing &outgoing, PendingFiles &p
     mime.references = outgoing.references;
     mime.dateMillis = message.receivedAt;
     for (const AttachmentFile &file : message.attachments)
-        mime.attachments.push_back({file.fileName, file.contentType, attachmentPath(server.dataDir(), file.storageName)});
+        mime.attachments.push_back(
+            {file.fileName, file.contentType, attachmentPath(server.dataDir(), file.storageName)});
     const std::string bytes = buildOutgoingMessage(mime);
     message.messageIdHeader = mime.messageId;
     if (remote.empty())

@@ -9,9 +9,9 @@
 #include "mail/attachment_files.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
+#include "mail/spam_learning.h"
 #include "mailsync/remote_changes.h"
 #include "mailsync/remote_mail.h"
-#include "mail/spam_learning.h"
 
 namespace roruvidor::server {
 
@@ -138,7 +138,8 @@ enum class Lesson
 };
 
 // Runs one change on the caller's message, queues it for the mail server and answers its new detail.
-void changeMessage(RequestContext &context, const char *sql, RemoteChange remote, Lesson lesson = Lesson::None)
+void changeMessage(RequestContext &context, const char *sql, RemoteChange remote,
+                   Lesson lesson = Lesson::None)
 {
     const std::int64_t id = context.idParam("id");
     const std::int64_t userId = context.user().id;
@@ -246,7 +247,9 @@ void registerMailRoutes(Router &router, ServerContext &)
         const RemoteChange remote = change.remote;
         const Lesson lesson = change.lesson;
         router.add({HttpMethod::Post, std::string("/mail/{id}") + change.path, Access::User, change.action,
-                    [sql, remote, lesson](RequestContext &context) { changeMessage(context, sql, remote, lesson); }});
+                    [sql, remote, lesson](RequestContext &context) {
+                        changeMessage(context, sql, remote, lesson);
+                    }});
     }
     router.add({HttpMethod::Delete, "/mail/{id}", Access::User, "MAIL_DELETE", [](RequestContext &context) {
                     changeMessage(context,

@@ -54,19 +54,45 @@ std::string leafName(const std::string &decoded)
 }
 
 const std::array<std::pair<const char *, const char *>, 40> knownNames{{
-    {"sent", "sent"},           {"sent items", "sent"},       {"sent messages", "sent"},
-    {"sent mail", "sent"},      {"已发送", "sent"},           {"已发送邮件", "sent"},
-    {"已发邮件", "sent"},       {"drafts", "drafts"},         {"draft", "drafts"},
-    {"草稿", "drafts"},         {"草稿箱", "drafts"},         {"junk", "spam"},
-    {"spam", "spam"},           {"junk e-mail", "spam"},      {"junk email", "spam"},
-    {"bulk mail", "spam"},      {"垃圾邮件", "spam"},         {"垃圾箱", "spam"},
-    {"广告邮件", "spam"},       {"trash", "trash"},           {"deleted items", "trash"},
-    {"deleted messages", "trash"}, {"deleted", "trash"},      {"bin", "trash"},
-    {"已删除", "trash"},        {"已删除邮件", "trash"},      {"回收站", "trash"},
-    {"archive", "archive"},     {"archives", "archive"},      {"归档", "archive"},
-    {"存档", "archive"},        {"inbox", "inbox"},           {"收件箱", "inbox"},
-    {"outbox", ""},             {"发件箱", ""},               {"all mail", ""},
-    {"starred", ""},            {"important", ""},            {"notes", ""},
+    {"sent", "sent"},
+    {"sent items", "sent"},
+    {"sent messages", "sent"},
+    {"sent mail", "sent"},
+    {"已发送", "sent"},
+    {"已发送邮件", "sent"},
+    {"已发邮件", "sent"},
+    {"drafts", "drafts"},
+    {"draft", "drafts"},
+    {"草稿", "drafts"},
+    {"草稿箱", "drafts"},
+    {"junk", "spam"},
+    {"spam", "spam"},
+    {"junk e-mail", "spam"},
+    {"junk email", "spam"},
+    {"bulk mail", "spam"},
+    {"垃圾邮件", "spam"},
+    {"垃圾箱", "spam"},
+    {"广告邮件", "spam"},
+    {"trash", "trash"},
+    {"deleted items", "trash"},
+    {"deleted messages", "trash"},
+    {"deleted", "trash"},
+    {"bin", "trash"},
+    {"已删除", "trash"},
+    {"已删除邮件", "trash"},
+    {"回收站", "trash"},
+    {"archive", "archive"},
+    {"archives", "archive"},
+    {"归档", "archive"},
+    {"存档", "archive"},
+    {"inbox", "inbox"},
+    {"收件箱", "inbox"},
+    {"outbox", ""},
+    {"发件箱", ""},
+    {"all mail", ""},
+    {"starred", ""},
+    {"important", ""},
+    {"notes", ""},
     {"templates", ""},
 }};
 
@@ -119,8 +145,11 @@ std::string folderRole(const RemoteFolder &folder)
 {
     if (!folder.selectable)
         return {};
-    static const std::array<std::pair<const char *, const char *>, 5> specialUses{{
-        {"\\Sent", "sent"}, {"\\Drafts", "drafts"}, {"\\Junk", "spam"}, {"\\Trash", "trash"}, {"\\Archive", "archive"}}};
+    static const std::array<std::pair<const char *, const char *>, 5> specialUses{{{"\\Sent", "sent"},
+                                                                                   {"\\Drafts", "drafts"},
+                                                                                   {"\\Junk", "spam"},
+                                                                                   {"\\Trash", "trash"},
+                                                                                   {"\\Archive", "archive"}}};
     for (const auto &[flag, role] : specialUses) {
         if (folder.specialUse == flag)
             return role;

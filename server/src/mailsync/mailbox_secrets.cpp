@@ -62,8 +62,9 @@ std::string MailboxSecrets::seal(const std::string &secret) const
     std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(), '\0');
     auto *out = reinterpret_cast<unsigned char *>(sealed.data());
     randombytes_buf(out, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(secret.data()),
-                          secret.size(), out, reinterpret_cast<const unsigned char *>(m_key.data()));
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(secret.data()), secret.size(), out,
+                          reinterpret_cast<const unsigned char *>(m_key.data()));
     return sealed;
 }
 
@@ -73,7 +74,8 @@ std::string MailboxSecrets::open(const std::string &sealed) const
         throw std::runtime_error("a sealed mailbox password is too short");
     const auto *in = reinterpret_cast<const unsigned char *>(sealed.data());
     std::string secret(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(secret.data()), in + crypto_secretbox_NONCEBYTES,
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(secret.data()),
+                                   in + crypto_secretbox_NONCEBYTES,
                                    sealed.size() - crypto_secretbox_NONCEBYTES, in,
                                    reinterpret_cast<const unsigned char *>(m_key.data())) != 0)
         throw std::runtime_error("a mailbox password does not open with this server's mailbox key");

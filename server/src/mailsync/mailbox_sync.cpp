@@ -44,13 +44,18 @@ class FolderSync
 public:
     FolderSync(Database &database, const std::filesystem::path &dataDir, const MailAccountRecord &account,
                RemoteMailbox &mailbox, const SyncLimits &limits, SyncCounts &counts)
-        : m_database(database), m_dataDir(dataDir), m_account(account), m_mailbox(mailbox), m_limits(limits),
-          m_counts(counts)
+        : m_database(database)
+        , m_dataDir(dataDir)
+        , m_account(account)
+        , m_mailbox(mailbox)
+        , m_limits(limits)
+        , m_counts(counts)
     {
         m_pending = m_database.read([&](Connection &reader) {
             std::unordered_set<std::int64_t> ids;
             Statement row = reader.query(
-                "SELECT message_id FROM remote_changes WHERE account_id = ?1 AND message_id IS NOT NULL", account.id);
+                "SELECT message_id FROM remote_changes WHERE account_id = ?1 AND message_id IS NOT NULL",
+                account.id);
             while (row.step())
                 ids.insert(row.integer(0));
             return ids;
@@ -65,31 +70,38 @@ public:
         const std::vector<RemoteMessageInfo> infos = m_mailbox.list(1);
         FolderPlan plan{name, role, status.uidValidity, false, {}};
         m_database.write([&](Connection &writer) {
-            Statement known = writer.query("SELECT uid_validity FROM remote_folders WHERE account_id = ?1 AND name = ?2",
-                                           m_account.id, name);
+            Statement known =
+                writer.query("SELECT uid_validity FROM remote_folders WHERE account_id = ?1 AND name = ?2",
+                             m_account.id, name);
             const bool readBefore = known.step();
             plan.firstRead = !readBefore;
             if (readBefore && known.integer(0) != status.uidValidity) {
                 // Every UID of the folder changed meaning: its messages are found again by their digest.
                 writer
-                    .query("UPDATE messages SET remote_uid = NULL WHERE account_id = ?1 AND remote_folder = ?2",
-                           m_account.id, name)
+                    .query(
+                        "UPDATE messages SET remote_uid = NULL WHERE account_id = ?1 AND remote_folder = ?2",
+                        m_account.id, name)
                     .run();
-                writer.query("DELETE FROM remote_skipped WHERE account_id = ?1 AND folder = ?2", m_account.id, name)
+                writer
+                    .query("DELETE FROM remote_skipped WHERE account_id = ?1 AND folder = ?2", m_account.id,
+                           name)
                     .run();
             }
             writer
-                .query("INSERT INTO remote_folders (account_id, name, role, uid_validity) VALUES (?1, ?2, ?3, ?4) "
+                .query("INSERT INTO remote_folders (account_id, name, role, uid_validity) VALUES (?1, ?2, "
+                       "?3, ?4) "
                        "ON CONFLICT (account_id, name) DO UPDATE SET role = ?3, uid_validity = ?4",
                        m_account.id, name, role, static_cast<std::int64_t>(status.uidValidity))
                 .run();
 
             std::unordered_map<std::uint32_t, LinkedMessage> linked;
-            Statement rows = writer.query("SELECT remote_uid, id, is_read FROM messages "
-                                          "WHERE account_id = ?1 AND remote_folder = ?2 AND remote_uid IS NOT NULL",
-                                          m_account.id, name);
+            Statement rows =
+                writer.query("SELECT remote_uid, id, is_read FROM messages "
+                             "WHERE account_id = ?1 AND remote_folder = ?2 AND remote_uid IS NOT NULL",
+                             m_account.id, name);
             while (rows.step())
-                linked.emplace(static_cast<std::uint32_t>(rows.integer(0)), LinkedMessage{rows.integer(1), rows.integer(2) != 0});
+                linked.emplace(static_cast<std::uint32_t>(rows.integer(0)),
+                               LinkedMessage{rows.integer(1), rows.integer(2) != 0});
             std::unordered_set<std::uint32_t> skipped;
             Statement skips = writer.query(
                 "SELECT uid FROM remote_skipped WHERE account_id = ?1 AND folder = ?2 AND uid_validity = ?3",
@@ -105,7 +117,9 @@ public:
                     continue;
                 }
                 if (found->second.read != info.seen && !m_pending.contains(found->second.id))
-                    writer.query("UPDATE messages SET is_read = ?2 WHERE id = ?1", found->second.id, info.seen).run();
+                    writer
+                        .query("UPDATE messages SET is_read = ?2 WHERE id = ?1", found->second.id, info.seen)
+                        .run();
                 linked.erase(found);
             }
             for (const auto &[uid, message] : linked) {
@@ -150,7 +164,8 @@ public:
         const std::uint32_t highest = plan.fresh.front().uid;
         m_database.write([&](Connection &writer) {
             writer
-                .query("UPDATE remote_folders SET highest_uid = MAX(highest_uid, ?3) WHERE account_id = ?1 AND name = ?2",
+                .query("UPDATE remote_folders SET highest_uid = MAX(highest_uid, ?3) WHERE account_id = ?1 "
+                       "AND name = ?2",
                        m_account.id, plan.name, static_cast<std::int64_t>(highest))
                 .run();
         });
@@ -162,10 +177,13 @@ public:
     {
         m_database.write([&](Connection &writer) {
             writer
-                .query("UPDATE messages SET folder_before_trash = CASE WHEN folder = 'trash' THEN folder_before_trash "
+                .query("UPDATE messages SET folder_before_trash = CASE WHEN folder = 'trash' THEN "
+                       "folder_before_trash "
                        "ELSE folder END, folder = 'trash', remote_folder = NULL "
-                       "WHERE account_id = ?1 AND remote_folder IS NOT NULL AND remote_uid IS NULL AND id NOT IN "
-                       "(SELECT message_id FROM remote_changes WHERE account_id = ?1 AND message_id IS NOT NULL)",
+                       "WHERE account_id = ?1 AND remote_folder IS NOT NULL AND remote_uid IS NULL AND id "
+                       "NOT IN "
+                       "(SELECT message_id FROM remote_changes WHERE account_id = ?1 AND message_id IS NOT "
+                       "NULL)",
                        m_account.id)
                 .run();
         });
@@ -177,8 +195,10 @@ private:
         ++m_counts.skipped;
         m_database.write([&](Connection &writer) {
             writer
-                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES (?1, ?2, ?3, ?4)",
-                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity), static_cast<std::int64_t>(uid))
+                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
+                       "(?1, ?2, ?3, ?4)",
+                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
+                       static_cast<std::int64_t>(uid))
                 .run();
         });
     }
@@ -188,11 +208,12 @@ private:
     bool relink(Connection &writer, const FolderPlan &plan, std::uint32_t uid, const std::string &digest,
                 const std::string &messageId)
     {
-        Statement row = writer.query(
-            "SELECT id, remote_folder, remote_uid FROM messages WHERE account_id = ?1 AND (content_digest = ?2 OR "
-            "(?3 <> '' AND message_id_header = ?3 AND remote_folder IS NULL AND folder = ?4)) "
-            "ORDER BY remote_uid IS NOT NULL LIMIT 1",
-            m_account.id, digest, messageId, plan.role);
+        Statement row =
+            writer.query("SELECT id, remote_folder, remote_uid FROM messages WHERE account_id = ?1 AND "
+                         "(content_digest = ?2 OR "
+                         "(?3 <> '' AND message_id_header = ?3 AND remote_folder IS NULL AND folder = ?4)) "
+                         "ORDER BY remote_uid IS NOT NULL LIMIT 1",
+                         m_account.id, digest, messageId, plan.role);
         if (!row.step())
             return false;
         const std::int64_t id = row.integer(0);
@@ -200,19 +221,25 @@ private:
         if (!lost) {
             // A copy on the server of a message linked elsewhere: not fetched again.
             writer
-                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES (?1, ?2, ?3, ?4)",
-                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity), static_cast<std::int64_t>(uid))
+                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
+                       "(?1, ?2, ?3, ?4)",
+                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
+                       static_cast<std::int64_t>(uid))
                 .run();
             return true;
         }
         const bool movedOnServer = row.optionalText(1).has_value() && *row.optionalText(1) != plan.name;
         writer
-            .query("UPDATE messages SET remote_folder = ?2, remote_uid = ?3, content_digest = COALESCE(content_digest, ?4) "
+            .query("UPDATE messages SET remote_folder = ?2, remote_uid = ?3, content_digest = "
+                   "COALESCE(content_digest, ?4) "
                    "WHERE id = ?1",
                    id, plan.name, static_cast<std::int64_t>(uid), digest)
             .run();
         if (movedOnServer && !m_pending.contains(id))
-            writer.query("UPDATE messages SET folder = ?2, folder_before_trash = NULL WHERE id = ?1", id, plan.role).run();
+            writer
+                .query("UPDATE messages SET folder = ?2, folder_before_trash = NULL WHERE id = ?1", id,
+                       plan.role)
+                .run();
         return true;
     }
 
@@ -221,7 +248,8 @@ private:
         const std::string digest = sha256Hex(message.bytes);
         const std::optional<ParsedMessage> parsed = parseEml(message.bytes);
         const std::string messageId = parsed ? parsed->messageId : std::string();
-        if (m_database.write([&](Connection &writer) { return relink(writer, plan, message.uid, digest, messageId); })) {
+        if (m_database.write(
+                [&](Connection &writer) { return relink(writer, plan, message.uid, digest, messageId); })) {
             ++m_counts.skipped;
             return;
         }
@@ -256,18 +284,19 @@ private:
         for (const ParsedAttachment &attachment : parsed->attachments) {
             const std::string storageName = writeAttachmentFile(m_dataDir, attachment.bytes);
             pending.add(storageName);
-            stored.attachments.push_back({safeFileName(attachment.fileName),
-                                          attachment.contentType.empty() ? "application/octet-stream"
-                                                                         : attachment.contentType,
-                                          static_cast<std::int64_t>(attachment.bytes.size()), storageName});
+            stored.attachments.push_back(
+                {safeFileName(attachment.fileName),
+                 attachment.contentType.empty() ? "application/octet-stream" : attachment.contentType,
+                 static_cast<std::int64_t>(attachment.bytes.size()), storageName});
         }
-        const std::optional<std::int64_t> id = m_database.write([&](Connection &writer) -> std::optional<std::int64_t> {
-            // Another sync of the account cannot run at the same time, but the digest is checked where it is
-            // written all the same.
-            if (relink(writer, plan, message.uid, digest, messageId))
-                return std::nullopt;
-            return insertMessage(writer, stored);
-        });
+        const std::optional<std::int64_t> id =
+            m_database.write([&](Connection &writer) -> std::optional<std::int64_t> {
+                // Another sync of the account cannot run at the same time, but the digest is checked where it
+                // is written all the same.
+                if (relink(writer, plan, message.uid, digest, messageId))
+                    return std::nullopt;
+                return insertMessage(writer, stored);
+            });
         if (!id) {
             ++m_counts.skipped;
             return;
@@ -292,8 +321,8 @@ private:
 
 } // namespace
 
-SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir, const MailAccountRecord &account,
-                       RemoteMailbox &mailbox, const SyncLimits &limits)
+SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
+                       const MailAccountRecord &account, RemoteMailbox &mailbox, const SyncLimits &limits)
 {
     SyncCounts counts;
     std::map<std::string, std::string> byRole = foldersByRole(mailbox.folders());
@@ -308,7 +337,8 @@ SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
         sync.fetchNew(plan);
     sync.settleLost();
     database.write([&](Connection &writer) {
-        writer.query("UPDATE mail_accounts SET last_synced_at = ?1 WHERE id = ?2", nowMillis(), account.id).run();
+        writer.query("UPDATE mail_accounts SET last_synced_at = ?1 WHERE id = ?2", nowMillis(), account.id)
+            .run();
     });
     return counts;
 }

@@ -17,9 +17,9 @@ class RemoteMailbox;
 
 struct SyncLimits
 {
-    std::size_t newPerFolder = 1000;               // new messages fetched per folder and run
-    std::uint32_t largestMessage = 50u << 20;      // larger ones are skipped
-    std::uint64_t batchBytes = 16u << 20;          // bytes fetched in one command, at most (one message more)
+    std::size_t newPerFolder = 1000;          // new messages fetched per folder and run
+    std::uint32_t largestMessage = 50u << 20; // larger ones are skipped
+    std::uint64_t batchBytes = 16u << 20;     // bytes fetched in one command, at most (one message more)
 };
 
 struct SyncCounts
@@ -33,7 +33,8 @@ struct SyncCounts
     std::vector<std::pair<std::int64_t, bool>> lessons;
 };
 
-SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir, const MailAccountRecord &account,
-                       RemoteMailbox &mailbox, const SyncLimits &limits = {});
+SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
+                       const MailAccountRecord &account, RemoteMailbox &mailbox,
+                       const SyncLimits &limits = {});
 
 } // namespace roruvidor::server

@@ -49,12 +49,14 @@ GMimePart *attachmentPart(const OutgoingAttachment &attachment)
             g_error_free(error);
         throw std::runtime_error("cannot read the attachment " + attachment.fileName);
     }
-    const std::string type = attachment.contentType.empty() ? "application/octet-stream" : attachment.contentType;
+    const std::string type =
+        attachment.contentType.empty() ? "application/octet-stream" : attachment.contentType;
     const std::size_t slash = type.find('/');
-    GMimePart *part = slash == std::string::npos
-                          ? g_mime_part_new_with_type("application", "octet-stream")
-                          : g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str());
-    Owned<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    GMimePart *part = slash == std::string::npos ? g_mime_part_new_with_type("application", "octet-stream")
+                                                 : g_mime_part_new_with_type(type.substr(0, slash).c_str(),
+                                                                             type.substr(slash + 1).c_str());
+    Owned<GMimeDataWrapper> content(
+        g_mime_data_wrapper_new_with_stream(file.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
     g_mime_part_set_filename(part, attachment.fileName.c_str());
     g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
@@ -88,8 +90,7 @@ std::string buildOutgoingMessage(const OutgoingMessage &outgoing)
     if (!outgoing.inReplyTo.empty()) {
         const std::string id = "<" + outgoing.inReplyTo + ">";
         g_mime_object_set_header(object, "In-Reply-To", id.c_str(), nullptr);
-        const std::string references =
-            outgoing.references.empty() ? id : outgoing.references + " " + id;
+        const std::string references = outgoing.references.empty() ? id : outgoing.references + " " + id;
         g_mime_object_set_header(object, "References", references.c_str(), nullptr);
     }
 

@@ -22,9 +22,9 @@ struct OutgoingMessage
     std::string fromEmail;
     std::vector<std::string> to;
     std::string subject;
-    std::string body; // plain text
-    std::string messageId; // without angle brackets
-    std::string inReplyTo; // the original's Message-ID, for replies
+    std::string body;       // plain text
+    std::string messageId;  // without angle brackets
+    std::string inReplyTo;  // the original's Message-ID, for replies
     std::string references; // the original's References, for replies
     std::int64_t dateMillis = 0;
     std::vector<OutgoingAttachment> attachments;

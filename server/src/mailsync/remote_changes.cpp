@@ -53,7 +53,8 @@ std::optional<RemoteLocation> locationOf(Database &database, std::int64_t messag
 {
     return database.read([&](Connection &reader) -> std::optional<RemoteLocation> {
         Statement row = reader.query(
-            "SELECT remote_folder, remote_uid FROM messages WHERE id = ?1 AND remote_uid IS NOT NULL", messageId);
+            "SELECT remote_folder, remote_uid FROM messages WHERE id = ?1 AND remote_uid IS NOT NULL",
+            messageId);
         if (!row.step())
             return std::nullopt;
         return RemoteLocation{row.text(0), static_cast<std::uint32_t>(row.integer(1))};
@@ -64,9 +65,10 @@ std::optional<RemoteLocation> locationOf(Database &database, std::int64_t messag
 std::optional<std::string> draftBytes(Database &database, const std::string &dataDir, std::int64_t messageId)
 {
     return database.read([&](Connection &reader) -> std::optional<std::string> {
-        Statement row = reader.query("SELECT sender_name, sender_email, recipient, subject, body, received_at, "
-                                     "message_id_header FROM messages WHERE id = ?1",
-                                     messageId);
+        Statement row =
+            reader.query("SELECT sender_name, sender_email, recipient, subject, body, received_at, "
+                         "message_id_header FROM messages WHERE id = ?1",
+                         messageId);
         if (!row.step())
             return std::nullopt;
         OutgoingMessage draft;
@@ -82,14 +84,17 @@ std::optional<std::string> draftBytes(Database &database, const std::string &dat
             "SELECT file_name, content_type, storage_name FROM attachments WHERE message_id = ?1 ORDER BY id",
             messageId);
         while (files.step())
-            draft.attachments.push_back({files.text(0), files.text(1), attachmentPath(dataDir, files.text(2))});
+            draft.attachments.push_back(
+                {files.text(0), files.text(1), attachmentPath(dataDir, files.text(2))});
         return buildOutgoingMessage(draft);
     });
 }
 
 void finish(Database &database, std::int64_t changeId)
 {
-    database.write([&](Connection &writer) { writer.query("DELETE FROM remote_changes WHERE id = ?1", changeId).run(); });
+    database.write([&](Connection &writer) {
+        writer.query("DELETE FROM remote_changes WHERE id = ?1", changeId).run();
+    });
 }
 
 } // namespace
@@ -98,12 +103,13 @@ void queueRemoteChange(Connection &writer, std::int64_t messageId, RemoteChange 
 {
     const char *location = change == RemoteChange::Append ? "1" : "m.remote_folder IS NOT NULL";
     writer
-        .query(std::string("INSERT INTO remote_changes (account_id, message_id, action, target, created_at) "
-                           "SELECT m.account_id, m.id, ?2, CASE WHEN ?2 = 'move' THEN m.folder ELSE '' END, ?3 "
-                           "FROM messages m JOIN mail_accounts a ON a.id = m.account_id "
-                           "WHERE m.id = ?1 AND a.mail_servers <> '' AND ") +
-                   location,
-               messageId, actionName(change), nowMillis())
+        .query(
+            std::string("INSERT INTO remote_changes (account_id, message_id, action, target, created_at) "
+                        "SELECT m.account_id, m.id, ?2, CASE WHEN ?2 = 'move' THEN m.folder ELSE '' END, ?3 "
+                        "FROM messages m JOIN mail_accounts a ON a.id = m.account_id "
+                        "WHERE m.id = ?1 AND a.mail_servers <> '' AND ") +
+                location,
+            messageId, actionName(change), nowMillis())
         .run();
 }
 
@@ -158,20 +164,23 @@ void applyRemoteChanges(Database &database, const std::string &dataDir, std::int
                 mailbox.expunge(static_cast<std::uint32_t>(change.uid));
             } else if (change.action == "append") {
                 const auto drafts = foldersByRole.find("drafts");
-                const auto bytes = change.messageId ? draftBytes(database, dataDir, *change.messageId) : std::nullopt;
+                const auto bytes =
+                    change.messageId ? draftBytes(database, dataDir, *change.messageId) : std::nullopt;
                 if (drafts != foldersByRole.end() && bytes) {
-                    const std::optional<std::uint32_t> uid = mailbox.append(drafts->second, *bytes, true, true);
+                    const std::optional<std::uint32_t> uid =
+                        mailbox.append(drafts->second, *bytes, true, true);
                     database.write([&](Connection &writer) {
                         writer
-                            .query("UPDATE messages SET remote_folder = ?2, remote_uid = ?3, content_digest = ?4 "
+                            .query("UPDATE messages SET remote_folder = ?2, remote_uid = ?3, content_digest "
+                                   "= ?4 "
                                    "WHERE id = ?1",
                                    *change.messageId, drafts->second,
                                    uid ? std::optional<std::int64_t>(*uid) : std::nullopt, sha256Hex(*bytes))
                             .run();
                     });
                 }
-            } else if (const auto location = change.messageId ? locationOf(database, *change.messageId)
-                                                               : std::nullopt) {
+            } else if (const auto location =
+                           change.messageId ? locationOf(database, *change.messageId) : std::nullopt) {
                 if (change.action == "seen" || change.action == "unseen") {
                     selectFolder(location->folder);
                     mailbox.setSeen(location->uid, change.action == "seen");
@@ -196,10 +205,12 @@ void applyRemoteChanges(Database &database, const std::string &dataDir, std::int
                 selected.clear();
                 continue;
             }
-            const std::int64_t wait = std::min<std::int64_t>(3'600'000, 15'000LL << std::min<std::int64_t>(change.attempts, 8));
+            const std::int64_t wait =
+                std::min<std::int64_t>(3'600'000, 15'000LL << std::min<std::int64_t>(change.attempts, 8));
             database.write([&](Connection &writer) {
                 writer
-                    .query("UPDATE remote_changes SET attempts = attempts + 1, next_attempt_at = ?2, last_error = ?3 "
+                    .query("UPDATE remote_changes SET attempts = attempts + 1, next_attempt_at = ?2, "
+                           "last_error = ?3 "
                            "WHERE account_id = ?1",
                            accountId, nowMillis() + wait, std::string(error.what()).substr(0, 500))
                     .run();

@@ -26,8 +26,8 @@ bool reservedName(std::string_view name)
 {
     while (!name.empty() && name.back() == '.')
         name.remove_suffix(1);
-    constexpr std::array suffixes{".test", ".example", ".invalid", ".localhost", ".local",
-                                  ".example.com", ".example.net", ".example.org"};
+    constexpr std::array suffixes{".test",  ".example",     ".invalid",     ".localhost",
+                                  ".local", ".example.com", ".example.net", ".example.org"};
     for (const std::string_view suffix : suffixes) {
         if (name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix)
             return true;
@@ -66,7 +66,9 @@ HttpError mailServerHttpError(const MailTransportError &error)
 class RemoteMail::AccountLock
 {
 public:
-    AccountLock(RemoteMail &owner, std::int64_t accountId) : m_owner(owner), m_accountId(accountId)
+    AccountLock(RemoteMail &owner, std::int64_t accountId)
+        : m_owner(owner)
+        , m_accountId(accountId)
     {
         std::unique_lock lock(m_owner.m_busyMutex);
         m_owner.m_busyChanged.wait(lock, [&] { return !m_owner.m_busy.contains(accountId); });
@@ -89,10 +91,12 @@ private:
 };
 
 RemoteMail::RemoteMail(Database &database, AnalysisQueue &analysisQueue, const ServerOptions &options)
-    : m_database(database), m_analysisQueue(analysisQueue), m_options(options), m_finder(makeFinder(options)),
-      m_secrets(keyFileOf(options), options.mailKeyFile.empty())
-{
-}
+    : m_database(database)
+    , m_analysisQueue(analysisQueue)
+    , m_options(options)
+    , m_finder(makeFinder(options))
+    , m_secrets(keyFileOf(options), options.mailKeyFile.empty())
+{}
 
 RemoteMail::~RemoteMail()
 {
@@ -125,15 +129,16 @@ std::optional<RemoteMail::AccountAccess> RemoteMail::accessOf(std::int64_t accou
         std::optional<std::string> secret;
     };
     const std::optional<Stored> stored = m_database.read([&](Connection &reader) -> std::optional<Stored> {
-        Statement row = reader.query("SELECT mail_servers, username, mailbox_secret FROM mail_accounts WHERE id = ?1",
-                                     accountId);
+        Statement row = reader.query(
+            "SELECT mail_servers, username, mailbox_secret FROM mail_accounts WHERE id = ?1", accountId);
         if (!row.step())
             return std::nullopt;
         return Stored{row.text(0), row.text(1), row.optionalText(2)};
     });
     if (!stored || stored->servers.empty() || !stored->secret)
         return std::nullopt;
-    return AccountAccess{*readStoredMailServers(stored->servers), {stored->username, m_secrets.open(*stored->secret)}};
+    return AccountAccess{*readStoredMailServers(stored->servers),
+                         {stored->username, m_secrets.open(*stored->secret)}};
 }
 
 SyncCounts RemoteMail::sync(const MailAccountRecord &account)
@@ -152,8 +157,9 @@ SyncCounts RemoteMail::sync(const MailAccountRecord &account)
         m_analysisQueue.enqueue(id);
     const std::int64_t userId = account.userId;
     for (const auto &[id, spam] : counts.lessons)
-        m_analysisQueue.enqueueLearning(
-            [userId, id = id, spam = spam](Connection &writer) { learnFromMessage(writer, userId, id, spam); });
+        m_analysisQueue.enqueueLearning([userId, id = id, spam = spam](Connection &writer) {
+            learnFromMessage(writer, userId, id, spam);
+        });
     return counts;
 }
 
@@ -210,7 +216,8 @@ void RemoteMail::stop()
 void RemoteMail::runAccount(std::int64_t accountId, bool fullSync)
 {
     try {
-        const auto account = m_database.read([&](Connection &reader) { return findMailAccountById(reader, accountId); });
+        const auto account =
+            m_database.read([&](Connection &reader) { return findMailAccountById(reader, accountId); });
         if (!account || account->ownership == Ownership::Pending)
             return;
         if (fullSync) {
@@ -222,7 +229,8 @@ void RemoteMail::runAccount(std::int64_t accountId, bool fullSync)
             return;
         AccountLock lock(*this, accountId);
         ImapMailbox mailbox(connectOptions(access->servers), access->login);
-        applyRemoteChanges(m_database, m_options.dataDir.string(), accountId, mailbox, foldersByRole(mailbox.folders()));
+        applyRemoteChanges(m_database, m_options.dataDir.string(), accountId, mailbox,
+                           foldersByRole(mailbox.folders()));
     } catch (const std::exception &) {
         // A server that cannot be reached now is tried again at the next turn; queued changes keep their
         // retry time.
@@ -233,8 +241,8 @@ void RemoteMail::updateWatchers()
 {
     const std::vector<std::int64_t> accounts = m_database.read([](Connection &reader) {
         std::vector<std::int64_t> ids;
-        Statement row = reader.query(
-            "SELECT id FROM mail_accounts WHERE mail_servers <> '' AND mailbox_secret IS NOT NULL AND ownership <> 'pending'");
+        Statement row = reader.query("SELECT id FROM mail_accounts WHERE mail_servers <> '' AND "
+                                     "mailbox_secret IS NOT NULL AND ownership <> 'pending'");
         while (row.step())
             ids.push_back(row.integer(0));
         return ids;
@@ -293,11 +301,13 @@ void RemoteMail::run()
         try {
             updateWatchers();
             const std::int64_t now = nowMillis();
-            const std::int64_t interval = std::chrono::duration_cast<std::chrono::milliseconds>(m_options.syncInterval).count();
+            const std::int64_t interval =
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_options.syncInterval).count();
             const auto [changes, synced] = m_database.read([&](Connection &reader) {
                 std::vector<std::pair<std::int64_t, std::int64_t>> accounts;
-                Statement row = reader.query("SELECT id, COALESCE(last_synced_at, 0) FROM mail_accounts "
-                                             "WHERE mail_servers <> '' AND mailbox_secret IS NOT NULL AND ownership <> 'pending'");
+                Statement row = reader.query(
+                    "SELECT id, COALESCE(last_synced_at, 0) FROM mail_accounts "
+                    "WHERE mail_servers <> '' AND mailbox_secret IS NOT NULL AND ownership <> 'pending'");
                 while (row.step())
                     accounts.emplace_back(row.integer(0), row.integer(1));
                 return std::pair{accountsWithDueChanges(reader, now), accounts};

@@ -4,8 +4,8 @@
 #include "mailtransport/mail_transport_error.h"
 #include "mailtransport/tls_stream.h"
 
-#include <libetpan/libetpan.h>
 #include <ctime>
+#include <libetpan/libetpan.h>
 #include <poll.h>
 
 namespace roruvidor::server {
@@ -20,7 +20,9 @@ constexpr std::size_t fetchBatch = 25;
 struct SetHolder
 {
     mailimap_set *set;
-    explicit SetHolder(mailimap_set *s) : set(s) {}
+    explicit SetHolder(mailimap_set *s)
+        : set(s)
+    {}
     ~SetHolder()
     {
         if (set)
@@ -147,7 +149,8 @@ mailimap_flag_list *seenFlag()
 } // namespace
 
 ImapMailbox::ImapMailbox(const MailConnectOptions &options, const MailboxLogin &login)
-    : m_host(options.servers.imap.host), m_commandTimeout(options.commandTimeout)
+    : m_host(options.servers.imap.host)
+    , m_commandTimeout(options.commandTimeout)
 {
     const ServerEndpoint &endpoint = options.servers.imap;
     int fd = -1;
@@ -290,7 +293,8 @@ std::vector<RemoteMessageInfo> ImapMailbox::list(std::uint32_t firstUid)
     return messages;
 }
 
-void ImapMailbox::fetch(const std::vector<std::uint32_t> &uids, const std::function<void(RemoteMessage &&)> &each)
+void ImapMailbox::fetch(const std::vector<std::uint32_t> &uids,
+                        const std::function<void(RemoteMessage &&)> &each)
 {
     for (std::size_t start = 0; start < uids.size(); start += fetchBatch) {
         SetHolder set(mailimap_set_new_empty());
@@ -361,8 +365,8 @@ std::optional<std::uint32_t> ImapMailbox::move(std::uint32_t uid, const std::str
         check(code, "MOVE");
         return moved;
     }
-    const int code = uidPlus ? mailimap_uidplus_uid_copy(m_session, set.set, toFolder.c_str(), &validity, &source,
-                                                         &destination)
+    const int code = uidPlus ? mailimap_uidplus_uid_copy(m_session, set.set, toFolder.c_str(), &validity,
+                                                         &source, &destination)
                              : mailimap_uid_copy(m_session, set.set, toFolder.c_str());
     moved = singleUid(destination);
     {
@@ -373,8 +377,8 @@ std::optional<std::uint32_t> ImapMailbox::move(std::uint32_t uid, const std::str
     return moved;
 }
 
-std::optional<std::uint32_t> ImapMailbox::append(const std::string &folder, const std::string &bytes, bool seen,
-                                                 bool draft)
+std::optional<std::uint32_t> ImapMailbox::append(const std::string &folder, const std::string &bytes,
+                                                 bool seen, bool draft)
 {
     mailimap_flag_list *flags = mailimap_flag_list_new_empty();
     if (seen)

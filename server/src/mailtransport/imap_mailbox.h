@@ -24,7 +24,8 @@ public:
     std::vector<RemoteFolder> folders() override;
     FolderStatus select(const std::string &folder) override;
     std::vector<RemoteMessageInfo> list(std::uint32_t firstUid) override;
-    void fetch(const std::vector<std::uint32_t> &uids, const std::function<void(RemoteMessage &&)> &each) override;
+    void fetch(const std::vector<std::uint32_t> &uids,
+               const std::function<void(RemoteMessage &&)> &each) override;
     void setSeen(std::uint32_t uid, bool seen) override;
     std::optional<std::uint32_t> move(std::uint32_t uid, const std::string &toFolder) override;
     void expunge(std::uint32_t uid) override;

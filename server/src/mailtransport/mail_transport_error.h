@@ -20,9 +20,10 @@ public:
     };
 
     MailTransportError(Kind kind, std::string host, const std::string &message)
-        : std::runtime_error(message), m_kind(kind), m_host(std::move(host))
-    {
-    }
+        : std::runtime_error(message)
+        , m_kind(kind)
+        , m_host(std::move(host))
+    {}
 
     Kind kind() const { return m_kind; }
     const std::string &host() const { return m_host; }

@@ -59,8 +59,8 @@ public:
     virtual std::optional<std::uint32_t> move(std::uint32_t uid, const std::string &toFolder) = 0;
     virtual void expunge(std::uint32_t uid) = 0;
     // Appends a message to a folder; answers its UID where the server tells it (UIDPLUS).
-    virtual std::optional<std::uint32_t> append(const std::string &folder, const std::string &bytes, bool seen,
-                                                bool draft) = 0;
+    virtual std::optional<std::uint32_t> append(const std::string &folder, const std::string &bytes,
+                                                bool seen, bool draft) = 0;
     // Waits on the selected folder until the server reports a change (true) or the time is up (false).
     // False at once when the server has no IDLE.
     virtual bool waitForChange(std::chrono::seconds limit, const std::function<bool()> &stopping) = 0;

@@ -61,7 +61,8 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
     mailsmtp_set_timeout(session.get(), static_cast<time_t>(options.commandTimeout.count()));
     const auto failed = [&](int code, const std::string &step) -> MailTransportError {
         if (code == MAILSMTP_ERROR_STREAM || code == MAILSMTP_ERROR_CONNECTION_REFUSED)
-            return {Kind::TimedOut, host, "The connection to the mail server " + host + " was lost or timed out."};
+            return {Kind::TimedOut, host,
+                    "The connection to the mail server " + host + " was lost or timed out."};
         const std::string answer = responseOf(session.get());
         return {Kind::Protocol, host,
                 "The mail server " + host + " refused " + step + (answer.empty() ? "." : ": " + answer)};
@@ -72,7 +73,8 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
         throw failed(code, "EHLO");
     if (endpoint.security == TransportSecurity::StartTls) {
         // A password never crosses in plain text: no STARTTLS, no login.
-        if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS) || mailesmtp_starttls(session.get()) != MAILSMTP_NO_ERROR)
+        if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS) ||
+            mailesmtp_starttls(session.get()) != MAILSMTP_NO_ERROR)
             throw MailTransportError(Kind::Tls, host, host + " did not start TLS (STARTTLS).");
         startTls(session->stream, peer);
         if (const int code = mailesmtp_ehlo(session.get()); code != MAILSMTP_NO_ERROR)
@@ -83,11 +85,13 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
                                                                     : nullptr;
     if (!mechanism)
         throw MailTransportError(Kind::Protocol, host,
-                                 "The mail server " + host + " offers no password login (AUTH PLAIN or LOGIN).");
+                                 "The mail server " + host +
+                                     " offers no password login (AUTH PLAIN or LOGIN).");
     const int authenticated =
         mailesmtp_auth_sasl(session.get(), mechanism, host.c_str(), nullptr, nullptr, login.username.c_str(),
                             login.username.c_str(), login.password.c_str(), nullptr);
-    if (authenticated == MAILSMTP_ERROR_AUTH_LOGIN || authenticated == MAILSMTP_ERROR_AUTH_AUTHENTICATION_FAILED)
+    if (authenticated == MAILSMTP_ERROR_AUTH_LOGIN ||
+        authenticated == MAILSMTP_ERROR_AUTH_AUTHENTICATION_FAILED)
         throw MailTransportError(Kind::LoginRefused, host,
                                  "The mail server " + host + " refused the user name or password.");
     if (authenticated != MAILSMTP_NO_ERROR)
@@ -107,7 +111,8 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
     }
     if (const int code = mailsmtp_data(session.get()); code != MAILSMTP_NO_ERROR)
         throw failed(code, "DATA");
-    if (const int code = mailsmtp_data_message(session.get(), bytes.data(), bytes.size()); code != MAILSMTP_NO_ERROR)
+    if (const int code = mailsmtp_data_message(session.get(), bytes.data(), bytes.size());
+        code != MAILSMTP_NO_ERROR)
         throw failed(code, "the message");
     mailsmtp_quit(session.get());
 }

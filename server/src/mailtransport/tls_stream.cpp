@@ -104,9 +104,8 @@ int streamNoIdleHook(mailstream_low *)
     return -1;
 }
 
-mailstream_low_driver driver = {streamRead,      streamWrite,      streamClose,
-                                streamFd,        streamFree,       streamCancel,
-                                streamGetCancel, streamCertificateChain,
+mailstream_low_driver driver = {streamRead,       streamWrite,      streamClose,     streamFd,
+                                streamFree,       streamCancel,     streamGetCancel, streamCertificateChain,
                                 streamNoIdleHook, streamNoIdleHook, streamNoIdleHook};
 
 std::string opensslErrors()
@@ -164,7 +163,8 @@ void startTls(mailstream *stream, const TlsPeer &peer)
     SSL_CTX_set_verify(data->context, SSL_VERIFY_PEER, nullptr);
     if (SSL_CTX_set_default_verify_paths(data->context) != 1)
         fail("the system's certificate authorities cannot be read");
-    if (!peer.caFile.empty() && SSL_CTX_load_verify_locations(data->context, peer.caFile.c_str(), nullptr) != 1)
+    if (!peer.caFile.empty() &&
+        SSL_CTX_load_verify_locations(data->context, peer.caFile.c_str(), nullptr) != 1)
         fail("the CA file " + peer.caFile + " cannot be read");
     data->ssl = SSL_new(data->context);
     if (!data->ssl)

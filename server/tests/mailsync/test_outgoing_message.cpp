@@ -15,7 +15,8 @@ OutgoingMessage reply()
     message.fromName = "王小明";
     message.fromEmail = "xiaoming@mail.test";
     message.to = {"ann@example.org", "bob@example.org"};
-    message.subject = "Re: 周末计划 and a long subject line that goes on well past the width of one header line";
+    message.subject =
+        "Re: 周末计划 and a long subject line that goes on well past the width of one header line";
     message.body = "你好 Ann,\nsee you at 10.\n";
     message.messageId = newMessageId(message.fromEmail);
     message.inReplyTo = "original@example.org";
@@ -33,7 +34,8 @@ TEST(OutgoingMessage, HeadersAreEncodedAndAReplyNamesItsOriginal)
     for (const char c : headers)
         ASSERT_LT(static_cast<unsigned char>(c), 0x80) << headers;
     EXPECT_NE(headers.find("In-Reply-To: <original@example.org>"), std::string::npos) << headers;
-    EXPECT_NE(headers.find("References: <first@example.org> <original@example.org>"), std::string::npos) << headers;
+    EXPECT_NE(headers.find("References: <first@example.org> <original@example.org>"), std::string::npos)
+        << headers;
     EXPECT_NE(headers.find("Message-Id: <" + message.messageId + ">"), std::string::npos) << headers;
     EXPECT_NE(headers.find("Date: "), std::string::npos);
     EXPECT_NE(message.messageId.find("@mail.test"), std::string::npos);

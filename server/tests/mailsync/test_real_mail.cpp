@@ -1,14 +1,13 @@
 // Linked mailboxes against real Dovecot and Postfix (started once for this executable): linking, sync,
 // changes going back, sending.
 #include "api_client.h"
-#include "mail_servers.h"
-#include "test_server.h"
-
 #include "app/server_context.h"
 #include "app/server_options.h"
 #include "db/database.h"
 #include "mail/analysis_queue.h"
+#include "mail_servers.h"
 #include "mailservers/providers_file.h"
+#include "test_server.h"
 
 #include <atomic>
 #include <fstream>
@@ -42,12 +41,13 @@ std::string uniqueAddress(const std::string &domain = MailServers::domain)
     return "user" + std::to_string(::getpid()) + "x" + std::to_string(next++) + "@" + domain;
 }
 
-std::string message(const std::string &subject, const std::string &body, const std::string &from = "Ann <ann@outside.example>",
+std::string message(const std::string &subject, const std::string &body,
+                    const std::string &from = "Ann <ann@outside.example>",
                     const std::string &extraHeaders = "")
 {
     static std::atomic<int> next{0};
-    return "From: " + from + "\r\nTo: someone@linked.test\r\nSubject: " + subject +
-           "\r\nMessage-ID: <m" + std::to_string(next++) + "." + std::to_string(::getpid()) +
+    return "From: " + from + "\r\nTo: someone@linked.test\r\nSubject: " + subject + "\r\nMessage-ID: <m" +
+           std::to_string(next++) + "." + std::to_string(::getpid()) +
            "@outside.example>\r\nDate: Tue, 1 Dec 2026 10:00:00 +0000\r\n" + extraHeaders +
            "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body + "\r\n";
 }
@@ -66,13 +66,12 @@ protected:
 
     explicit RealMail(std::chrono::seconds syncInterval = 0s)
         : m_server([syncInterval](ServerOptions &options) {
-              options.providers = providers(servers());
-              options.syncInterval = syncInterval;
-              options.analysisDelay = std::chrono::milliseconds(10);
-          }),
-          m_client(m_server.port())
-    {
-    }
+            options.providers = providers(servers());
+            options.syncInterval = syncInterval;
+            options.analysisDelay = std::chrono::milliseconds(10);
+        })
+        , m_client(m_server.port())
+    {}
 
     // Registers the address (its mail server proves it) and links it, as the client's sign-in does.
     Linked link(const std::string &email)
@@ -81,14 +80,19 @@ protected:
         const nlohmann::json session = m_client.signIn(email, mailboxPassword, "Tester");
         Linked linked{email, accessOf(session), {}};
         const ApiResponse account = m_client.post(
-            "/mail-accounts", {{"email", email}, {"displayName", "Tester"}, {"username", email}, {"password", mailboxPassword}},
+            "/mail-accounts",
+            {{"email", email}, {"displayName", "Tester"}, {"username", email}, {"password", mailboxPassword}},
             linked.token);
         EXPECT_EQ(account.status, 200) << account.body;
         linked.accountId = account.json.value("id", "");
         return linked;
     }
 
-    ApiResponse sync(const Linked &user) { return m_client.post("/mail-accounts/" + user.accountId + "/sync", nlohmann::json::object(), user.token); }
+    ApiResponse sync(const Linked &user)
+    {
+        return m_client.post("/mail-accounts/" + user.accountId + "/sync", nlohmann::json::object(),
+                             user.token);
+    }
 
     nlohmann::json folder(const Linked &user, const std::string &name)
     {
@@ -149,13 +153,16 @@ TEST_P(LinkingChecksTheMailbox, BeforeAnythingIsStored)
     const std::string email = uniqueAddress(c.domain);
     servers().addUser(uniqueAddress(), "unused"); // the fixture is up
     // A local account to link from (a demo-style address needs no mail server).
-    const nlohmann::json session = m_client.signIn(uniqueAddress("local.test"), "correct horse battery", "Local");
+    const nlohmann::json session =
+        m_client.signIn(uniqueAddress("local.test"), "correct horse battery", "Local");
     if (std::string(c.domain) != "down.test")
         servers().addUser(email, mailboxPassword);
-    const ApiResponse answer = m_client.post(
-        "/mail-accounts",
-        {{"email", email}, {"username", email}, {"password", c.rightPassword ? mailboxPassword : "wrong password"}},
-        accessOf(session));
+    const ApiResponse answer =
+        m_client.post("/mail-accounts",
+                      {{"email", email},
+                       {"username", email},
+                       {"password", c.rightPassword ? mailboxPassword : "wrong password"}},
+                      accessOf(session));
     EXPECT_EQ(answer.status, c.status) << answer.body;
     if (c.status != 200) {
         EXPECT_NE(answer.json.value("message", answer.body).find(c.says), std::string::npos) << answer.body;
@@ -169,11 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
     Links, LinkingChecksTheMailbox,
     ::testing::Values(LinkCase{"implicit TLS, right password", MailServers::domain, true, 200, ""},
                       LinkCase{"STARTTLS, right password", MailServers::otherDomain, true, 200, ""},
-                      LinkCase{"wrong password", MailServers::domain, false, 400, "refused the user name or password"},
+                      LinkCase{"wrong password", MailServers::domain, false, 400,
+                               "refused the user name or password"},
                       LinkCase{"unreachable server", "down.test", true, 502, "127.0.0.1"}),
     [](const auto &info) {
         std::string name = info.param.label;
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+            '_');
         return name;
     });
 
@@ -181,11 +191,12 @@ TEST_F(RealMail, RegisteringAnAddressWithAKnownMailServerNeedsItsPassword)
 {
     const std::string email = uniqueAddress();
     servers().addUser(email, mailboxPassword);
-    const ApiResponse refused =
-        m_client.post("/auth/login", {{"email", email}, {"password", "not the mailbox one"}, {"name", "Impostor"}});
+    const ApiResponse refused = m_client.post(
+        "/auth/login", {{"email", email}, {"password", "not the mailbox one"}, {"name", "Impostor"}});
     EXPECT_EQ(refused.status, 400) << refused.body;
     EXPECT_NE(refused.body.find("refused the user name or password"), std::string::npos);
-    const ApiResponse accepted = m_client.post("/auth/login", {{"email", email}, {"password", mailboxPassword}, {"name", "Owner"}});
+    const ApiResponse accepted =
+        m_client.post("/auth/login", {{"email", email}, {"password", mailboxPassword}, {"name", "Owner"}});
     EXPECT_EQ(accepted.status, 200) << accepted.body;
 }
 
@@ -216,21 +227,26 @@ TEST_F(RealMail, FirstSyncImportsEachMessageOnceAndASecondSyncNone)
 {
     const Linked user = link(uniqueAddress());
     servers().deliver(user.email, message("Plain hello", "Just text."));
-    servers().deliver(user.email,
-                      "From: Shop <news@shop.example>\r\nTo: x@linked.test\r\nSubject: HTML news\r\nMIME-Version: 1.0\r\n"
-                      "Content-Type: text/html; charset=utf-8\r\n\r\n<p>Hello <b>there</b></p>\r\n");
-    servers().deliver(user.email,
-                      "From: =?UTF-8?B?546L5bCP5piO?= <wang@outside.example>\r\nTo: x@linked.test\r\n"
-                      "Subject: =?UTF-8?B?5ZGo5pyr6K6h5YiS?=\r\nMIME-Version: 1.0\r\n"
-                      "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n你好\r\n");
-    servers().deliver(user.email,
-                      "From: Bob <bob@outside.example>\r\nTo: x@linked.test\r\nSubject: With attachment\r\n"
-                      "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=XX\r\n\r\n--XX\r\n"
-                      "Content-Type: text/plain\r\n\r\nSee attached.\r\n--XX\r\nContent-Type: application/pdf\r\n"
-                      "Content-Disposition: attachment; filename=\"report.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-                      "JVBERi0xLjQK\r\n--XX--\r\n");
-    std::string large = "From: Big <big@outside.example>\r\nTo: x@linked.test\r\nSubject: Twenty megabytes\r\n"
-                        "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n";
+    servers().deliver(
+        user.email,
+        "From: Shop <news@shop.example>\r\nTo: x@linked.test\r\nSubject: HTML news\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: text/html; charset=utf-8\r\n\r\n<p>Hello <b>there</b></p>\r\n");
+    servers().deliver(
+        user.email,
+        "From: =?UTF-8?B?546L5bCP5piO?= <wang@outside.example>\r\nTo: x@linked.test\r\n"
+        "Subject: =?UTF-8?B?5ZGo5pyr6K6h5YiS?=\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n你好\r\n");
+    servers().deliver(
+        user.email,
+        "From: Bob <bob@outside.example>\r\nTo: x@linked.test\r\nSubject: With attachment\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=XX\r\n\r\n--XX\r\n"
+        "Content-Type: text/plain\r\n\r\nSee attached.\r\n--XX\r\nContent-Type: application/pdf\r\n"
+        "Content-Disposition: attachment; filename=\"report.pdf\"\r\nContent-Transfer-Encoding: "
+        "base64\r\n\r\n"
+        "JVBERi0xLjQK\r\n--XX--\r\n");
+    std::string large =
+        "From: Big <big@outside.example>\r\nTo: x@linked.test\r\nSubject: Twenty megabytes\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\n";
     const std::string line(76, 'a');
     while (large.size() < 20u * 1024 * 1024)
         large += line + "\r\n";
@@ -242,7 +258,8 @@ TEST_F(RealMail, FirstSyncImportsEachMessageOnceAndASecondSyncNone)
     EXPECT_EQ(first.json["imported"], 5) << first.body;
     EXPECT_EQ(first.json["skipped"], 1) << first.body; // the malformed one
     EXPECT_EQ(subjects(folder(user, "inbox")),
-              (std::vector<std::string>{"HTML news", "Plain hello", "Twenty megabytes", "With attachment", "周末计划"}));
+              (std::vector<std::string>{"HTML news", "Plain hello", "Twenty megabytes", "With attachment",
+                                        "周末计划"}));
     const std::string withAttachment = idWithSubject(user, "inbox", "With attachment");
     const ApiResponse detail = m_client.get("/mail/" + withAttachment + "?analyze=false", user.token);
     ASSERT_EQ(detail.json["attachments"].size(), 1u) << detail.body;
@@ -279,14 +296,16 @@ TEST_F(RealMail, TheFirstReadTeachesTheSpamFilterFromJunkAndFromKeptMail)
     m_server.context().analysisQueue.drain();
     const auto marks = m_server.context().database.read([&](Connection &reader) {
         std::vector<std::pair<std::string, bool>> list;
-        Statement row = reader.query("SELECT m.subject, k.is_spam FROM spam_filter_marks k JOIN messages m ON "
-                                     "m.id = k.message_id WHERE m.account_id = ?1 ORDER BY m.subject",
-                                     std::stoll(user.accountId));
+        Statement row =
+            reader.query("SELECT m.subject, k.is_spam FROM spam_filter_marks k JOIN messages m ON "
+                         "m.id = k.message_id WHERE m.account_id = ?1 ORDER BY m.subject",
+                         std::stoll(user.accountId));
         while (row.step())
             list.emplace_back(row.text(0), row.integer(1) != 0);
         return list;
     });
-    EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{{"Cheap pills", true}, {"Kept and read", false}}));
+    EXPECT_EQ(marks,
+              (std::vector<std::pair<std::string, bool>>{{"Cheap pills", true}, {"Kept and read", false}}));
 }
 
 TEST_F(RealMail, ChangesMadeHereReachTheMailServer)
@@ -298,10 +317,21 @@ TEST_F(RealMail, ChangesMadeHereReachTheMailServer)
     servers().deliver(user.email, message("Delete me for good", "d"));
     ASSERT_EQ(sync(user).json["imported"], 4);
 
-    EXPECT_EQ(m_client.post("/mail/" + idWithSubject(user, "inbox", "Read me") + "/read", nlohmann::json::object(), user.token).status, 200);
-    EXPECT_EQ(m_client.post("/mail/" + idWithSubject(user, "inbox", "Archive me") + "/archive", nlohmann::json::object(), user.token).status, 200);
+    EXPECT_EQ(m_client
+                  .post("/mail/" + idWithSubject(user, "inbox", "Read me") + "/read",
+                        nlohmann::json::object(), user.token)
+                  .status,
+              200);
+    EXPECT_EQ(m_client
+                  .post("/mail/" + idWithSubject(user, "inbox", "Archive me") + "/archive",
+                        nlohmann::json::object(), user.token)
+                  .status,
+              200);
     EXPECT_EQ(m_client.del("/mail/" + idWithSubject(user, "inbox", "Trash me"), user.token).status, 200);
-    EXPECT_EQ(m_client.del("/mail/" + idWithSubject(user, "inbox", "Delete me for good") + "/permanent", user.token).status, 204);
+    EXPECT_EQ(
+        m_client.del("/mail/" + idWithSubject(user, "inbox", "Delete me for good") + "/permanent", user.token)
+            .status,
+        204);
     // The sync pushes what is queued before it reads.
     ASSERT_EQ(sync(user).status, 200);
 
@@ -362,7 +392,11 @@ TEST_F(RealMail, UidValidityResetReadsTheFolderAgainWithoutDuplicates)
     EXPECT_EQ(after.json["imported"], 1) << after.body;
     EXPECT_EQ(subjects(folder(user, "inbox")), (std::vector<std::string>{"One", "Three", "Two"}));
     // The renumbered messages are linked again: a change made here reaches them.
-    EXPECT_EQ(m_client.post("/mail/" + idWithSubject(user, "inbox", "One") + "/archive", nlohmann::json::object(), user.token).status, 200);
+    EXPECT_EQ(m_client
+                  .post("/mail/" + idWithSubject(user, "inbox", "One") + "/archive", nlohmann::json::object(),
+                        user.token)
+                  .status,
+              200);
     ASSERT_EQ(sync(user).status, 200);
     EXPECT_NE(uidOf(user.email, "Archive", "One"), 0u);
 }
@@ -409,13 +443,15 @@ TEST_F(RealMail, MailSentToAnotherLinkedAccountArrivesThroughTheMailServersWithI
 {
     const Linked sender = link(uniqueAddress());
     const Linked receiver = link(uniqueAddress(MailServers::otherDomain));
-    const ApiResponse sent = m_client.post("/mail/send",
-                                           {{"accountId", sender.accountId},
-                                            {"to", "Receiver <" + receiver.email + ">"},
-                                            {"subject", "Grüße über Postfix"},
-                                            {"body", "Hello through real servers."},
-                                            {"attachments", {{{"fileName", "note.txt"}, {"contentType", "text/plain"}, {"base64Content", "aGVsbG8="}}}}},
-                                           sender.token);
+    const ApiResponse sent = m_client.post(
+        "/mail/send",
+        {{"accountId", sender.accountId},
+         {"to", "Receiver <" + receiver.email + ">"},
+         {"subject", "Grüße über Postfix"},
+         {"body", "Hello through real servers."},
+         {"attachments",
+          {{{"fileName", "note.txt"}, {"contentType", "text/plain"}, {"base64Content", "aGVsbG8="}}}}},
+        sender.token);
     ASSERT_EQ(sent.status, 200) << sent.body;
     EXPECT_EQ(sent.json.value("folder", ""), "sent");
     ASSERT_TRUE(servers().waitForMessages(receiver.email, "INBOX", 1, 20s)) << servers().postfixLog();
@@ -469,7 +505,9 @@ TEST_F(RealMail, ARefusedSendKeepsTheMessageAsADraft)
 class RealMailInTheBackground : public RealMail
 {
 protected:
-    RealMailInTheBackground() : RealMail(3600s) {}
+    RealMailInTheBackground()
+        : RealMail(3600s)
+    {}
 };
 
 TEST_F(RealMailInTheBackground, NewMailAppearsWhenIdleWakesTheSync)
