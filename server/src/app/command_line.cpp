@@ -16,7 +16,9 @@ std::string usageText()
            "  --key FILE             PEM private key of the certificate\n"
            "  --seed-demo            add the demo users, mail and lists (once; safe to repeat)\n"
            "  --access-ttl SECONDS   lifetime of access tokens (default 900)\n"
-           "  --rate-limit N         requests per minute per session or address (default 600, 0 = off)\n"
+           "  --rate-limit N         requests per minute per user or address (default 600, 0 = off)\n"
+           "  --connections-per-address N\n"
+           "                         connections one client address holds at once (default 16)\n"
            "  --help                 show this text\n";
 }
 
@@ -72,7 +74,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             continue;
         }
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
-                                name == "--key" || name == "--access-ttl" || name == "--rate-limit";
+                                name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
+                                name == "--connections-per-address";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -96,6 +99,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             if (!parseInteger(value, 0, 1000000, number))
                 return CommandLineError{"--rate-limit wants a count from 0 to 1000000, got " + value};
             options.rateLimitPerMinute = static_cast<int>(number);
+        } else if (name == "--connections-per-address") {
+            if (!parseInteger(value, 1, options.threads, number))
+                return CommandLineError{"--connections-per-address wants a count from 1 to " +
+                                        std::to_string(options.threads) + ", got " + value};
+            options.connectionsPerAddress = static_cast<int>(number);
         }
     }
     if (options.dataDir.empty())

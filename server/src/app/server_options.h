@@ -25,9 +25,10 @@ struct ServerOptions
     // From the end of an answer (or the start of the TLS handshake) to the end of the next request's
     // headers and body; a connection still sending then is closed. Uploads get an hour for their body.
     std::chrono::milliseconds requestDeadline{10'000};
-    // Connections one client address may hold at once (each holds a worker while open). Room above the
-    // 32 a busy client keeps open: a connection that a client replaces is counted until its worker ends.
-    int connectionsPerAddress = 48;
+    // Connections one client address (an IPv6 /64) may hold at once. Each holds a worker while open, so
+    // this stays far below the worker count: slow clients from a few addresses cannot take every worker.
+    // A client keeps a handful open (up to 6 per host is usual).
+    int connectionsPerAddress = 16;
     // Password hashes running at once (each takes 64 MiB and a core); 0 picks HashingSlots::defaultSlots().
     int hashingSlots = 0;
     // How long after it is queued a message's analysis completes.
