@@ -17,11 +17,11 @@ namespace {
 
 constexpr const char *badCredentials = "Invalid email or password.";
 
-// Refuses the attempt with 429 and Retry-After while the account or the caller's network must wait.
-void refuseWhileThrottled(RequestContext &context, const std::string &email)
+// Reserves the password check, or refuses with 429 and Retry-After while the account or the caller's
+// network must wait.
+void refuseWhileThrottled(RequestContext &context, const SignInAttempt &attempt)
 {
-    const std::chrono::seconds wait =
-        context.server().signInThrottle.retryAfter(email, context.request().remote_addr);
+    const std::chrono::seconds wait = attempt.wait();
     if (wait.count() <= 0)
         return;
     context.response().set_header("Retry-After", std::to_string(wait.count()));
@@ -29,9 +29,9 @@ void refuseWhileThrottled(RequestContext &context, const std::string &email)
                     "Too many failed sign-ins. Try again in " + std::to_string(wait.count()) + " seconds.");
 }
 
-[[noreturn]] void failSignIn(RequestContext &context, const std::string &email)
+[[noreturn]] void failSignIn(SignInAttempt &attempt)
 {
-    context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
+    attempt.failed();
     throw HttpError(401, badCredentials);
 }
 
@@ -54,7 +54,8 @@ void login(RequestContext &context)
     const std::optional<std::string> language = fields.optionalText("language");
 
     ServerContext &server = context.server();
-    refuseWhileThrottled(context, email);
+    SignInAttempt attempt(server.signInThrottle, email, context.request().remote_addr);
+    refuseWhileThrottled(context, attempt);
     // The register mode's password rule comes before anything that depends on the address, so its answer
     // is the same for a known and an unknown address.
     if (!name.empty() && password->size() < minimumPasswordLength)
@@ -63,11 +64,11 @@ void login(RequestContext &context)
         server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
     if (!existing && name.empty()) {
         server.hashingSlots.run([&] { burnPasswordCheckTime(*password); });
-        failSignIn(context, email);
+        failSignIn(attempt);
     }
     if (existing &&
         !server.hashingSlots.run([&] { return verifyPassword(existing->passwordHash, *password); }))
-        failSignIn(context, email);
+        failSignIn(attempt);
 
     const std::string newHash =
         existing ? std::string() : server.hashingSlots.run([&] { return hashPassword(*password); });
@@ -95,9 +96,8 @@ void login(RequestContext &context)
             return server.tokens.startSession(writer, userId);
         });
     if (!pair)
-        failSignIn(context, email);
-    if (existing)
-        server.signInThrottle.recordSuccess(email);
+        failSignIn(attempt);
+    attempt.succeeded();
     context.setAuditUser(pair->userId, email);
     context.addAuditDetail("registered", !existing);
     context.replyJson(sessionJson(*pair, server.tokens.accessTtlSeconds()));
