@@ -65,8 +65,8 @@ struct DemoReport
     const char *reviewNote;
 };
 
-// Records one report as the reporting endpoint does: the report, the lowered sender and domain trust and
-// the reporter's notification.
+// Records one report as the reporting endpoint and the review do: the report, the sender and domain trust
+// a confirmed one lowers and the reporter's notification.
 void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t adminId, std::int64_t messageId,
                   const DemoReport &report, std::int64_t now)
 {
@@ -90,7 +90,7 @@ void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t admi
         // The demo's story of a verified sender turned BLUE: this dismissed report keeps its penalty, which
         // the review endpoint would give back.
         applyScamReportPenalty(writer, sender, domain, now);
-    } else {
+    } else if (std::string_view(report.status) == "CONFIRMED") {
         chargeScamReport(writer, writer.lastInsertId(), now);
     }
     createNotification(writer, reporterId, scamReportReceivedNotification());
