@@ -71,7 +71,7 @@ std::int64_t readAccountId(const nlohmann::json &body)
 
 // Decodes the "attachments" list into files under the data dir (removed again if the request fails).
 std::vector<AttachmentFile> storeAttachments(const JsonFields &fields, ServerContext &server,
-                                         PendingFiles &pending)
+                                             PendingFiles &pending)
 {
     const nlohmann::json &list = fields.array("attachments");
     if (list.size() > maxAttachments)
@@ -117,16 +117,15 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
     ServerContext &server = context.server();
     std::vector<std::int64_t> analyse;
     const std::int64_t id = server.database.write([&](Connection &writer) {
-        // The sender's copy of the attachments counts against the sender's storage, checked where it is
-        // written so that requests side by side cannot pass it together.
-        std::int64_t attached = 0;
-        for (const AttachmentFile &file : outgoing.message.attachments)
-            attached += file.size;
-        if (attached > 0 && attached > storageUsageOf(writer, outgoing.message.userId).remainingBytes())
-            throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
-                                 "upgrade your plan.");
+        // The sender's copy of the attachments and the local recipients' copies count against the sender's
+        // storage, checked where they are written so that requests side by side cannot pass it together
+        // (the transaction is rolled back when they do not fit).
         const std::int64_t stored = insertMessage(writer, outgoing.message);
         analyse = deliverLocally(writer, server, outgoing.message, outgoing.deliverTo, pending);
+        const StorageUsage usage = storageUsageOf(writer, outgoing.message.userId);
+        if (!outgoing.message.attachments.empty() && usage.usedBytes > usage.quotaBytes)
+            throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
+                                 "upgrade your plan.");
         return stored;
     });
     pending.commit();
