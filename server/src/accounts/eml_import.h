@@ -28,9 +28,13 @@ struct ParsedMessage
     std::string body; // the HTML part when there is one, else the plain text
     std::optional<std::int64_t> dateMillis;
     std::vector<ParsedAttachment> attachments;
+    // Sender domains that the trusted receiving server authenticated (src/mail/authentication_results.h).
+    std::vector<std::string> authenticatedDomains;
 };
 
-// Nothing when the bytes are not a message with a sender address.
-std::optional<ParsedMessage> parseEml(std::string_view bytes);
+// Nothing when the bytes are not a message with a sender address. `trustedAuthservId` names the receiving
+// mail server whose Authentication-Results field is believed (the account's provider); empty (the drop
+// folder) believes none, so the message counts as unauthenticated.
+std::optional<ParsedMessage> parseEml(std::string_view bytes, std::string_view trustedAuthservId = {});
 
 } // namespace roruvidor::server

@@ -9,6 +9,7 @@
 #include "http/request_context.h"
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
+#include "mail/authentication_results.h"
 #include "mail/message_store.h"
 #include "util/clock.h"
 #include "util/secure_random.h"
@@ -179,8 +180,10 @@ void syncAccount(RequestContext &context)
         message.replyTo = parsed->replyTo;
         message.subject = parsed->subject;
         message.body = parsed->body;
-        message.receivedAt = parsed->dateMillis.value_or(nowMillis());
+        // A Date in the future is a claim, not a receipt: such mail would stay on top of the inbox.
+        message.receivedAt = std::min(parsed->dateMillis.value_or(nowMillis()), nowMillis());
         message.origin = "import";
+        message.authenticatedDomain = alignedSenderDomain(parsed->senderEmail, parsed->authenticatedDomains);
         for (const ParsedAttachment &attachment : parsed->attachments) {
             const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);
             pending.add(storageName);

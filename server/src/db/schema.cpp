@@ -256,6 +256,14 @@ ALTER TABLE oauth_states ADD COLUMN user_code TEXT NOT NULL DEFAULT '';
 -- Rows from before get both at start-up (secureStoredLinks).
 ALTER TABLE storage_files ADD COLUMN public_expires_at INTEGER;
 )sql",
+    R"sql(
+-- Mail from outside: the sender's domain when the receiving mail server authenticated it (a DKIM or
+-- DMARC pass in its Authentication-Results), else empty; only then does the domain's verification apply.
+-- The demo seed's mail stands for authenticated mail.
+ALTER TABLE messages ADD COLUMN authenticated_domain TEXT NOT NULL DEFAULT '';
+UPDATE messages SET authenticated_domain = lower(substr(sender_email, instr(sender_email, '@') + 1))
+    WHERE origin = 'seed';
+)sql",
 };
 
 } // namespace

@@ -42,6 +42,8 @@ NewMessage newMessageFor(const DemoMailbox &mailbox, const DemoMessage &demo, st
     message.receivedAt = now - std::int64_t{demo.ageMinutes} * 60'000;
     message.read = demo.read;
     message.origin = "seed";
+    // The demo's outside mail stands for mail the provider authenticated.
+    message.authenticatedDomain = message.senderEmail.substr(message.senderEmail.find('@') + 1);
     return message;
 }
 

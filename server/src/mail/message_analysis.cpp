@@ -10,11 +10,13 @@
 
 namespace roruvidor::server {
 
-void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
+void addKnowledge(Connection &connection, analysis::AnalysisInput &input,
+                  const std::string &authenticatedDomain)
 {
     const std::string sender = asciiLower(trimmed(input.senderEmail));
-    // A linked address whose ownership is not proven gets no verification from its domain.
-    input.senderOwnershipProven = senderOwnershipProven(connection, sender);
+    // A linked address whose ownership is not proven, or outside mail whose domain nobody authenticated,
+    // gets no verification from its domain (and so the full lookalike, brand and content checks).
+    input.senderOwnershipProven = senderOwnershipProven(connection, sender, authenticatedDomain);
     {
         Statement row = connection.query(
             "SELECT trust_score, report_count FROM sender_reputation WHERE sender_email = ?1", sender);
@@ -24,7 +26,8 @@ void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
         }
     }
     {
-        Statement row = connection.query("SELECT trust_score FROM domain_reputation WHERE domain = ?1", domainOf(sender));
+        Statement row =
+            connection.query("SELECT trust_score FROM domain_reputation WHERE domain = ?1", domainOf(sender));
         if (row.step())
             input.domainReputation = static_cast<int>(row.integer(0));
     }
@@ -57,7 +60,8 @@ bool analyzeStoredMessage(Database &database, std::int64_t messageId)
     analysis::AnalysisInput input;
     const bool found = database.read([&](Connection &reader) {
         Statement row = reader.query(
-            "SELECT sender_email, sender_name, reply_to, recipient, subject, body FROM messages WHERE id = ?1",
+            "SELECT sender_email, sender_name, reply_to, recipient, subject, body, authenticated_domain "
+            "FROM messages WHERE id = ?1",
             messageId);
         if (!row.step())
             return false;
@@ -69,7 +73,7 @@ bool analyzeStoredMessage(Database &database, std::int64_t messageId)
         input.body = row.text(5);
         for (const AttachmentRecord &attachment : findAttachments(reader, messageId))
             input.attachments.push_back({attachment.fileName, attachment.contentType});
-        addKnowledge(reader, input);
+        addKnowledge(reader, input, row.text(6));
         return true;
     });
     if (!found)
@@ -82,16 +86,18 @@ bool analyzeStoredMessage(Database &database, std::int64_t messageId)
         writer
             // Mail that arrived (import, sync, local delivery) and reads as spam goes to Spam, once: only
             // while it still waits in the inbox for its first analysis.
-            .query("UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = 'inbox' "
+            .query("UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = "
+                   "'inbox' "
                    "AND origin IN ('import', 'delivery') THEN 'spam' ELSE folder END, "
                    "analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
-                   "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, brand_warning = ?8, "
+                   "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, "
+                   "brand_warning = ?8, "
                    "analysis_en = ?9, analysis_zh = ?10, analyzed_at = ?11 WHERE id = ?12",
                    english.spamScore, english.scamScore, english.trustScore, english.confidenceScore,
                    std::string(analysis::riskLevelName(english.riskLevel)),
                    std::string(analysis::verificationLevelName(english.verificationLevel)), english.verified,
-                   english.brandWarning, jsonText(english.explanation), jsonText(chinese.explanation), nowMillis(),
-                   messageId, analysis::isFiledAsSpam(english))
+                   english.brandWarning, jsonText(english.explanation), jsonText(chinese.explanation),
+                   nowMillis(), messageId, analysis::isFiledAsSpam(english))
             .run();
     });
     return true;
