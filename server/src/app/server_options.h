@@ -18,6 +18,8 @@ struct ServerOptions
     bool seedDemo = false;
     std::int64_t accessTtlSeconds = 15 * 60;
     std::int64_t refreshTtlSeconds = 30 * 24 * 60 * 60;
+    // A session ends this long after its sign-in, however often it was refreshed.
+    std::int64_t sessionLifetimeSeconds = 90 * 24 * 60 * 60;
     int rateLimitPerMinute = 600; // 0 turns the limit off
     // cpp-httplib keeps one worker on each open keep-alive connection: this bounds the connections served
     // at once (the others wait for a free worker).

@@ -16,6 +16,8 @@ namespace roruvidor::server {
 namespace {
 
 constexpr const char *badCredentials = "Invalid email or password.";
+// As for a mail account's display name.
+constexpr std::size_t maxDisplayNameBytes = 200;
 
 // Reserves the password check, or refuses with 429 and Retry-After while the account or the caller's
 // network must wait.
@@ -60,6 +62,8 @@ void login(RequestContext &context)
     // is the same for a known and an unknown address.
     if (!name.empty() && password->size() < minimumPasswordLength)
         throw HttpError::badRequest("Choose a password of at least 8 characters.");
+    if (name.size() > maxDisplayNameBytes)
+        throw HttpError::badRequest("Choose a name of at most 200 characters.");
     const auto existing =
         server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
     if (!existing && name.empty()) {
@@ -124,6 +128,12 @@ void logout(RequestContext &context)
     context.replyNoContent();
 }
 
+void logoutEverywhere(RequestContext &context)
+{
+    context.server().tokens.revokeAllSessions(context.user().id);
+    context.replyNoContent();
+}
+
 void currentUser(RequestContext &context)
 {
     context.replyJson(currentUserJson(context.user()));
@@ -138,6 +148,7 @@ void registerAuthRoutes(Router &router, ServerContext &)
     router.add({HttpMethod::Post, "/auth/refresh", Access::Public, "AUTH_REFRESH", refresh, BodyMode::Json,
                 64 * 1024});
     router.add({HttpMethod::Post, "/auth/logout", Access::User, "AUTH_LOGOUT", logout});
+    router.add({HttpMethod::Post, "/auth/logout-all", Access::User, "AUTH_LOGOUT_ALL", logoutEverywhere});
     router.add({HttpMethod::Get, "/users/me", Access::User, {}, currentUser});
 }
 
