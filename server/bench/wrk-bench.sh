@@ -61,7 +61,8 @@ base="https://localhost:$port/api/v1"
 
 start_server() {
   "$server" --listen "127.0.0.1:$port" --data-dir "$work/data" --cert "$work/cert/server.pem" \
-    --key "$work/cert/server.key" --rate-limit 0 --access-ttl 3600 "$@" >"$work/server.log" 2>&1 &
+    --key "$work/cert/server.key" --rate-limit 0 --access-ttl 3600 \
+    --connections-per-address $((connections + 8)) "$@" >"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
     if curl -s -o /dev/null --cacert "$work/cert/ca.pem" "$base/app/version"; then

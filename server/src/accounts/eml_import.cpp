@@ -1,5 +1,7 @@
 #include "accounts/eml_import.h"
 
+#include "mail/authentication_results.h"
+
 #include <gmime/gmime.h>
 #include <memory>
 #include <mutex>
@@ -122,7 +124,7 @@ void visitPart(GMimeObject *, GMimeObject *object, gpointer data)
 
 } // namespace
 
-std::optional<ParsedMessage> parseEml(std::string_view bytes)
+std::optional<ParsedMessage> parseEml(std::string_view bytes, std::string_view trustedAuthservId)
 {
     static std::once_flag initialised;
     std::call_once(initialised, [] { g_mime_init(); });
@@ -179,6 +181,16 @@ std::optional<ParsedMessage> parseEml(std::string_view bytes)
             c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         parsed.headers.push_back({std::move(lowerName), std::move(value)});
     }
+    std::vector<std::string> authenticationResults;
+    GMimeHeaderList *headers = g_mime_object_get_header_list(GMIME_OBJECT(message.get()));
+    for (int i = 0; headers && i < g_mime_header_list_get_count(headers); ++i) {
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        const char *name = g_mime_header_get_name(header);
+        const char *value = g_mime_header_get_raw_value(header);
+        if (name && value && g_ascii_strcasecmp(name, "Authentication-Results") == 0)
+            authenticationResults.emplace_back(value);
+    }
+    parsed.authenticatedDomains = authenticatedDomains(authenticationResults, trustedAuthservId);
 
     WalkState state;
     g_mime_message_foreach(message.get(), visitPart, &state);

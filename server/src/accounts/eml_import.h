@@ -34,9 +34,13 @@ struct ParsedMessage
     std::vector<ParsedAttachment> attachments;
     // The few headers the analyser reads (mailing-list identity, mailer, message id), unfolded and capped.
     std::vector<analysis::HeaderField> headers;
+    // Sender domains that the trusted receiving server authenticated (src/mail/authentication_results.h).
+    std::vector<std::string> authenticatedDomains;
 };
 
-// Nothing when the bytes are not a message with a sender address.
-std::optional<ParsedMessage> parseEml(std::string_view bytes);
+// Nothing when the bytes are not a message with a sender address. `trustedAuthservId` names the receiving
+// mail server whose Authentication-Results field is believed (the account's provider); empty (the drop
+// folder) believes none, so the message counts as unauthenticated.
+std::optional<ParsedMessage> parseEml(std::string_view bytes, std::string_view trustedAuthservId = {});
 
 } // namespace roruvidor::server

@@ -10,6 +10,7 @@
 #include "mail/analysed_headers.h"
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
+#include "mail/authentication_results.h"
 #include "mail/message_store.h"
 #include "mailsync/remote_mail.h"
 #include "mailsync/stored_mail_servers.h"
@@ -234,9 +235,11 @@ void syncAccount(RequestContext &context)
         message.replyTo = parsed->replyTo;
         message.subject = parsed->subject;
         message.body = parsed->body;
-        message.receivedAt = parsed->dateMillis.value_or(nowMillis());
+        // A Date in the future is a claim, not a receipt: such mail would stay on top of the inbox.
+        message.receivedAt = std::min(parsed->dateMillis.value_or(nowMillis()), nowMillis());
         message.origin = "import";
         message.analysedHeaders = headerLines(parsed->headers);
+        message.authenticatedDomain = alignedSenderDomain(parsed->senderEmail, parsed->authenticatedDomains);
         for (const ParsedAttachment &attachment : parsed->attachments) {
             const std::string storageName = writeAttachmentFile(server.dataDir(), attachment.bytes);
             pending.add(storageName);

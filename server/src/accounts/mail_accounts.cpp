@@ -83,12 +83,15 @@ bool addressNeedsApproval(Connection &connection, const std::string &email)
     return row.step();
 }
 
-bool senderOwnershipProven(Connection &connection, const std::string &senderEmail)
+bool senderOwnershipProven(Connection &connection, const std::string &senderEmail,
+                           const std::string &authenticatedDomain)
 {
-    Statement row = connection.query("SELECT ownership FROM mail_accounts WHERE email = ?1",
-                                     asciiLower(trimmed(senderEmail)));
-    // An address no account here holds is mail from outside, judged by its domain as before.
-    return !row.step() || row.text(0) == "proven";
+    const std::string sender = asciiLower(trimmed(senderEmail));
+    Statement row = connection.query("SELECT ownership FROM mail_accounts WHERE email = ?1", sender);
+    if (row.step())
+        return row.text(0) == "proven";
+    // Mail from outside: its From domain proves nothing unless the receiving server authenticated it.
+    return !authenticatedDomain.empty() && asciiLower(authenticatedDomain) == asciiLower(domainOf(sender));
 }
 
 nlohmann::json mailAccountJson(const MailAccountRecord &account)

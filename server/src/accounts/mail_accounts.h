@@ -47,9 +47,11 @@ nlohmann::json mailAccountJson(const MailAccountRecord &account);
 // administrator's approval.
 bool addressNeedsApproval(Connection &connection, const std::string &email);
 
-// False when an account of this server holds the address without proven ownership. Addresses no account
-// holds (mail from outside) are judged by their domain alone.
-bool senderOwnershipProven(Connection &connection, const std::string &senderEmail);
+// False when an account of this server holds the address without proven ownership. An address no account
+// holds (mail from outside) counts as proven only when the receiving server authenticated its domain
+// (`authenticatedDomain`, stored with the message; empty when it did not).
+bool senderOwnershipProven(Connection &connection, const std::string &senderEmail,
+                           const std::string &authenticatedDomain);
 
 // Throws 409 when the address is another user's (registered with it, or linked by them; with
 // provingNow, only a proven link counts: the proof about to be given ends an unproven one).

@@ -67,9 +67,9 @@ void listReportsForReview(RequestContext &context)
     }));
 }
 
-// A report can be decided again (an administrator correcting a decision); the latest decision counts. A
-// dismissal gives back what the report took from the sender's and the domain's trust; confirming a
-// dismissed report again takes it anew.
+// A report can be decided again (an administrator correcting a decision); the latest decision counts.
+// Confirming charges the report against the sender's and the domain's trust (once); a dismissal gives back
+// what it took.
 void reviewReport(RequestContext &context)
 {
     const std::int64_t id = context.idParam("id");
@@ -85,12 +85,11 @@ void reviewReport(RequestContext &context)
         Statement previous = writer.query("SELECT status FROM scam_reports WHERE id = ?1", id);
         if (!previous.step())
             throw HttpError::notFound("Scam report not found.");
-        const bool wasDismissed = previous.text(0) == "DISMISSED";
         const std::int64_t now = nowMillis();
-        if (status == "DISMISSED" && !wasDismissed)
-            withdrawScamReportPenalty(writer, id, now);
-        else if (status != "DISMISSED" && wasDismissed)
+        if (status == "CONFIRMED")
             chargeScamReport(writer, id, now);
+        else
+            withdrawScamReportPenalty(writer, id, now);
         writer
             .query("UPDATE scam_reports SET status = ?1, review_note = ?2, reviewed_by_user_id = ?3, "
                    "reviewed_at = ?4 WHERE id = ?5",

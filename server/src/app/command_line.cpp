@@ -17,7 +17,9 @@ std::string usageText()
            "  --seed-demo            add the demo users, mail and lists (once; safe to repeat)\n"
            "  --providers FILE       the mail servers of the domains named in FILE (JSON or INI)\n"
            "  --access-ttl SECONDS   lifetime of access tokens (default 900)\n"
-           "  --rate-limit N         requests per minute per session or address (default 600, 0 = off)\n"
+           "  --rate-limit N         requests per minute per user or address (default 600, 0 = off)\n"
+           "  --connections-per-address N\n"
+           "                         connections one client address holds at once (default 16)\n"
            "  --mail-key FILE        key sealing mailbox passwords (default DATA_DIR/mail.key, made once)\n"
            "  --sync-interval SECONDS  background mail sync of each mailbox (default 300, 0 = off)\n"
            "  --no-dns-discovery     find mail servers only in the providers file and the built-in table\n"
@@ -81,7 +83,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
         }
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
                                 name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
-                                name == "--providers" || name == "--mail-key" || name == "--sync-interval";
+                                name == "--connections-per-address" || name == "--providers" || name == "--mail-key" ||
+                                name == "--sync-interval";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -118,6 +121,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             if (!parseInteger(value, 0, 7 * 24 * 3600, number))
                 return CommandLineError{"--sync-interval wants seconds from 0 to 604800, got " + value};
             options.syncInterval = std::chrono::seconds(number);
+        } else if (name == "--connections-per-address") {
+            if (!parseInteger(value, 1, options.threads, number))
+                return CommandLineError{"--connections-per-address wants a count from 1 to " +
+                                        std::to_string(options.threads) + ", got " + value};
+            options.connectionsPerAddress = static_cast<int>(number);
         }
     }
     if (options.dataDir.empty())

@@ -33,8 +33,8 @@ ServerCore::ServerCore(ServerOptions options,
     m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
     // Before the seed, which stores files with share links.
     secureStoredLinks(*m_database, m_options.dataDir);
-    m_tokens =
-        std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds, m_options.refreshTtlSeconds);
+    m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds,
+                                              m_options.refreshTtlSeconds, m_options.sessionLifetimeSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
     m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
     m_signInThrottle = std::make_unique<SignInThrottle>();

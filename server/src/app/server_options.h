@@ -24,6 +24,8 @@ struct ServerOptions
     std::optional<ProvidersFile> providers;
     std::int64_t accessTtlSeconds = 15 * 60;
     std::int64_t refreshTtlSeconds = 30 * 24 * 60 * 60;
+    // A session ends this long after its sign-in, however often it was refreshed.
+    std::int64_t sessionLifetimeSeconds = 90 * 24 * 60 * 60;
     int rateLimitPerMinute = 600; // 0 turns the limit off
     // cpp-httplib keeps one worker on each open keep-alive connection: this bounds the connections served
     // at once (the others wait for a free worker).
@@ -31,9 +33,10 @@ struct ServerOptions
     // From the end of an answer (or the start of the TLS handshake) to the end of the next request's
     // headers and body; a connection still sending then is closed. Uploads get an hour for their body.
     std::chrono::milliseconds requestDeadline{10'000};
-    // Connections one client address may hold at once (each holds a worker while open). Room above the
-    // 32 a busy client keeps open: a connection that a client replaces is counted until its worker ends.
-    int connectionsPerAddress = 48;
+    // Connections one client address (an IPv6 /64) may hold at once. Each holds a worker while open, so
+    // this stays far below the worker count: slow clients from a few addresses cannot take every worker.
+    // A client keeps a handful open (up to 6 per host is usual).
+    int connectionsPerAddress = 16;
     // Password hashes running at once (each takes 64 MiB and a core); 0 picks HashingSlots::defaultSlots().
     int hashingSlots = 0;
     // How long after it is queued a message's analysis completes.

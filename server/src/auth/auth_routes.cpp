@@ -18,12 +18,14 @@ namespace roruvidor::server {
 namespace {
 
 constexpr const char *badCredentials = "Invalid email or password.";
+// As for a mail account's display name.
+constexpr std::size_t maxDisplayNameBytes = 200;
 
-// Refuses the attempt with 429 and Retry-After while the account or the caller's network must wait.
-void refuseWhileThrottled(RequestContext &context, const std::string &email)
+// Reserves the password check, or refuses with 429 and Retry-After while the account or the caller's
+// network must wait.
+void refuseWhileThrottled(RequestContext &context, const SignInAttempt &attempt)
 {
-    const std::chrono::seconds wait =
-        context.server().signInThrottle.retryAfter(email, context.request().remote_addr);
+    const std::chrono::seconds wait = attempt.wait();
     if (wait.count() <= 0)
         return;
     context.response().set_header("Retry-After", std::to_string(wait.count()));
@@ -31,16 +33,17 @@ void refuseWhileThrottled(RequestContext &context, const std::string &email)
                     "Too many failed sign-ins. Try again in " + std::to_string(wait.count()) + " seconds.");
 }
 
-[[noreturn]] void failSignIn(RequestContext &context, const std::string &email)
+[[noreturn]] void failSignIn(SignInAttempt &attempt)
 {
-    context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
+    attempt.failed();
     throw HttpError(401, badCredentials);
 }
 
 // Registering an address whose mail server is known needs that server to accept the address and the
 // password, so nobody registers another person's address. A refused login counts as a failed sign-in.
 // True when the login proved the address.
-bool proveMailbox(RequestContext &context, const std::string &email, const std::string &password)
+bool proveMailbox(RequestContext &context, SignInAttempt &attempt, const std::string &email,
+                  const std::string &password)
 {
     RemoteMail &remoteMail = context.server().remoteMail;
     const std::optional<MailServerSettings> servers = remoteMail.serversFor(email);
@@ -50,7 +53,7 @@ bool proveMailbox(RequestContext &context, const std::string &email, const std::
         remoteMail.verifyLogin(*servers, {email, password});
     } catch (const MailTransportError &error) {
         if (error.kind() == MailTransportError::Kind::LoginRefused)
-            context.server().signInThrottle.recordFailure(email, context.request().remote_addr);
+            attempt.failed();
         throw mailServerHttpError(error);
     }
     return true;
@@ -75,21 +78,24 @@ void login(RequestContext &context)
     const std::optional<std::string> language = fields.optionalText("language");
 
     ServerContext &server = context.server();
-    refuseWhileThrottled(context, email);
+    SignInAttempt attempt(server.signInThrottle, email, context.request().remote_addr);
+    refuseWhileThrottled(context, attempt);
     // The register mode's password rule comes before anything that depends on the address, so its answer
     // is the same for a known and an unknown address.
     if (!name.empty() && password->size() < minimumPasswordLength)
         throw HttpError::badRequest("Choose a password of at least 8 characters.");
+    if (name.size() > maxDisplayNameBytes)
+        throw HttpError::badRequest("Choose a name of at most 200 characters.");
     const auto existing =
         server.database.read([&](Connection &reader) { return findUserByEmail(reader, email); });
     if (!existing && name.empty()) {
         server.hashingSlots.run([&] { burnPasswordCheckTime(*password); });
-        failSignIn(context, email);
+        failSignIn(attempt);
     }
     if (existing &&
         !server.hashingSlots.run([&] { return verifyPassword(existing->passwordHash, *password); }))
-        failSignIn(context, email);
-    const bool proven = !existing && proveMailbox(context, email, *password);
+        failSignIn(attempt);
+    const bool proven = !existing && proveMailbox(context, attempt, email, *password);
 
     const std::string newHash =
         existing ? std::string() : server.hashingSlots.run([&] { return hashPassword(*password); });
@@ -123,9 +129,8 @@ void login(RequestContext &context)
             return server.tokens.startSession(writer, userId);
         });
     if (!pair)
-        failSignIn(context, email);
-    if (existing)
-        server.signInThrottle.recordSuccess(email);
+        failSignIn(attempt);
+    attempt.succeeded();
     context.setAuditUser(pair->userId, email);
     context.addAuditDetail("registered", !existing);
     context.replyJson(sessionJson(*pair, server.tokens.accessTtlSeconds()));
@@ -152,6 +157,12 @@ void logout(RequestContext &context)
     context.replyNoContent();
 }
 
+void logoutEverywhere(RequestContext &context)
+{
+    context.server().tokens.revokeAllSessions(context.user().id);
+    context.replyNoContent();
+}
+
 void currentUser(RequestContext &context)
 {
     context.replyJson(currentUserJson(context.user()));
@@ -166,6 +177,7 @@ void registerAuthRoutes(Router &router, ServerContext &)
     router.add({HttpMethod::Post, "/auth/refresh", Access::Public, "AUTH_REFRESH", refresh, BodyMode::Json,
                 64 * 1024});
     router.add({HttpMethod::Post, "/auth/logout", Access::User, "AUTH_LOGOUT", logout});
+    router.add({HttpMethod::Post, "/auth/logout-all", Access::User, "AUTH_LOGOUT_ALL", logoutEverywhere});
     router.add({HttpMethod::Get, "/users/me", Access::User, {}, currentUser});
 }
 

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace roruvidor::server {
 
@@ -79,10 +80,15 @@ std::chrono::seconds SignInThrottle::retryAfter(std::string_view account, std::s
                     waitFor(networkKey(remoteAddress), networkPolicy, now));
 }
 
-void SignInThrottle::recordFailure(std::string_view account, std::string_view remoteAddress)
+std::chrono::seconds SignInThrottle::reserve(std::string_view account, std::string_view remoteAddress)
 {
     const Clock::time_point now = m_now();
     std::lock_guard lock(m_mutex);
+    sweep(now);
+    const std::chrono::seconds wait = std::max(waitFor(accountKey(account), accountPolicy, now),
+                                               waitFor(networkKey(remoteAddress), networkPolicy, now));
+    if (wait.count() > 0)
+        return wait;
     for (const std::string &key : {accountKey(account), networkKey(remoteAddress)}) {
         Failures &failures = m_failures[key];
         if (now - failures.last > memory)
@@ -90,12 +96,39 @@ void SignInThrottle::recordFailure(std::string_view account, std::string_view re
         ++failures.count;
         failures.last = now;
     }
+    return wait;
 }
 
-void SignInThrottle::recordSuccess(std::string_view account)
+void SignInThrottle::settleFailure(std::string_view account, std::string_view remoteAddress)
+{
+    const Clock::time_point now = m_now();
+    std::lock_guard lock(m_mutex);
+    for (const std::string &key : {accountKey(account), networkKey(remoteAddress)}) {
+        Failures &failures = m_failures[key];
+        failures.count = std::max(failures.count, 1);
+        failures.last = std::max(failures.last, now);
+    }
+}
+
+void SignInThrottle::settleSuccess(std::string_view account, std::string_view remoteAddress)
 {
     std::lock_guard lock(m_mutex);
     m_failures.erase(accountKey(account));
+    giveBack(networkKey(remoteAddress));
+}
+
+void SignInThrottle::release(std::string_view account, std::string_view remoteAddress)
+{
+    std::lock_guard lock(m_mutex);
+    giveBack(accountKey(account));
+    giveBack(networkKey(remoteAddress));
+}
+
+void SignInThrottle::giveBack(const std::string &key)
+{
+    const auto found = m_failures.find(key);
+    if (found != m_failures.end() && --found->second.count <= 0)
+        m_failures.erase(found);
 }
 
 void SignInThrottle::sweep(Clock::time_point now)
@@ -104,6 +137,32 @@ void SignInThrottle::sweep(Clock::time_point now)
         return;
     m_lastSweep = now;
     std::erase_if(m_failures, [&](const auto &entry) { return now - entry.second.last > memory; });
+}
+
+SignInAttempt::SignInAttempt(SignInThrottle &throttle, std::string account, std::string remoteAddress)
+    : m_throttle(throttle)
+    , m_account(std::move(account))
+    , m_remoteAddress(std::move(remoteAddress))
+    , m_wait(throttle.reserve(m_account, m_remoteAddress))
+    , m_open(m_wait.count() <= 0)
+{}
+
+SignInAttempt::~SignInAttempt()
+{
+    if (m_open)
+        m_throttle.release(m_account, m_remoteAddress);
+}
+
+void SignInAttempt::failed()
+{
+    if (std::exchange(m_open, false))
+        m_throttle.settleFailure(m_account, m_remoteAddress);
+}
+
+void SignInAttempt::succeeded()
+{
+    if (std::exchange(m_open, false))
+        m_throttle.settleSuccess(m_account, m_remoteAddress);
 }
 
 } // namespace roruvidor::server

@@ -36,11 +36,17 @@ public:
     // it may go ahead.
     std::chrono::seconds retryAfter(std::string_view account, std::string_view remoteAddress);
 
-    void recordFailure(std::string_view account, std::string_view remoteAddress);
+    // Checks and counts in one step: when nothing must wait (zero), the check about to run is counted as a
+    // failure for the account and the network already, so checks sent in parallel wait like a sequence.
+    std::chrono::seconds reserve(std::string_view account, std::string_view remoteAddress);
 
-    // The right password clears the account's failures (not the network's: a guesser with an account of
-    // its own must not reset the count of its address).
-    void recordSuccess(std::string_view account);
+    // Ends a reserved check. A failure keeps its count and its delay runs from now; the right password
+    // clears the account's failures and gives back the network's reserved one (not the network's others: a
+    // guesser with an account of its own must not reset the count of its address); an attempt that ended
+    // before the password was judged gives back both.
+    void settleFailure(std::string_view account, std::string_view remoteAddress);
+    void settleSuccess(std::string_view account, std::string_view remoteAddress);
+    void release(std::string_view account, std::string_view remoteAddress);
 
     // "2001:db8:1:2::/64" for any address of that network, the address itself for IPv4 (also when it is
     // IPv4-mapped IPv6), the text unchanged when it is not an address.
@@ -54,12 +60,36 @@ private:
     };
 
     std::chrono::seconds waitFor(const std::string &key, const Policy &policy, Clock::time_point now) const;
+    void giveBack(const std::string &key);
     void sweep(Clock::time_point now);
 
     std::function<Clock::time_point()> m_now;
     std::mutex m_mutex;
     std::unordered_map<std::string, Failures> m_failures;
     Clock::time_point m_lastSweep;
+};
+
+// One password check reserved with SignInThrottle::reserve(); given back when it ends unsettled (a bad
+// request, a failure of the server), so only judged passwords count.
+class SignInAttempt
+{
+public:
+    SignInAttempt(SignInThrottle &throttle, std::string account, std::string remoteAddress);
+    SignInAttempt(const SignInAttempt &) = delete;
+    SignInAttempt &operator=(const SignInAttempt &) = delete;
+    ~SignInAttempt();
+
+    // Above zero: nothing was reserved, the caller must refuse and say how long to wait.
+    std::chrono::seconds wait() const { return m_wait; }
+    void failed();
+    void succeeded();
+
+private:
+    SignInThrottle &m_throttle;
+    std::string m_account;
+    std::string m_remoteAddress;
+    std::chrono::seconds m_wait;
+    bool m_open;
 };
 
 } // namespace roruvidor::server

@@ -6,10 +6,12 @@
 
 namespace roruvidor::server {
 
-TokenService::TokenService(Database &database, std::int64_t accessTtlSeconds, std::int64_t refreshTtlSeconds)
+TokenService::TokenService(Database &database, std::int64_t accessTtlSeconds, std::int64_t refreshTtlSeconds,
+                           std::int64_t sessionLifetimeSeconds)
     : m_database(database)
     , m_accessTtlSeconds(accessTtlSeconds)
     , m_refreshTtlSeconds(refreshTtlSeconds)
+    , m_sessionLifetimeSeconds(sessionLifetimeSeconds)
 {}
 
 TokenPair TokenService::issuePair(Connection &writer, std::int64_t sessionId, std::int64_t userId) const
@@ -67,15 +69,23 @@ std::optional<TokenPair> TokenService::refresh(const std::string &refreshToken) 
         std::int64_t userId = 0;
         {
             Statement row = writer.query(
-                "SELECT s.id, s.user_id FROM session_tokens t JOIN sessions s ON s.id = t.session_id "
-                "WHERE t.token_digest = ?1 AND t.kind = 'refresh' AND t.used_at IS NULL AND t.expires_at > "
-                "?2 "
-                "AND s.revoked_at IS NULL",
+                "SELECT s.id, s.user_id, t.used_at IS NOT NULL, s.created_at FROM session_tokens t "
+                "JOIN sessions s ON s.id = t.session_id "
+                "WHERE t.token_digest = ?1 AND t.kind = 'refresh' AND t.expires_at > ?2 AND s.revoked_at IS "
+                "NULL",
                 digest, now);
             if (!row.step())
                 return std::nullopt;
             sessionId = row.integer(0);
             userId = row.integer(1);
+            const bool spent = row.boolean(2);
+            const bool tooOld = row.integer(3) + m_sessionLifetimeSeconds * 1000 <= now;
+            if (spent || tooOld) {
+                // Whoever holds the newer tokens (the owner or a thief) loses them too.
+                writer.query("UPDATE sessions SET revoked_at = ?1 WHERE id = ?2", now, sessionId).run();
+                writer.query("DELETE FROM session_tokens WHERE session_id = ?1", sessionId).run();
+                return std::nullopt;
+            }
         }
         writer.query("UPDATE session_tokens SET used_at = ?1 WHERE token_digest = ?2", now, digest).run();
         return issuePair(writer, sessionId, userId);
@@ -90,6 +100,21 @@ void TokenService::revokeSession(std::int64_t sessionId) const
                    sessionId)
             .run();
         writer.query("DELETE FROM session_tokens WHERE session_id = ?1", sessionId).run();
+    });
+}
+
+void TokenService::revokeAllSessions(std::int64_t userId) const
+{
+    m_database.write([&](Connection &writer) {
+        writer
+            .query(
+                "DELETE FROM session_tokens WHERE session_id IN (SELECT id FROM sessions WHERE user_id = ?1)",
+                userId)
+            .run();
+        writer
+            .query("UPDATE sessions SET revoked_at = ?1 WHERE user_id = ?2 AND revoked_at IS NULL",
+                   nowMillis(), userId)
+            .run();
     });
 }
 

@@ -24,7 +24,9 @@ struct TokenPair
 class TokenService
 {
 public:
-    TokenService(Database &database, std::int64_t accessTtlSeconds, std::int64_t refreshTtlSeconds);
+    // A session ends `sessionLifetimeSeconds` after its sign-in, however often it was refreshed.
+    TokenService(Database &database, std::int64_t accessTtlSeconds, std::int64_t refreshTtlSeconds,
+                 std::int64_t sessionLifetimeSeconds = 90 * 24 * 3600);
 
     // Starts a new session for the user inside the caller's write transaction.
     TokenPair startSession(Connection &writer, std::int64_t userId) const;
@@ -33,10 +35,13 @@ public:
     std::optional<AuthenticatedUser> authenticate(const std::string &accessToken) const;
 
     // Rotates: the refresh token is spent and a new pair returned; nothing for an unknown, used, expired
-    // or revoked one.
+    // or revoked one, or when the session is older than its lifetime. A spent token used again is a sign
+    // that it was stolen: that ends its session.
     std::optional<TokenPair> refresh(const std::string &refreshToken) const;
 
     void revokeSession(std::int64_t sessionId) const;
+    // Every session of the user ("sign out everywhere").
+    void revokeAllSessions(std::int64_t userId) const;
 
     std::int64_t accessTtlSeconds() const { return m_accessTtlSeconds; }
 
@@ -46,6 +51,7 @@ private:
     Database &m_database;
     std::int64_t m_accessTtlSeconds;
     std::int64_t m_refreshTtlSeconds;
+    std::int64_t m_sessionLifetimeSeconds;
 };
 
 } // namespace roruvidor::server

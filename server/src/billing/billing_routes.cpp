@@ -37,15 +37,21 @@ void subscription(RequestContext &context)
         [&](Connection &reader) { return subscriptionJson(subscriptionOf(reader, userId)); }));
 }
 
-// The checkout is simulated: the plan changes at once and nothing is charged.
-void upgrade(RequestContext &context)
+// Moves the user to the plan named in the body's "plan" and answers the new subscription. A paid plan is
+// only granted by someone who may (an administrator; a payment provider once there is one).
+nlohmann::json changePlan(RequestContext &context, std::int64_t userId, bool mayGrantPaidPlans)
 {
     const std::string code = upperCase(trimmed(context.fields().requiredText("plan")));
-    const std::int64_t userId = context.user().id;
-    const nlohmann::json answer = context.server().database.write([&](Connection &writer) {
+    context.addAuditDetail("plan", code);
+    return context.server().database.write([&](Connection &writer) {
         const std::optional<BillingPlan> plan = findBillingPlan(writer, code);
         if (!plan)
             throw HttpError::badRequest("Unknown plan \"" + code + "\".");
+        if (!writer.query("SELECT 1 FROM users WHERE id = ?1", userId).step())
+            throw HttpError::notFound("User not found.");
+        if (plan->monthlyPriceCents > 0 && !mayGrantPaidPlans &&
+            subscriptionOf(writer, userId).plan.code != plan->code)
+            throw HttpError::forbidden("Paid plans are granted by an administrator once they are paid.");
         // Moving to a smaller plan must not leave stored files above the new quota.
         if (storageUsageOf(writer, userId).usedBytes > plan->storageQuotaBytes)
             throw HttpError::conflict("Your stored files take more space than the " + plan->name +
@@ -53,8 +59,18 @@ void upgrade(RequestContext &context)
         setSubscription(writer, userId, plan->code, "active");
         return subscriptionJson(subscriptionOf(writer, userId));
     });
-    context.addAuditDetail("plan", code);
-    context.replyJson(answer);
+}
+
+// There is no checkout: a user moves to a free plan (or stays on the plan held) at once; administrators
+// may move themselves to any plan.
+void upgrade(RequestContext &context)
+{
+    context.replyJson(changePlan(context, context.user().id, context.user().admin));
+}
+
+void setUserPlan(RequestContext &context)
+{
+    context.replyJson(changePlan(context, context.idParam("id"), true));
 }
 
 } // namespace
@@ -64,6 +80,7 @@ void registerBillingRoutes(Router &router, ServerContext &)
     router.add({HttpMethod::Get, "/billing/plans", Access::User, {}, listPlans});
     router.add({HttpMethod::Get, "/billing/subscription", Access::User, {}, subscription});
     router.add({HttpMethod::Post, "/billing/upgrade", Access::User, "BILLING_UPGRADE", upgrade});
+    router.add({HttpMethod::Post, "/admin/users/{id}/plan", Access::Admin, "BILLING_PLAN_SET", setUserPlan});
 }
 
 } // namespace roruvidor::server

@@ -347,6 +347,14 @@ CREATE TRIGGER spam_filter_forget_user AFTER DELETE ON users BEGIN
     DELETE FROM spam_filter_marks WHERE owner_id = OLD.id;
 END;
 )sql",
+    R"sql(
+-- Mail from outside: the sender's domain when the receiving mail server authenticated it (a DKIM or
+-- DMARC pass in its Authentication-Results), else empty; only then does the domain's verification apply.
+-- The demo seed's mail stands for authenticated mail.
+ALTER TABLE messages ADD COLUMN authenticated_domain TEXT NOT NULL DEFAULT '';
+UPDATE messages SET authenticated_domain = lower(substr(sender_email, instr(sender_email, '@') + 1))
+    WHERE origin = 'seed';
+)sql",
 };
 
 } // namespace

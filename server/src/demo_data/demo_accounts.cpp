@@ -1,5 +1,6 @@
 #include "demo_data/demo_accounts.h"
 
+#include "audit/audit_log.h"
 #include "auth/password_hasher.h"
 #include "auth/user_accounts.h"
 #include "db/database.h"
@@ -65,6 +66,32 @@ void appendAccountLines(const std::filesystem::path &file, const std::string &li
         throw std::runtime_error("cannot write " + file.string());
 }
 
+// True when the seed made this user: it recorded doing so, or (a data dir seeded before it recorded that)
+// the password in the accounts file opens it. Anyone may have registered a demo address before the first
+// seed; such a user is not the seed's to make an administrator or to prove an address for.
+bool madeBySeed(Database &database, std::int64_t userId, const std::string &passwordHash,
+                const std::map<std::string, std::string> &known, const char *address)
+{
+    const bool recorded = database.read([&](Connection &reader) {
+        return reader
+            .query("SELECT 1 FROM audit_log WHERE action = 'DEMO_SEED' AND user_id = ?1 AND "
+                   "json_extract(details, '$.part') = 'user'",
+                   userId)
+            .step();
+    });
+    if (recorded)
+        return true;
+    const auto password = known.find(address);
+    return password != known.end() && verifyPassword(passwordHash, password->second);
+}
+
+[[noreturn]] void refuseToAdopt(const char *address)
+{
+    throw std::runtime_error(std::string("the demo seed did not create ") + address +
+                             " and does not adopt it: remove that user and its mail accounts, or seed "
+                             "another data dir");
+}
+
 } // namespace
 
 std::map<std::string, std::string> readDemoAccountsFile(const std::filesystem::path &file)
@@ -96,9 +123,16 @@ DemoUsers ensureDemoUsers(Database &database, const std::filesystem::path &dataD
         const auto existing =
             database.read([&](Connection &reader) { return findUserByEmail(reader, account.address); });
         if (existing) {
+            if (!madeBySeed(database, existing->id, existing->passwordHash, known, account.address))
+                refuseToAdopt(account.address);
             ids[account.address] = existing->id;
             continue;
         }
+        const bool linkedByOther = database.read([&](Connection &reader) {
+            return reader.query("SELECT 1 FROM mail_accounts WHERE email = ?1", account.address).step();
+        });
+        if (linkedByOther)
+            refuseToAdopt(account.address);
         if (!known.contains(account.address)) {
             const std::string password = randomToken(18); // 24 URL-safe characters
             known.emplace(account.address, password);
@@ -116,7 +150,15 @@ DemoUsers ensureDemoUsers(Database &database, const std::filesystem::path &dataD
             continue;
         const std::string hash = hashPassword(known.at(account.address));
         ids[account.address] = database.write([&](Connection &writer) {
-            return insertUser(writer, account.address, account.displayName, hash, "en", account.admin);
+            const std::int64_t id =
+                insertUser(writer, account.address, account.displayName, hash, "en", account.admin);
+            AuditEntry entry;
+            entry.userId = id;
+            entry.userEmail = account.address;
+            entry.action = "DEMO_SEED";
+            entry.details = {{"part", "user"}, {"address", account.address}};
+            writeAuditEntry(writer, entry);
+            return id;
         });
     }
     return {ids.at(demoUserAddress), ids.at(demoAdminAddress)};

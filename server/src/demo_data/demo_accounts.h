@@ -26,7 +26,8 @@ struct DemoUsers
 std::map<std::string, std::string> readDemoAccountsFile(const std::filesystem::path &file);
 
 // Creates whichever demo user is missing (the administrator as administrator) and returns both ids.
-// An existing user keeps its password.
+// An existing user keeps its password. A demo address registered or linked by someone else is never
+// adopted: that throws std::runtime_error naming the address, and the seed stops.
 DemoUsers ensureDemoUsers(Database &database, const std::filesystem::path &dataDir);
 
 } // namespace roruvidor::server

@@ -42,6 +42,8 @@ NewMessage newMessageFor(const DemoMailbox &mailbox, const DemoMessage &demo, st
     message.receivedAt = now - std::int64_t{demo.ageMinutes} * 60'000;
     message.read = demo.read;
     message.origin = "seed";
+    // The demo's outside mail stands for mail the provider authenticated.
+    message.authenticatedDomain = message.senderEmail.substr(message.senderEmail.find('@') + 1);
     return message;
 }
 
@@ -65,8 +67,8 @@ struct DemoReport
     const char *reviewNote;
 };
 
-// Records one report as the reporting endpoint does: the report, the lowered sender and domain trust and
-// the reporter's notification.
+// Records one report as the reporting endpoint and the review do: the report, the sender and domain trust
+// a confirmed one lowers and the reporter's notification.
 void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t adminId, std::int64_t messageId,
                   const DemoReport &report, std::int64_t now)
 {
@@ -90,7 +92,7 @@ void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t admi
         // The demo's story of a verified sender turned BLUE: this dismissed report keeps its penalty, which
         // the review endpoint would give back.
         applyScamReportPenalty(writer, sender, domain, now);
-    } else {
+    } else if (std::string_view(report.status) == "CONFIRMED") {
         chargeScamReport(writer, writer.lastInsertId(), now);
     }
     createNotification(writer, reporterId, scamReportReceivedNotification());

@@ -7,6 +7,7 @@
 #include "db/database_error.h"
 #include "http/connection_guard.h"
 #include "http/http_error.h"
+#include "http/json_body.h"
 #include "http/rate_limiter.h"
 #include "http/request_context.h"
 #include "util/json_text.h"
@@ -30,6 +31,33 @@ bool announcesBody(const httplib::Request &request)
         return true;
     const std::string length = request.get_header_value("Content-Length");
     return !length.empty() && length != "0";
+}
+
+// The guard has already cut off a connection whose headers took far more bytes than allowed; this bounds
+// their number and their exact size.
+bool tooManyHeaders(const httplib::Request &request)
+{
+    std::size_t count = 0;
+    std::size_t bytes = request.method.size() + request.target.size();
+    for (const auto &[name, value] : request.headers) {
+        // cpp-httplib adds the connection's addresses as headers of its own.
+        if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+            continue;
+        ++count;
+        bytes += name.size() + value.size() + 4;
+    }
+    return count > ConnectionGuard::maxHeaderCount || bytes > ConnectionGuard::maxHeaderBytes;
+}
+
+// More than the default limit announced, or a length not announced at all.
+bool announcesLargeBody(const httplib::Request &request)
+{
+    if (request.has_header("Transfer-Encoding"))
+        return true;
+    std::uint64_t length = 0;
+    const std::string declared = request.get_header_value("Content-Length");
+    const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+    return error != std::errc() || length > defaultMaxBodyBytes;
 }
 
 std::string defaultMessage(int status)
@@ -123,8 +151,23 @@ void ApiDispatcher::install(httplib::Server &server)
     using httplib::ContentReader;
     using httplib::Request;
     using httplib::Response;
-    // Reads take no body; cpp-httplib would otherwise buffer one whole before any route sees it.
+    // Runs once the headers are in. Reads take no body; cpp-httplib would otherwise buffer one whole
+    // before any route sees it.
     server.set_pre_routing_handler([](const Request &request, Response &response) {
+        ConnectionGuard::headersRead();
+        if (tooManyHeaders(request)) {
+            response.set_header("Connection", "close");
+            replyError(response, 431, "The request has too many headers.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // cpp-httplib would inflate a compressed body before any limit saw its real size (510 KB of gzip
+        // became 512 MiB on disk); the client never compresses what it sends.
+        if (request.has_header("Content-Encoding") &&
+            request.get_header_value("Content-Encoding") != "identity") {
+            response.set_header("Connection", "close");
+            replyError(response, 415, "Compressed request bodies are not accepted.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (request.method != "GET" && request.method != "HEAD" && request.method != "OPTIONS")
             return httplib::Server::HandlerResponse::Unhandled;
         if (!announcesBody(request))
@@ -194,6 +237,7 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
 {
     RequestContext context(request, response, route, std::move(params), m_server);
     bool handlerStarted = false;
+    LargeBodySlots::Slot largeBody;
     // A body left unread on the connection would be parsed as the next request: whenever an answer goes
     // out before the body was read to its end, the connection is closed after it.
     bool bodyRead = reader == nullptr || !announcesBody(request);
@@ -212,7 +256,7 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             }
         }
         const std::string limitKey =
-            user ? "session:" + std::to_string(user->sessionId) : "address:" + request.remote_addr;
+            user ? "user:" + std::to_string(user->id) : "address:" + request.remote_addr;
         if (!m_server.rateLimiter.allow(limitKey)) {
             response.set_header("Retry-After", "60");
             throw HttpError(429, defaultMessage(429));
@@ -236,16 +280,19 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             bodyRead = true;
             context.setForm(std::move(form));
         } else if (isChanging(method)) {
+            if (route.maxBodyBytes > defaultMaxBodyBytes && context.optionalUser() &&
+                announcesLargeBody(request)) {
+                largeBody = m_largeBodies.take(context.user().id);
+                if (largeBody.empty()) {
+                    response.set_header("Retry-After", "5");
+                    throw HttpError(429, "Another large request of yours is still on its way. Try again when "
+                                         "it is done.");
+                }
+            }
             const std::string body = readBody(request, reader, route.maxBodyBytes);
             bodyRead = true;
-            if (!body.empty()) {
-                nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
-                if (parsed.is_discarded())
-                    throw HttpError::badRequest("The request body is not valid JSON.");
-                if (!parsed.is_object())
-                    throw HttpError::badRequest("The request body must be a JSON object.");
-                context.setBody(std::move(parsed));
-            }
+            if (!body.empty())
+                context.setBody(parseJsonBody(body));
         }
         handlerStarted = true;
         if (route.bodyMode != BodyMode::Stream)

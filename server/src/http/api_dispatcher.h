@@ -3,6 +3,7 @@
 // handler, turns every failure into {"message": ...}, and writes the audit entry of a changing request.
 #pragma once
 
+#include "http/large_body_slots.h"
 #include "http/route.h"
 #include "http/router.h"
 
@@ -35,6 +36,7 @@ private:
 
     const Router &m_router;
     ServerContext &m_server;
+    mutable LargeBodySlots m_largeBodies;
 };
 
 // Writes {"message": message} with the status.

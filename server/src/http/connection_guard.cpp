@@ -1,5 +1,7 @@
 #include "http/connection_guard.h"
 
+#include "auth/sign_in_throttle.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +16,8 @@ struct ConnectionGuard::Slot
     bool hasDeadline = true;
     bool counted = false;
     bool shut = false;
+    bool readingHeaders = false; // between the handshake (or an answer) and the dispatcher's headersRead()
+    std::size_t headerBytes = 0;
 };
 
 namespace {
@@ -88,6 +92,7 @@ void ConnectionGuard::watch(SSL_CTX *context)
 {
     SSL_CTX_set_ex_data(context, guardIndex(), this);
     SSL_CTX_set_info_callback(context, &ConnectionGuard::onTlsInfo);
+    SSL_CTX_set_msg_callback(context, &ConnectionGuard::onTlsMessage);
 }
 
 httplib::TaskQueue *ConnectionGuard::newTaskQueue(std::size_t threads)
@@ -97,6 +102,12 @@ httplib::TaskQueue *ConnectionGuard::newTaskQueue(std::size_t threads)
 
 void ConnectionGuard::onTlsInfo(const SSL *ssl, int where, int)
 {
+    if ((where & SSL_CB_HANDSHAKE_DONE) != 0 && t_slot && t_guard) {
+        std::lock_guard lock(t_guard->m_mutex);
+        t_slot->readingHeaders = true;
+        t_slot->headerBytes = 0;
+        return;
+    }
     if ((where & SSL_CB_HANDSHAKE_START) == 0 || t_slot)
         return;
     auto *guard = static_cast<ConnectionGuard *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), guardIndex()));
@@ -110,7 +121,8 @@ void ConnectionGuard::connectionStarted(int fd)
     slot->fd = ::dup(fd);
     if (slot->fd < 0)
         return;
-    const std::string address = peerAddress(fd);
+    // One host usually holds a whole IPv6 /64.
+    const std::string address = SignInThrottle::networkOf(peerAddress(fd));
     std::lock_guard lock(m_mutex);
     slot->deadline = Clock::now() + m_limits.requestDeadline;
     int &open = m_perAddress[address];
@@ -124,6 +136,30 @@ void ConnectionGuard::connectionStarted(int fd)
     }
     t_slot = slot.get();
     m_slots.emplace(slot.release(), address);
+}
+
+// Called by OpenSSL for each record it reads, with the record's 5-byte header (type, version, length).
+void ConnectionGuard::onTlsMessage(int writing, int, int contentType, const void *data, std::size_t length,
+                                   SSL *, void *)
+{
+    if (writing || contentType != SSL3_RT_HEADER || length < 5 || !t_slot || !t_guard)
+        return;
+    const auto *header = static_cast<const unsigned char *>(data);
+    t_guard->countHeaderRecord(5 + ((std::size_t{header[3]} << 8) | header[4]));
+}
+
+void ConnectionGuard::countHeaderRecord(std::size_t length)
+{
+    // The last record of the headers may also hold up to a record of body.
+    constexpr std::size_t oneRecord = 16 * 1024 + 512;
+    std::lock_guard lock(m_mutex);
+    if (!t_slot->readingHeaders || t_slot->shut)
+        return;
+    t_slot->headerBytes += length;
+    if (t_slot->headerBytes > maxHeaderBytes + oneRecord) {
+        ::shutdown(t_slot->fd, SHUT_RDWR);
+        t_slot->shut = true;
+    }
 }
 
 void ConnectionGuard::connectionEnded()
@@ -154,6 +190,14 @@ void ConnectionGuard::setDeadline(std::chrono::milliseconds fromNow, bool none)
     t_slot->deadline = Clock::now() + fromNow;
 }
 
+void ConnectionGuard::headersRead()
+{
+    if (!t_slot || !t_guard)
+        return;
+    std::lock_guard lock(t_guard->m_mutex);
+    t_slot->readingHeaders = false;
+}
+
 void ConnectionGuard::largeBodyFollows()
 {
     if (t_guard)
@@ -168,8 +212,12 @@ void ConnectionGuard::handlerStarted()
 
 void ConnectionGuard::answerSent()
 {
-    if (t_guard)
-        t_guard->setDeadline(t_guard->m_limits.requestDeadline);
+    if (!t_guard || !t_slot)
+        return;
+    t_guard->setDeadline(t_guard->m_limits.requestDeadline);
+    std::lock_guard lock(t_guard->m_mutex);
+    t_slot->readingHeaders = true;
+    t_slot->headerBytes = 0;
 }
 
 void ConnectionGuard::watchdog()

@@ -5,6 +5,11 @@
 // the next request's headers and body, and the connections one address holds at once. A connection over
 // its deadline or its address's limit is shut down, which ends the worker's blocking read.
 //
+// cpp-httplib bounds each header line but not their number, so the guard also counts the bytes a request's
+// headers take on the wire (the TLS records received until the dispatcher marks the headers read) and
+// shuts the connection down past maxHeaderBytes plus one record; the dispatcher refuses more than
+// maxHeaderCount headers.
+//
 // The guard learns of a connection in the worker that serves it: at the TLS handshake (an OpenSSL info
 // callback gives the socket), then through the marks the dispatcher sets, and at its end through the task
 // queue, which runs each connection's task and then calls connectionEnded(). The slot of the connection a
@@ -31,8 +36,11 @@ public:
     {
         std::chrono::milliseconds requestDeadline{10'000};      // handshake or idle time + headers + body
         std::chrono::milliseconds largeBodyDeadline{3'600'000}; // uploads and mail with attachments
-        int connectionsPerAddress = 32;
+        int connectionsPerAddress = 16;
     };
+
+    static constexpr std::size_t maxHeaderCount = 100;
+    static constexpr std::size_t maxHeaderBytes = 64 * 1024;
 
     explicit ConnectionGuard(Limits limits);
     ConnectionGuard(const ConnectionGuard &) = delete;
@@ -46,6 +54,7 @@ public:
     httplib::TaskQueue *newTaskQueue(std::size_t threads);
 
     // Marks of the current worker's connection; nothing happens on a thread the guard does not watch.
+    static void headersRead();      // the request line and headers are in: their byte count stops
     static void largeBodyFollows(); // an upload or mail with attachments: the long deadline applies
     static void handlerStarted();   // the request is read: no deadline while the server works
     static void answerSent();       // the next request's deadline starts
@@ -56,6 +65,9 @@ private:
     class Queue;
 
     static void onTlsInfo(const SSL *ssl, int where, int value);
+    static void onTlsMessage(int writing, int version, int contentType, const void *data, std::size_t length,
+                             SSL *ssl, void *argument);
+    void countHeaderRecord(std::size_t length);
     void connectionStarted(int fd);
     void connectionEnded();
     void setDeadline(std::chrono::milliseconds fromNow, bool none = false);

@@ -194,18 +194,17 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
     submitOutgoing(context, outgoing, pending);
     std::vector<std::int64_t> analyse;
     const std::int64_t id = server.database.write([&](Connection &writer) {
-        // The sender's copy of the attachments counts against the sender's storage, checked where it is
-        // written so that requests side by side cannot pass it together.
-        std::int64_t attached = 0;
-        for (const AttachmentFile &file : outgoing.message.attachments)
-            attached += file.size;
-        if (attached > 0 && attached > storageUsageOf(writer, outgoing.message.userId).remainingBytes())
-            throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
-                                 "upgrade your plan.");
+        // The sender's copy of the attachments and the local recipients' copies count against the sender's
+        // storage, checked where they are written so that requests side by side cannot pass it together
+        // (the transaction is rolled back when they do not fit).
         const std::int64_t stored = insertMessage(writer, outgoing.message);
         if (outgoing.message.folder == "drafts")
             queueRemoteChange(writer, stored, RemoteChange::Append);
         analyse = deliverLocally(writer, server, outgoing.message, outgoing.deliverTo, pending);
+        const StorageUsage usage = storageUsageOf(writer, outgoing.message.userId);
+        if (!outgoing.message.attachments.empty() && usage.usedBytes > usage.quotaBytes)
+            throw HttpError(413, "The attachments do not fit in your remaining storage. Delete files or "
+                                 "upgrade your plan.");
         return stored;
     });
     pending.commit();

@@ -68,7 +68,7 @@ void listFolder(RequestContext &context, const std::string &folder)
             total = count.integer(0);
         }
         nlohmann::json content = nlohmann::json::array();
-        Statement rows = reader.prepare(std::string("SELECT ") + messageColumns +
+        Statement rows = reader.prepare(std::string("SELECT ") + messageListColumns +
                                         ", (SELECT COUNT(*) FROM attachments a WHERE a.message_id = m.id) "
                                         "FROM messages m " +
                                         messageJoins + where +

@@ -52,11 +52,13 @@ bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t mess
 
 } // namespace
 
-void addKnowledge(Connection &connection, analysis::AnalysisInput &input)
+void addKnowledge(Connection &connection, analysis::AnalysisInput &input,
+                  const std::string &authenticatedDomain)
 {
     const std::string sender = asciiLower(trimmed(input.senderEmail));
-    // A linked address whose ownership is not proven gets no verification from its domain.
-    input.senderOwnershipProven = senderOwnershipProven(connection, sender);
+    // A linked address whose ownership is not proven, or outside mail whose domain nobody authenticated,
+    // gets no verification from its domain (and so the full lookalike, brand and content checks).
+    input.senderOwnershipProven = senderOwnershipProven(connection, sender, authenticatedDomain);
     {
         Statement row = connection.query(
             "SELECT trust_score, report_count FROM sender_reputation WHERE sender_email = ?1", sender);
@@ -100,9 +102,10 @@ std::optional<StoredAnalysis> analyseStoredMessage(Connection &reader, std::int6
     analysis::AnalysisInput input;
     std::int64_t userId = 0;
     std::int64_t receivedAt = 0;
+    std::string authenticatedDomain;
     {
         Statement row = reader.query("SELECT sender_email, sender_name, reply_to, recipient, subject, body, "
-                                     "analysed_headers, user_id, received_at FROM messages WHERE id = ?1",
+                                     "analysed_headers, user_id, received_at, authenticated_domain FROM messages WHERE id = ?1",
                                      messageId);
         if (!row.step())
             return std::nullopt;
@@ -115,10 +118,11 @@ std::optional<StoredAnalysis> analyseStoredMessage(Connection &reader, std::int6
         input.headers = parseHeaderLines(row.text(6));
         userId = row.integer(7);
         receivedAt = row.integer(8);
+        authenticatedDomain = row.text(9);
     }
     for (const AttachmentRecord &attachment : findAttachments(reader, messageId))
         input.attachments.push_back({attachment.fileName, attachment.contentType});
-    addKnowledge(reader, input);
+    addKnowledge(reader, input, authenticatedDomain);
     input.senderSeenBefore =
         senderSeenBefore(reader, userId, messageId, asciiLower(trimmed(input.senderEmail)), receivedAt);
     const StoredLearnedTokens learned(reader, userId);

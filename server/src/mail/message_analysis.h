@@ -23,7 +23,9 @@ struct DraftFields
 };
 
 // Fills the database-backed inputs (reputation, reports, verified companies, trusted domains).
-void addKnowledge(Connection &connection, analysis::AnalysisInput &input);
+// `authenticatedDomain` is the stored message's (empty for drafts and unauthenticated mail).
+void addKnowledge(Connection &connection, analysis::AnalysisInput &input,
+                  const std::string &authenticatedDomain = {});
 
 analysis::AnalysisResult analyzeDraft(Connection &connection, const DraftFields &draft);
 

@@ -21,6 +21,14 @@ const char *const messageColumns =
     "m.confidence_score, m.risk_level, m.verification_level, m.verified, m.brand_warning, m.analysis_en, "
     "m.analysis_zh, COALESCE(sr.report_count, 0)";
 
+// A list page needs the body only for its preview: the start of it is enough, and a page of large
+// messages stays small.
+const char *const messageListColumns =
+    "m.id, m.user_id, m.account_id, m.folder, m.sender_name, m.sender_email, m.recipient, m.cc, m.reply_to, "
+    "m.subject, substr(m.body, 1, 65536), m.received_at, m.is_read, m.analysis_state, m.spam_score, "
+    "m.scam_score, m.trust_score, m.confidence_score, m.risk_level, m.verification_level, m.verified, "
+    "m.brand_warning, '[]', '[]', COALESCE(sr.report_count, 0)";
+
 const char *const messageJoins = "LEFT JOIN sender_reputation sr ON sr.sender_email = m.sender_email";
 
 MessageRecord readMessage(const Statement &row)
@@ -187,7 +195,6 @@ nlohmann::json messageListJson(const MessageRecord &message, std::int64_t attach
             {"replyTo", message.replyTo},
             {"subject", message.subject},
             {"preview", previewOf(message.body)},
-            {"body", message.body},
             {"receivedAt", isoFromMillis(message.receivedAt)},
             {"read", message.read},
             {"spamScore", message.spamScore},
@@ -207,6 +214,7 @@ nlohmann::json messageDetailJson(const MessageRecord &message,
                                  const std::vector<AttachmentRecord> &attachments, std::string_view language)
 {
     nlohmann::json json = messageListJson(message, static_cast<std::int64_t>(attachments.size()));
+    json["body"] = message.body;
     json["cc"] = message.cc;
     nlohmann::json lines =
         nlohmann::json::parse(language == "zh" ? message.analysisZh : message.analysisEn, nullptr, false);

@@ -57,6 +57,8 @@ struct MessageRecord
 
 // The column list that readMessage expects, for "SELECT <columns> FROM messages m LEFT JOIN ...".
 extern const char *const messageColumns;
+// The same columns for list pages: the body cut to its start (enough for the preview), no analysis lines.
+extern const char *const messageListColumns;
 // The joins messageColumns needs.
 extern const char *const messageJoins;
 MessageRecord readMessage(const class Statement &row);

@@ -35,6 +35,8 @@ struct NewMessage
     std::int64_t receivedAt = 0;
     bool read = false;
     std::string origin = "compose";
+    // Mail from outside: the sender's domain when the receiving server authenticated it, else empty.
+    std::string authenticatedDomain;
     std::vector<AttachmentFile> attachments;
     std::string analysedHeaders; // headerLines() of the headers the analyser reads, for arriving mail
     // Mail of a mail server: where it lives there and what identifies it.

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "mail/analysed_headers.h"
 #include "mail/attachment_files.h"
+#include "mail/authentication_results.h"
 #include "mail/message_store.h"
 #include "mailsync/folder_roles.h"
 #include "mailtransport/remote_mailbox.h"
@@ -246,7 +247,7 @@ private:
     void store(const FolderPlan &plan, RemoteMessage &&message)
     {
         const std::string digest = sha256Hex(message.bytes);
-        const std::optional<ParsedMessage> parsed = parseEml(message.bytes);
+        const std::optional<ParsedMessage> parsed = parseEml(message.bytes, m_trustedAuthservId);
         const std::string messageId = parsed ? parsed->messageId : std::string();
         if (m_database.write(
                 [&](Connection &writer) { return relink(writer, plan, message.uid, digest, messageId); })) {
@@ -279,6 +280,7 @@ private:
         stored.referencesHeader = parsed->references;
         stored.contentDigest = digest;
         stored.analysedHeaders = headerLines(parsed->headers);
+        stored.authenticatedDomain = alignedSenderDomain(parsed->senderEmail, parsed->authenticatedDomains);
         message.bytes.clear();
         message.bytes.shrink_to_fit();
         for (const ParsedAttachment &attachment : parsed->attachments) {
@@ -314,6 +316,7 @@ private:
     const std::filesystem::path &m_dataDir;
     const MailAccountRecord &m_account;
     RemoteMailbox &m_mailbox;
+    const std::string &m_trustedAuthservId;
     const SyncLimits &m_limits;
     SyncCounts &m_counts;
     std::unordered_set<std::int64_t> m_pending;
@@ -327,7 +330,7 @@ SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
     SyncCounts counts;
     std::map<std::string, std::string> byRole = foldersByRole(mailbox.folders());
     byRole.emplace("inbox", "INBOX");
-    FolderSync sync(database, dataDir, account, mailbox, limits, counts);
+    FolderSync sync(database, dataDir, account, mailbox, trustedAuthservId, limits, counts);
     std::vector<FolderPlan> plans;
     for (const char *role : roleOrder) {
         if (const auto folder = byRole.find(role); folder != byRole.end())

@@ -257,7 +257,8 @@ void consentDecision(RequestContext &context)
     // The consent form checks passwords too: it waits and counts like the sign-in endpoint.
     const std::string checkedAccount = row.linkUserId ? found->second : address;
     const std::string &remote = context.request().remote_addr;
-    const std::chrono::seconds wait = server.signInThrottle.retryAfter(checkedAccount, remote);
+    SignInAttempt attempt(server.signInThrottle, checkedAccount, remote);
+    const std::chrono::seconds wait = attempt.wait();
     if (wait.count() > 0) {
         context.response().set_header("Retry-After", std::to_string(wait.count()));
         return refuse("tooMany", 429);
@@ -265,9 +266,9 @@ void consentDecision(RequestContext &context)
     const auto checkPassword = [&](const std::string &hash) {
         const bool matches = server.hashingSlots.run([&] { return verifyPassword(hash, password); });
         if (matches)
-            server.signInThrottle.recordSuccess(checkedAccount);
+            attempt.succeeded();
         else
-            server.signInThrottle.recordFailure(checkedAccount, remote);
+            attempt.failed();
         return matches;
     };
 
@@ -301,7 +302,7 @@ void consentDecision(RequestContext &context)
             server.database.read([&](Connection &reader) { return findUserByEmail(reader, address); });
         if (!user) {
             server.hashingSlots.run([&] { burnPasswordCheckTime(password); });
-            server.signInThrottle.recordFailure(checkedAccount, remote);
+            attempt.failed();
             return refuse("badCredentials", 401);
         }
         if (!checkPassword(user->passwordHash))

@@ -108,14 +108,13 @@ void reportScam(RequestContext &context)
                        messageId, user.id, sender, domain, message->subject, reason, evidence, now)
                 .run();
             reportId = writer.lastInsertId();
-            // One reporter lowers a sender and a domain once, however many of their messages it reports.
-            chargeScamReport(writer, reportId, now);
+            // Shared reputation moves only when an administrator confirms the report.
             createNotification(writer, user.id, scamReportReceivedNotification());
         }
         Statement count =
             writer.query("SELECT report_count FROM sender_reputation WHERE sender_email = ?1", sender);
-        const std::int64_t reports = count.step() ? count.integer(0) : 1;
-        // Confidence that this is a scam: the analysis' own score, raised by every community report.
+        const std::int64_t reports = count.step() ? count.integer(0) : 0;
+        // Confidence that this is a scam: the analysis' own score, raised by every confirmed report.
         const std::int64_t confidence =
             std::min<std::int64_t>(99, std::max<std::int64_t>(message->scamScore, 50 + 10 * reports));
         context.addAuditDetail("reportId", std::to_string(reportId));

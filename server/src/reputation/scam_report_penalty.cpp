@@ -1,6 +1,7 @@
 #include "reputation/scam_report_penalty.h"
 
 #include "db/database.h"
+#include "reputation/shared_mail_domains.h"
 
 #include <algorithm>
 
@@ -59,10 +60,11 @@ void chargeScamReport(Connection &writer, std::int64_t reportId, std::int64_t no
     std::string sender;
     std::string domain;
     {
-        Statement row = writer.query(
-            "SELECT reporter_user_id, sender_email, sender_domain FROM scam_reports WHERE id = ?1", reportId);
-        if (!row.step())
-            return;
+        Statement row = writer.query("SELECT reporter_user_id, sender_email, sender_domain, counts_sender, "
+                                     "counts_domain FROM scam_reports WHERE id = ?1",
+                                     reportId);
+        if (!row.step() || row.boolean(3) || row.boolean(4))
+            return; // unknown, or charged already
         reporter = row.integer(0);
         sender = row.text(1);
         domain = row.text(2);
@@ -75,7 +77,8 @@ void chargeScamReport(Connection &writer, std::int64_t reportId, std::int64_t no
         return row.step();
     };
     const bool countsSender = !alreadyCounted("counts_sender", "sender_email", sender);
-    const bool countsDomain = !domain.empty() && !alreadyCounted("counts_domain", "sender_domain", domain);
+    const bool countsDomain = !domain.empty() && !isSharedMailDomain(domain) &&
+                              !alreadyCounted("counts_domain", "sender_domain", domain);
     const std::int64_t senderTaken = countsSender ? takeTrust(writer, "sender_reputation", "sender_email",
                                                               sender, senderReportPenalty, now)
                                                   : 0;

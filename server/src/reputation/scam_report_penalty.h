@@ -18,9 +18,11 @@ inline constexpr int domainReportPenalty = 10;
 void applyScamReportPenalty(Connection &writer, const std::string &sender, const std::string &domain,
                             std::int64_t now);
 
-// Charges the stored report: it counts against its sender only when its reporter has no other counted
-// report against that sender, and against its domain likewise, so one reporter moves each by one report at
-// most. Records what it took so that a dismissal can give it back.
+// Charges the stored report once an administrator confirms it (a pending report lowers nothing, so new
+// accounts cannot wipe a reputation by reporting it): it counts against its sender only when its reporter
+// has no other counted report against that sender, and against its domain likewise, so one reporter moves
+// each by one report at most; a shared free-mail domain is never charged, only its sender. Records what it
+// took so that a dismissal can give it back; a report charged already is left as it is.
 void chargeScamReport(Connection &writer, std::int64_t reportId, std::int64_t now);
 
 // Gives back what the report took (trust and count) and marks it as counting no more.

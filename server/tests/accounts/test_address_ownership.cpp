@@ -5,8 +5,11 @@
 #include "api_client.h"
 #include "db/database.h"
 #include "mail/analysis_queue.h"
+#include "mail/message_analysis.h"
+#include "mail/message_store.h"
 #include "mail_users.h"
 #include "test_server.h"
+#include "util/clock.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -201,5 +204,94 @@ TEST_F(AddressOwnership, DropFolderMailGoesOnlyToTheAccountHoldingTheAddressWhen
     ASSERT_EQ(inbox.json["content"].size(), 1u);
     EXPECT_EQ(inbox.json["content"][0]["subject"], "arrived for the new owner");
 }
+
+// Mail from outside: a From domain proves nothing by itself. The drop folder trusts no receiving server,
+// so a forged verified sender stays NONE, also with an Authentication-Results field of its own making,
+// and a Date in the future does not keep it on top of the inbox.
+struct ForgedCase
+{
+    const char *name;
+    const char *extraHeaders;
+};
+
+class ForgedOutsideMail : public AddressOwnership, public ::testing::WithParamInterface<ForgedCase>
+{};
+
+TEST_P(ForgedOutsideMail, GetsNoVerificationFromTheDropFolder)
+{
+    ApiClient client(server->port());
+    const MailUser victim = makeMailUser(client, std::string("forged.") + GetParam().name + "@example.test");
+    const std::filesystem::path folder = server->dataDir() / "inbox-drop" / victim.email;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "forged.eml")
+        << GetParam().extraHeaders
+        << "From: Gold Bank Service <service@goldbank.test>\r\nReply-To: help@elsewhere.test\r\n"
+           "To: "
+        << victim.email
+        << "\r\nSubject: Confirm your card\r\nDate: Fri, 01 Jan 2100 10:00:00 +0000\r\n\r\n"
+           "Please confirm your card details at https://goldbank-secure.example/verify today.\r\n";
+    const ApiResponse sync =
+        client.post("/mail-accounts/" + victim.accountId + "/sync", nlohmann::json::object(), victim.token);
+    ASSERT_EQ(sync.json["imported"], 1) << sync.body;
+    const std::string id = folderIds(client, victim, "inbox").at(0);
+    const nlohmann::json detail = analysed(client, victim, id);
+    EXPECT_EQ(detail["verified"], false);
+    EXPECT_EQ(detail["verificationLevel"], "NONE");
+    EXPECT_LT(detail["receivedAt"].get<std::string>(), "2100");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForgedOutsideMail,
+    ::testing::Values(ForgedCase{"plain", ""},
+                      ForgedCase{
+                          "own_authentication_results",
+                          "Authentication-Results: mx.provider.test; dkim=pass header.d=goldbank.test; "
+                          "dmarc=pass header.from=goldbank.test\r\n"}),
+    [](const ::testing::TestParamInfo<ForgedCase> &info) { return std::string(info.param.name); });
+
+struct AuthenticatedCase
+{
+    const char *name;
+    const char *senderEmail;
+    const char *authenticatedDomain; // as the import stored it
+    const char *level;
+};
+
+class AuthenticatedOutsideMail : public AddressOwnership,
+                                 public ::testing::WithParamInterface<AuthenticatedCase>
+{};
+
+// The analysis of a stored message follows its authenticated sender domain.
+TEST_P(AuthenticatedOutsideMail, IsVerifiedOnlyForItsAuthenticatedDomain)
+{
+    ApiClient client(server->port());
+    const MailUser reader = makeMailUser(client, std::string("auth.") + GetParam().name + "@example.test");
+    ServerContext &context = server->context();
+    const std::int64_t id = context.database.write([&](Connection &writer) {
+        NewMessage message;
+        Statement user = writer.query("SELECT id FROM users WHERE email = ?1", reader.email);
+        user.step();
+        message.userId = user.integer(0);
+        message.accountId = std::stoll(reader.accountId);
+        message.senderEmail = GetParam().senderEmail;
+        message.subject = "Statement ready";
+        message.body = "Your monthly statement is ready.";
+        message.origin = "import";
+        message.authenticatedDomain = GetParam().authenticatedDomain;
+        return insertMessage(writer, message);
+    });
+    ASSERT_TRUE(analyzeStoredMessage(context.database, id));
+    const ApiResponse detail = client.get("/mail/" + std::to_string(id) + "?analyze=false", reader.token);
+    EXPECT_EQ(detail.json["verificationLevel"], GetParam().level) << detail.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuthenticatedOutsideMail,
+    ::testing::Values(
+        AuthenticatedCase{"none", "statements@goldbank.test", "", "NONE"},
+        AuthenticatedCase{"own_domain", "statements@goldbank.test", "goldbank.test", "GOLD"},
+        AuthenticatedCase{"subdomain", "statements@mail.goldbank.test", "mail.goldbank.test", "GOLD"},
+        AuthenticatedCase{"another_domain", "statements@goldbank.test", "elsewhere.test", "NONE"}),
+    [](const ::testing::TestParamInfo<AuthenticatedCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(EmlImport, ImportsHeadersBodyAndAttachments)
     EXPECT_EQ(newsletter["subject"], "月度报告 Monthly");
     EXPECT_EQ(newsletter["replyTo"], "replies@elsewhere.test");
     EXPECT_EQ(newsletter["receivedAt"], "2024-03-05T10:15:00Z");
-    EXPECT_NE(newsletter["body"].get<std::string>().find("this is the plain body."), std::string::npos);
+    EXPECT_NE(newsletter["preview"].get<std::string>().find("this is the plain body."), std::string::npos);
 
     const ApiResponse detail =
         client->get("/mail/" + invoice["id"].get<std::string>() + "?analyze=false", user.token);

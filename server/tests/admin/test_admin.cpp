@@ -93,7 +93,7 @@ class AuditFilterTest : public AdminTest, public ::testing::WithParamInterface<A
 
 TEST_P(AuditFilterTest, KeepsOnlyMatchingEntriesNewestFirst)
 {
-    ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "PRO"}}, reporter.token).status, 200);
+    ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "FREE"}}, reporter.token).status, 200);
     ASSERT_EQ(
         client.post("/admin/trusted-domains", {{"domain", "a.test"}, {"companyName", "A"}}, admin).status,
         200);
@@ -135,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdminTest, AuditDetailsNameTheChange)
 {
-    ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "TEAM"}}, reporter.token).status, 200);
+    ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "FREE"}}, reporter.token).status, 200);
     const ApiResponse logs = auditLogs("action=BILLING_UPGRADE");
     ASSERT_EQ(logs.json["content"].size(), 1u);
     const nlohmann::json details =
         nlohmann::json::parse(logs.json["content"][0]["details"].get<std::string>());
-    EXPECT_EQ(details["plan"], "TEAM");
+    EXPECT_EQ(details["plan"], "FREE");
     EXPECT_EQ(details["status"], 200);
 }
 

@@ -6,6 +6,7 @@
 #include "util/secure_random.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -108,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"email", "short@example.test"}, {"password", "short"}, {"name", "S"}},
                   400,
                   "Choose a password of at least 8 characters."},
+        LoginCase{"name_too_long_on_register",
+                  {{"email", "long.name@example.test"},
+                   {"password", "long enough"},
+                   {"name", std::string(60'000, 'n')}},
+                  400,
+                  "Choose a name of at most 200 characters."},
+        LoginCase{"name_of_200_bytes_registers",
+                  {{"email", "fair.name@example.test"},
+                   {"password", "long enough"},
+                   {"name", std::string(200, 'n')}},
+                  200,
+                  nullptr},
         LoginCase{"invalid_address",
                   {{"email", "not-an-address"}, {"password", "whatever1"}},
                   400,
@@ -134,7 +147,7 @@ TEST_F(Auth, CurrentUserDescribesTheRegistration)
     EXPECT_EQ(client.get("/users/me", again).json["name"], "Me Myself");
 }
 
-TEST_F(Auth, RefreshRotatesAndRefusesAUsedToken)
+TEST_F(Auth, RefreshRotates)
 {
     ApiClient client(server->port());
     const nlohmann::json first = client.signIn(knownEmail, knownPassword);
@@ -143,13 +156,53 @@ TEST_F(Auth, RefreshRotatesAndRefusesAUsedToken)
     EXPECT_NE(second.json["refreshToken"], first["refreshToken"]);
     EXPECT_NE(second.json["accessToken"], first["accessToken"]);
     EXPECT_EQ(client.get("/users/me", second.json["accessToken"]).status, 200);
+    const ApiResponse third = client.post("/auth/refresh", {{"refreshToken", second.json["refreshToken"]}});
+    EXPECT_EQ(third.status, 200);
+}
+
+TEST_F(Auth, SignOutEverywhereEndsEverySessionOfTheUser)
+{
+    ApiClient client(server->port());
+    const nlohmann::json first = client.signIn(knownEmail, knownPassword);
+    const nlohmann::json second = client.signIn(knownEmail, knownPassword);
+    const nlohmann::json stranger = client.signIn("stranger@example.test", "correct horse", "Stranger");
+    EXPECT_EQ(client.post("/auth/logout-all", nlohmann::json::object(), first["accessToken"]).status, 204);
+    for (const nlohmann::json *session : {&first, &second}) {
+        EXPECT_EQ(client.get("/users/me", (*session)["accessToken"]).status, 401);
+        EXPECT_EQ(client.post("/auth/refresh", {{"refreshToken", (*session)["refreshToken"]}}).status, 401);
+    }
+    EXPECT_EQ(client.get("/users/me", stranger["accessToken"]).status, 200);
+}
+
+// A spent refresh token used again means someone else holds it: the whole session ends, the newer tokens
+// included; other sessions of the user stay.
+TEST_F(Auth, ASpentRefreshTokenUsedAgainEndsTheSession)
+{
+    ApiClient client(server->port());
+    const nlohmann::json first = client.signIn(knownEmail, knownPassword);
+    const nlohmann::json other = client.signIn(knownEmail, knownPassword);
+    const ApiResponse second = client.post("/auth/refresh", {{"refreshToken", first["refreshToken"]}});
+    ASSERT_EQ(second.status, 200);
 
     const ApiResponse reused = client.post("/auth/refresh", {{"refreshToken", first["refreshToken"]}});
     EXPECT_EQ(reused.status, 401);
     EXPECT_TRUE(reused.json["message"].is_string());
+    EXPECT_EQ(client.get("/users/me", second.json["accessToken"]).status, 401);
+    EXPECT_EQ(client.post("/auth/refresh", {{"refreshToken", second.json["refreshToken"]}}).status, 401);
+    EXPECT_EQ(client.get("/users/me", other["accessToken"]).status, 200);
+}
 
-    const ApiResponse third = client.post("/auth/refresh", {{"refreshToken", second.json["refreshToken"]}});
-    EXPECT_EQ(third.status, 200);
+// However often it is refreshed, a session ends its lifetime after the sign-in.
+TEST(AuthSessionLifetime, EndsAfterTheSignInWhateverTheRefreshes)
+{
+    TestServer shortLived([](ServerOptions &options) { options.sessionLifetimeSeconds = 2; });
+    ApiClient client(shortLived.port());
+    const nlohmann::json session = client.signIn("lifetime@example.test", "correct horse", "Lifetime");
+    const ApiResponse renewed = client.post("/auth/refresh", {{"refreshToken", session["refreshToken"]}});
+    ASSERT_EQ(renewed.status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(client.post("/auth/refresh", {{"refreshToken", renewed.json["refreshToken"]}}).status, 401);
+    EXPECT_EQ(client.get("/users/me", renewed.json["accessToken"]).status, 401);
 }
 
 TEST_F(Auth, RefreshRefusesUnknownAndMalformedTokens)

@@ -27,6 +27,13 @@ struct FakeClock
 
 constexpr const char *here = "192.0.2.10";
 
+// One judged wrong password: reserved, then settled as a failure.
+void failOnce(SignInThrottle &throttle, const std::string &account, const std::string &address)
+{
+    ASSERT_EQ(throttle.reserve(account, address), 0s) << account << " from " << address;
+    throttle.settleFailure(account, address);
+}
+
 TEST(SignInThrottle, AccountWaitsDoubleAfterFiveFailuresUpToAMinute)
 {
     FakeClock clock;
@@ -34,9 +41,7 @@ TEST(SignInThrottle, AccountWaitsDoubleAfterFiveFailuresUpToAMinute)
     std::vector<std::int64_t> waits;
     for (int failure = 1; failure <= 12; ++failure) {
         // Each attempt from another network, so only the account's count decides.
-        ASSERT_EQ(throttle.retryAfter("owner@example.test", "198.51.100." + std::to_string(failure)), 0s)
-            << failure;
-        throttle.recordFailure("owner@example.test", "198.51.100." + std::to_string(failure));
+        failOnce(throttle, "owner@example.test", "198.51.100." + std::to_string(failure));
         const auto wait = throttle.retryAfter("owner@example.test", "203.0.113.1");
         waits.push_back(wait.count());
         clock.now += wait;
@@ -56,7 +61,7 @@ TEST(SignInThrottle, OwnerWaitsAtMostTheCeilingOnceAnAttackStops)
             clock.now += wait;
             continue;
         }
-        throttle.recordFailure("owner@example.test", "198.51.100.7");
+        failOnce(throttle, "owner@example.test", "198.51.100.7");
         ++attempts;
     }
     // An hour of guessing from one address: eleven in the first minute, then fewer and fewer, down to one
@@ -73,8 +78,8 @@ TEST(SignInThrottle, OneNetworkIsCountedOverAllAccounts)
     FakeClock clock;
     SignInThrottle throttle(clock.function());
     for (int i = 1; i <= SignInThrottle::networkPolicy.freeFailures + 1; ++i)
-        throttle.recordFailure("user" + std::to_string(i) + "@example.test",
-                               "2001:db8:1:2::" + std::to_string(i));
+        failOnce(throttle, "user" + std::to_string(i) + "@example.test",
+                 "2001:db8:1:2::" + std::to_string(i));
     EXPECT_EQ(throttle.retryAfter("fresh@example.test", "2001:db8:1:2:ffff::9"), 1s);
     EXPECT_EQ(throttle.retryAfter("fresh@example.test", "2001:db8:1:3::1"), 0s);
     EXPECT_EQ(throttle.retryAfter("fresh@example.test", here), 0s);
@@ -84,9 +89,15 @@ TEST(SignInThrottle, SuccessClearsTheAccountButNotTheNetwork)
 {
     FakeClock clock;
     SignInThrottle throttle(clock.function());
-    for (int i = 0; i < 30; ++i)
-        throttle.recordFailure(i < 6 ? "owner@example.test" : "other@example.test", here);
-    throttle.recordSuccess("owner@example.test");
+    for (int i = 0; i < 22; ++i) {
+        const std::string account =
+            i < 6 ? "owner@example.test" : "other" + std::to_string(i) + "@example.test";
+        clock.now += throttle.retryAfter(account, here);
+        failOnce(throttle, account, here);
+    }
+    clock.now += throttle.retryAfter("owner@example.test", here);
+    ASSERT_EQ(throttle.reserve("owner@example.test", here), 0s);
+    throttle.settleSuccess("owner@example.test", here);
     EXPECT_EQ(throttle.retryAfter("owner@example.test", "203.0.113.1"), 0s);
     EXPECT_GT(throttle.retryAfter("owner@example.test", here), 0s);
 }
@@ -95,12 +106,71 @@ TEST(SignInThrottle, FailuresAreForgottenAfterAQuietQuarterHour)
 {
     FakeClock clock;
     SignInThrottle throttle(clock.function());
-    for (int i = 0; i < 8; ++i)
-        throttle.recordFailure("owner@example.test", here);
+    for (int i = 0; i < 8; ++i) {
+        clock.now += throttle.retryAfter("owner@example.test", here);
+        failOnce(throttle, "owner@example.test", here);
+    }
     clock.now += SignInThrottle::memory + 1s;
-    throttle.recordFailure("owner@example.test", here);
+    failOnce(throttle, "owner@example.test", here);
     EXPECT_EQ(throttle.retryAfter("owner@example.test", here), 0s);
 }
+
+// Checks sent at once are reserved one after the other: the burst gets what a sequence would.
+TEST(SignInThrottle, ParallelAttemptsAreReservedLikeASequence)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    std::atomic<int> reserved{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 24; ++i)
+        threads.emplace_back([&, i] {
+            if (throttle.reserve("owner@example.test", "198.51.100." + std::to_string(i)) == 0s)
+                ++reserved;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(reserved.load(), SignInThrottle::accountPolicy.freeFailures + 1);
+}
+
+struct SettleCase
+{
+    const char *name;
+    void (*settle)(SignInThrottle &, const std::string &, const std::string &);
+    bool accountWaits;
+};
+
+class SettledAttempt : public ::testing::TestWithParam<SettleCase>
+{};
+
+// An attempt ended without a verdict (a bad request, a server failure) gives its reservation back; a
+// failure keeps it; a success clears the account.
+TEST_P(SettledAttempt, CountsOnlyJudgedFailures)
+{
+    FakeClock clock;
+    SignInThrottle throttle(clock.function());
+    for (int i = 0; i < SignInThrottle::accountPolicy.freeFailures; ++i)
+        failOnce(throttle, "owner@example.test", "198.51.100." + std::to_string(i));
+    ASSERT_EQ(throttle.reserve("owner@example.test", here), 0s);
+    GetParam().settle(throttle, "owner@example.test", here);
+    EXPECT_EQ(throttle.retryAfter("owner@example.test", "203.0.113.1") > 0s, GetParam().accountWaits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettledAttempt,
+                         ::testing::Values(SettleCase{"failure",
+                                                      [](SignInThrottle &t, const std::string &a,
+                                                         const std::string &r) { t.settleFailure(a, r); },
+                                                      true},
+                                           SettleCase{"success",
+                                                      [](SignInThrottle &t, const std::string &a,
+                                                         const std::string &r) { t.settleSuccess(a, r); },
+                                                      false},
+                                           SettleCase{"unjudged",
+                                                      [](SignInThrottle &t, const std::string &a,
+                                                         const std::string &r) { t.release(a, r); },
+                                                      false}),
+                         [](const ::testing::TestParamInfo<SettleCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct NetworkCase
 {
@@ -187,6 +257,32 @@ TEST_F(SignInLimits, WrongPasswordsMakeTheNextAttemptWait)
     EXPECT_EQ(
         client.post("/auth/login", {{"email", "owner@example.test"}, {"password", "owner password"}}).status,
         200);
+}
+
+// A burst of guesses sent in parallel passes no more checks than the same guesses one after the other.
+TEST(SignInBurst, ParallelGuessesWaitLikeASequence)
+{
+    TestServer server;
+    ApiClient(server.port()).signIn("burst@example.test", "owner password", "Owner");
+    std::atomic<int> judged{0};
+    std::atomic<int> throttled{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 16; ++i)
+        threads.emplace_back([&, i] {
+            const int status = ApiClient(server.port())
+                                   .post("/auth/login", {{"email", "burst@example.test"},
+                                                         {"password", "guess " + std::to_string(i)}})
+                                   .status;
+            if (status == 401)
+                ++judged;
+            else if (status == 429)
+                ++throttled;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    // Five free failures, the sixth starts the waits; a slow machine may let a seventh in after a second.
+    EXPECT_LE(judged.load(), SignInThrottle::accountPolicy.freeFailures + 2);
+    EXPECT_EQ(judged.load() + throttled.load(), 16);
 }
 
 // The register mode's short password is refused alike for a known and an unknown address.

@@ -1,5 +1,5 @@
-// Billing: the plans on offer, the default FREE subscription, the simulated checkout that changes plan and
-// storage quota, and refused bodies.
+// Billing: the plans on offer, the default FREE subscription, plan changes (paid plans only from an
+// administrator) with their storage quota, and refused bodies.
 #include "../storage/storage_uploads.h"
 #include "api_client.h"
 #include "db/database.h"
@@ -18,6 +18,15 @@ class BillingTest : public ::testing::Test
 {
 protected:
     void SetUp() override { token = accessOf(client.signIn("payer@example.test", "correct horse", "Payer")); }
+
+    std::string adminToken()
+    {
+        const std::string admin =
+            accessOf(client.signIn("billing.admin@example.test", "correct horse", "Admin"));
+        server.promoteToAdmin("billing.admin@example.test");
+        return admin;
+    }
+    std::string payerId() { return client.get("/users/me", token).json["id"].get<std::string>(); }
 
     TestServer server;
     ApiClient client{server.port()};
@@ -56,7 +65,8 @@ TEST_F(BillingTest, NewUserIsOnFreeWithOneGibibyte)
 class BillingUpgradeTest : public BillingTest, public ::testing::WithParamInterface<const char *>
 {};
 
-TEST_P(BillingUpgradeTest, UpgradeChangesPlanAndQuota)
+// An administrator sets any plan; the quota follows.
+TEST_P(BillingUpgradeTest, AdministratorChangesPlanAndQuota)
 {
     const std::string code = GetParam();
     const ApiResponse plans = client.get("/billing/plans", token);
@@ -66,7 +76,8 @@ TEST_P(BillingUpgradeTest, UpgradeChangesPlanAndQuota)
             planQuota = plan["storageQuotaBytes"];
     ASSERT_GT(planQuota, 0);
 
-    const ApiResponse upgraded = client.post("/billing/upgrade", {{"plan", code}}, token);
+    const ApiResponse upgraded =
+        client.post("/admin/users/" + payerId() + "/plan", {{"plan", code}}, adminToken());
     ASSERT_EQ(upgraded.status, 200) << upgraded.body;
     EXPECT_EQ(upgraded.json["plan"], code);
     EXPECT_EQ(upgraded.json["storageQuotaBytes"], planQuota);
@@ -77,16 +88,43 @@ TEST_P(BillingUpgradeTest, UpgradeChangesPlanAndQuota)
 
 INSTANTIATE_TEST_SUITE_P(Plans, BillingUpgradeTest, ::testing::Values("PRO", "TEAM", "FREE"));
 
+struct SelfServiceCase
+{
+    const char *plan;
+    int status;
+};
+
+class BillingSelfService : public BillingTest, public ::testing::WithParamInterface<SelfServiceCase>
+{};
+
+// Without a payment a user cannot take a paid plan; a free one is always at hand.
+TEST_P(BillingSelfService, PaidPlansNeedAnAdministrator)
+{
+    const ApiResponse answer = client.post("/billing/upgrade", {{"plan", GetParam().plan}}, token);
+    EXPECT_EQ(answer.status, GetParam().status) << answer.body;
+    EXPECT_EQ(client.get("/billing/subscription", token).json["plan"], "FREE");
+    EXPECT_EQ(client.get("/storage/quota", token).json["quotaBytes"], gibibyte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, BillingSelfService,
+                         ::testing::Values(SelfServiceCase{"PRO", 403}, SelfServiceCase{"TEAM", 403},
+                                           SelfServiceCase{"FREE", 200}),
+                         [](const ::testing::TestParamInfo<SelfServiceCase> &info) {
+                             return info.param.plan;
+                         });
+
 TEST_F(BillingTest, PlanCodeIsReadWithoutRegardToCase)
 {
-    const ApiResponse upgraded = client.post("/billing/upgrade", {{"plan", " pro "}}, token);
+    const ApiResponse upgraded =
+        client.post("/admin/users/" + payerId() + "/plan", {{"plan", " pro "}}, adminToken());
     ASSERT_EQ(upgraded.status, 200) << upgraded.body;
     EXPECT_EQ(upgraded.json["plan"], "PRO");
 }
 
 TEST_F(BillingTest, MovingToAPlanSmallerThanTheStoredFilesIsRefused)
 {
-    ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "PRO"}}, token).status, 200);
+    ASSERT_EQ(client.post("/admin/users/" + payerId() + "/plan", {{"plan", "PRO"}}, adminToken()).status,
+              200);
     ASSERT_EQ(uploadFile(client, token, "kept.bin", patternedBytes(5000, 9)).status, 201);
     server.context().database.write([](Connection &writer) {
         writer.query("UPDATE billing_plans SET storage_quota_bytes = 1000 WHERE code = 'FREE'").run();

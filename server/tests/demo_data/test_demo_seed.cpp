@@ -428,4 +428,59 @@ TEST(DemoSeedAccountsFile, RefusesALinkInPlaceOfTheFile)
     std::filesystem::remove_all(dir);
 }
 
+// A demo address someone else took before the seed ran is not adopted: the seed stops, says which
+// address, and the taker gets neither administrator rights nor a proven mailbox.
+struct SquatCase
+{
+    const char *name;
+    const char *address;
+    bool linkedByAnother; // else registered as a user of its own
+};
+
+class DemoSeedSquatted : public ::testing::TestWithParam<SquatCase>
+{};
+
+TEST_P(DemoSeedSquatted, RefusesToAdoptAndSaysSo)
+{
+    TestServer server;
+    ApiClient client(server.port());
+    const std::string address = GetParam().address;
+    if (GetParam().linkedByAnother) {
+        const std::string token = accessOf(client.signIn("squatter@example.test", "squatter password", "Sq"));
+        ASSERT_EQ(
+            client
+                .post("/mail-accounts",
+                      {{"email", address}, {"displayName", ""}, {"username", address}, {"password", "x"}},
+                      token)
+                .status,
+            200);
+    } else {
+        client.signIn(address, "squatter password", "Squatter");
+    }
+    try {
+        seedDemoData(server.context());
+        ADD_FAILURE() << "the seed adopted " << address;
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find(address), std::string::npos) << error.what();
+    }
+    const auto count = [&](const std::string &sql) {
+        return server.context().database.read([&](Connection &reader) {
+            Statement row = reader.query(sql);
+            row.step();
+            return row.integer(0);
+        });
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM users WHERE is_admin = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM mail_accounts WHERE ownership = 'proven'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM messages"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DemoSeedSquatted,
+                         ::testing::Values(SquatCase{"registered_admin", demoAdminAddress, false},
+                                           SquatCase{"registered_user", demoUserAddress, false},
+                                           SquatCase{"linked_admin", demoAdminAddress, true}),
+                         [](const ::testing::TestParamInfo<SquatCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

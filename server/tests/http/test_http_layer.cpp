@@ -212,4 +212,16 @@ TEST(HttpLayerRateLimit, AnswersTooManyRequestsPastTheLimit)
     EXPECT_GE(refused, 5);
 }
 
+// The limit is the user's, not the session's: signing in again gives no fresh allowance.
+TEST(HttpLayerRateLimit, NewSessionsOfOneUserShareItsLimit)
+{
+    TestServer server([](ServerOptions &options) { options.rateLimitPerMinute = 3; });
+    ApiClient client(server.port());
+    const std::string first = accessOf(client.signIn("sessions@example.test", "correct horse", "Sessions"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(client.get("/users/me", first).status, 200);
+    const std::string second = accessOf(client.signIn("sessions@example.test", "correct horse"));
+    EXPECT_EQ(client.get("/users/me", second).status, 429);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "test_server.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -23,6 +24,7 @@ struct TlsOptions
 {
     int maxVersion = 0; // 0: the library's newest
     const char *ciphers = nullptr;
+    const char *sourceAddress = nullptr; // another loopback address (127.0.0.2) to connect from
 };
 
 // A raw TLS connection to the server on loopback, without certificate checks: the tests here look at
@@ -41,6 +43,12 @@ public:
         SSL_CTX_set_security_level(m_context, 0);
         timeval timeout{receiveTimeoutMillis / 1000, (receiveTimeoutMillis % 1000) * 1000};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (options.sourceAddress) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, options.sourceAddress, &source.sin_addr);
+            ::bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof source);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -202,6 +210,112 @@ INSTANTIATE_TEST_SUITE_P(
                       TlsCase{"tls11", {TLS1_1_VERSION, "ALL:@SECLEVEL=0"}, false}),
     [](const ::testing::TestParamInfo<TlsCase> &info) { return std::string(info.param.name); });
 
+// A compressed body could inflate far past every limit before a route saw it: refused unread.
+class CompressedBodies : public TransportLimits, public ::testing::WithParamInterface<const char *>
+{};
+
+TEST_P(CompressedBodies, AreRefused)
+{
+    ApiClient client(server->port());
+    const httplib::Headers headers{{"Authorization", "Bearer " + token}, {"Content-Encoding", "gzip"}};
+    const ApiResponse answer = toResponse(client.raw().Post(
+        (std::string("/api/v1") + GetParam()).c_str(), headers,
+        std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + std::string(2000, '\0'),
+        "application/octet-stream"));
+    EXPECT_EQ(answer.status, 415) << answer.body;
+    EXPECT_TRUE(client.get("/storage/files", token).json.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompressedBodies,
+                         ::testing::Values("/storage/upload", "/mail/drafts", "/auth/login"));
+
+// JSON whose document would dwarf its text is refused while parsing.
+struct JsonShapeCase
+{
+    const char *name;
+    std::string body;
+    const char *refusal; // the 400's message, or null when the body passes the parser
+};
+
+class JsonShapes : public TransportLimits, public ::testing::WithParamInterface<JsonShapeCase>
+{};
+
+TEST_P(JsonShapes, AreBoundedInDepthAndValues)
+{
+    const ApiResponse response =
+        ApiClient(server->port()).postRaw("/mail/drafts", GetParam().body, "application/json", token);
+    const std::string message = response.json.value("message", "");
+    if (GetParam().refusal) {
+        EXPECT_EQ(response.status, 400);
+        EXPECT_EQ(message, GetParam().refusal);
+    } else {
+        EXPECT_NE(message, "The request body nests too deeply.");
+        EXPECT_NE(message, "The request body holds too many values.");
+    }
+}
+
+std::string nested(int depth)
+{
+    return "{\"subject\":\"x\",\"extra\":" + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+}
+
+std::string wide(int values)
+{
+    std::string body = "{\"subject\":\"x\",\"extra\":[0";
+    for (int i = 1; i < values; ++i)
+        body += ",0";
+    return body + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonShapes,
+    ::testing::Values(JsonShapeCase{"depth_31", nested(31), nullptr},
+                      JsonShapeCase{"depth_40", nested(40), "The request body nests too deeply."},
+                      JsonShapeCase{"depth_200000", nested(200'000), "The request body nests too deeply."},
+                      JsonShapeCase{"values_1000", wide(1000), nullptr},
+                      JsonShapeCase{"values_100000", wide(100'000),
+                                    "The request body holds too many values."}),
+    [](const ::testing::TestParamInfo<JsonShapeCase> &info) { return std::string(info.param.name); });
+
+// Each large body is held whole while it is parsed: a user sends at most two at once.
+TEST_F(TransportLimits, AUserSendsAtMostTwoLargeBodiesAtOnce)
+{
+    const auto startLargeDraft = [&](TlsConnection &connection) {
+        return connection.send(
+            "POST /api/v1/mail/drafts HTTP/1.1\r\nHost: localhost\r\nAuthorization: Bearer " + token +
+            "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n" + "{\"subject\":\"" +
+            std::string(100'000, 'x'));
+    };
+    std::vector<std::unique_ptr<TlsConnection>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<TlsConnection>(server->port(), TlsOptions{}, 500));
+        ASSERT_TRUE(held.back()->handshakeDone());
+        ASSERT_TRUE(startLargeDraft(*held.back()));
+    }
+    // The third waits for nothing: it is refused once the first two are being read.
+    std::string answer;
+    for (int attempt = 0; attempt < 20 && answer.rfind("HTTP/1.1 429", 0) != 0; ++attempt) {
+        TlsConnection third(server->port(), {}, 1000);
+        ASSERT_TRUE(third.handshakeDone());
+        startLargeDraft(third);
+        answer = third.receive();
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 429", 0), 0u) << answer.substr(0, 200);
+    // A small request of the same user is served meanwhile, and a large one once a slot is free.
+    EXPECT_EQ(ApiClient(server->port()).get("/mail/inbox", token).status, 200);
+    held.clear();
+    bool servedAgain = false;
+    for (int attempt = 0; attempt < 40 && !servedAgain; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        servedAgain = ApiClient(server->port())
+                          .postRaw("/mail/drafts", "{\"subject\":\"" + std::string(100'000, 'x') + "\"}",
+                                   "application/json", token)
+                          .status != 429;
+    }
+    EXPECT_TRUE(servedAgain);
+}
+
 // A client that trickles its headers holds a worker only until the request deadline.
 TEST(ConnectionLimits, TrickledHeadersAreCutOffAtTheDeadline)
 {
@@ -236,6 +350,81 @@ TEST(ConnectionLimits, AnAddressHoldsAtMostItsShareOfConnections)
         servedAgain = TlsConnection(server.port()).handshakeDone();
     }
     EXPECT_TRUE(servedAgain);
+}
+
+// Headers without end, before any sign-in: their number and their bytes are bounded per request.
+struct HeaderFloodCase
+{
+    const char *name;
+    std::string line; // one header line, sent `count` times
+    std::size_t count;
+    int status; // the answer's status, or 0: the connection is closed without one
+};
+
+class HeaderFlood : public TransportLimits, public ::testing::WithParamInterface<HeaderFloodCase>
+{};
+
+TEST_P(HeaderFlood, IsCutOffOrRefused)
+{
+    ::signal(SIGPIPE, SIG_IGN); // writes to a connection the server cut off fail instead
+    TlsConnection connection(server->port(), {}, 3000);
+    ASSERT_TRUE(connection.handshakeDone());
+    ASSERT_TRUE(connection.send("GET /api/v1/oauth/providers HTTP/1.1\r\nHost: localhost\r\n"));
+    // Sent in pieces, as a client streaming lines would; a cut-off connection stops taking them.
+    std::string piece;
+    for (std::size_t i = 0; i < GetParam().count; ++i) {
+        piece += GetParam().line;
+        if (piece.size() >= 16 * 1024 || i + 1 == GetParam().count) {
+            if (!connection.send(piece))
+                break;
+            piece.clear();
+        }
+    }
+    connection.send("Connection: close\r\n\r\n");
+    const std::string answer = connection.receive();
+    if (GetParam().status == 0) {
+        EXPECT_EQ(answer.find("HTTP/1.1 200"), std::string::npos) << answer.substr(0, 200);
+    } else {
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + std::to_string(GetParam().status), 0), 0u)
+            << answer.substr(0, 200);
+    }
+    // The server keeps serving others.
+    EXPECT_EQ(ApiClient(server->port()).get("/oauth/providers").status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderFlood,
+    ::testing::Values(
+        HeaderFloodCase{"hundred_headers_pass", "X-Note: 1\r\n", 97, 200},
+        HeaderFloodCase{"over_a_hundred_headers", "X-Note: 1\r\n", 101, 431},
+        HeaderFloodCase{"endless_short_lines", "X:1\r\n", 400'000, 0},
+        HeaderFloodCase{"long_lines_over_the_bytes", "X-Long: " + std::string(8000, 'a') + "\r\n", 9, 431},
+        HeaderFloodCase{"endless_long_lines", "X-Long: " + std::string(8000, 'a') + "\r\n", 300, 0}),
+    [](const ::testing::TestParamInfo<HeaderFloodCase> &info) { return std::string(info.param.name); });
+
+// With the server's own defaults, one address gets a client's handful of connections and far fewer than
+// the workers, so idle connections from it leave the others served.
+TEST(ConnectionLimits, OneAddressHoldsFarFewerConnectionsThanWorkers)
+{
+    const ServerOptions defaults;
+    TestServer server([&](ServerOptions &options) {
+        options.threads = defaults.threads;
+        options.connectionsPerAddress = defaults.connectionsPerAddress;
+    });
+    std::vector<std::unique_ptr<TlsConnection>> held;
+    for (int i = 0; i < defaults.threads; ++i) {
+        auto connection = std::make_unique<TlsConnection>(server.port());
+        if (!connection->handshakeDone())
+            break;
+        held.push_back(std::move(connection));
+    }
+    EXPECT_GE(held.size(), 6u);
+    EXPECT_LE(held.size() * 4, static_cast<std::size_t>(defaults.threads));
+    const auto answer = exchange(
+        server.port(), "GET /api/v1/oauth/providers HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n",
+        TlsOptions{0, nullptr, "127.0.0.2"});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->rfind("HTTP/1.1 200", 0), 0u) << *answer;
 }
 
 int runDevCert(const std::filesystem::path &dir)

@@ -65,9 +65,10 @@ TEST_F(MailReading, PagesAreNewestFirst)
     EXPECT_EQ(defaults.json["size"], 20);
     EXPECT_EQ(defaults.json["totalPages"], 1);
     const nlohmann::json &item = defaults.json["content"][0];
-    for (const char *key :
-         {"id", "sender", "senderEmail", "recipient", "subject", "preview", "body", "receivedAt"})
+    for (const char *key : {"id", "sender", "senderEmail", "recipient", "subject", "preview", "receivedAt"})
         EXPECT_TRUE(item[key].is_string()) << key;
+    // A list item carries its preview; the body comes with the detail.
+    EXPECT_FALSE(item.contains("body"));
     for (const char *key : {"spamScore", "scamScore", "trustScore", "confidenceScore", "reportCount"})
         EXPECT_TRUE(item[key].is_number_integer()) << key;
     for (const char *key : {"read", "verified", "brandWarning", "analysisPending"})
@@ -79,6 +80,39 @@ TEST_F(MailReading, PagesAreNewestFirst)
     EXPECT_TRUE(empty.json["content"].empty());
     EXPECT_EQ(empty.json["totalPages"], 1);
 }
+
+struct LargeBodyCase
+{
+    const char *name;
+    std::string body;
+};
+
+class ListOfLargeMessages : public MailReading, public ::testing::WithParamInterface<LargeBodyCase>
+{};
+
+// A page of large messages stays small: its items carry previews, the detail carries the body.
+TEST_P(ListOfLargeMessages, CarriesPreviewsNotBodies)
+{
+    ApiClient client(server->port());
+    const MailUser reader = makeMailUser(client, std::string("large.") + GetParam().name + "@example.test");
+    for (int i = 0; i < 3; ++i)
+        sendMail(client, *alice, reader.email, "Large " + std::to_string(i), GetParam().body);
+    const ApiResponse page = client.get("/mail/inbox", reader.token);
+    ASSERT_EQ(page.status, 200);
+    ASSERT_EQ(page.json["content"].size(), 3u);
+    EXPECT_LT(page.body.size(), 16u * 1024u);
+    const nlohmann::json &item = page.json["content"][0];
+    EXPECT_EQ(item["preview"].get<std::string>().size(), 140u);
+    const ApiResponse detail =
+        client.get("/mail/" + item["id"].get<std::string>() + "?analyze=false", reader.token);
+    EXPECT_EQ(detail.json["body"], GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListOfLargeMessages,
+    ::testing::Values(LargeBodyCase{"plain", std::string(1'500'000, 'a')},
+                      LargeBodyCase{"markup", "<p>" + std::string(1'500'000, 'b') + "</p>"}),
+    [](const ::testing::TestParamInfo<LargeBodyCase> &info) { return std::string(info.param.name); });
 
 struct SearchCase
 {

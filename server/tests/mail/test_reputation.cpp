@@ -1,4 +1,5 @@
-// Scam reports lower the sender's and the domain's reputation once per reporter and message, are kept
+// Scam reports lower the sender's and the domain's reputation once an administrator confirms them, once
+// per reporter; a shared free-mail domain is judged per sender. Reports are kept
 // with reason and evidence in the reporter's history, and notify the reporter; the draft analysis runs
 // the same analyser.
 #include "api_client.h"
@@ -19,6 +20,26 @@ protected:
     static void SetUpTestSuite() { server = new TestServer(); }
     static void TearDownTestSuite() { delete server; }
     static TestServer *server;
+
+    static std::string adminToken()
+    {
+        static std::string token;
+        if (token.empty()) {
+            ApiClient client(server->port());
+            const MailUser admin = makeMailUser(client, "reviewer@example.test");
+            server->promoteToAdmin(admin.email);
+            token = admin.token;
+        }
+        return token;
+    }
+    static void review(const std::string &reportId, const char *status)
+    {
+        ApiClient client(server->port());
+        ASSERT_EQ(
+            client.post("/admin/reports/scam/" + reportId + "/review", {{"status", status}}, adminToken())
+                .status,
+            200);
+    }
 };
 
 TestServer *Reputation::server = nullptr;
@@ -37,7 +58,7 @@ TEST_F(Reputation, UnknownSenderAndDomainAreTrusted)
     EXPECT_EQ(domain.json["verified"], false);
 }
 
-TEST_F(Reputation, ReportsLowerReputationOncePerReporterAndMessage)
+TEST_F(Reputation, ConfirmedReportsLowerReputationOncePerReporterAndMessage)
 {
     ApiClient client(server->port());
     const MailUser scammer = makeMailUser(client, "prize@scam.test");
@@ -51,17 +72,20 @@ TEST_F(Reputation, ReportsLowerReputationOncePerReporterAndMessage)
         client.post("/reports/emails/" + atFirst + "/scam",
                     {{"reason", "Phishing"}, {"evidence", "  asks for a fee  "}}, first.token);
     ASSERT_EQ(report.status, 200) << report.body;
-    EXPECT_EQ(report.json["reportCount"], 1);
-    EXPECT_GE(report.json["confidenceScore"].get<int>(), 60);
+    EXPECT_EQ(report.json["reportCount"], 0);
+    EXPECT_GE(report.json["confidenceScore"].get<int>(), 50);
     EXPECT_FALSE(report.json["id"].get<std::string>().empty());
 
     const ApiResponse again =
         client.post("/reports/emails/" + atFirst + "/scam", {{"reason", "Phishing, really"}}, first.token);
-    EXPECT_EQ(again.json["reportCount"], 1);
     EXPECT_EQ(again.json["id"], report.json["id"]);
     const ApiResponse other =
         client.post("/reports/emails/" + atSecond + "/scam", {{"reason", "Scam"}}, second.token);
-    EXPECT_EQ(other.json["reportCount"], 2);
+    // Pending reports lower nothing.
+    EXPECT_EQ(client.get("/reputation/senders/prize%40scam.test", first.token).json["trustScore"], 100);
+    review(report.json["id"], "CONFIRMED");
+    review(other.json["id"], "CONFIRMED");
+    review(other.json["id"], "CONFIRMED");
 
     const ApiResponse sender = client.get("/reputation/senders/prize%40scam.test", first.token);
     EXPECT_EQ(sender.json["reportCount"], 2);
@@ -82,7 +106,7 @@ TEST_F(Reputation, ReportsLowerReputationOncePerReporterAndMessage)
     EXPECT_EQ(entry["senderEmail"], "prize@scam.test");
     EXPECT_EQ(entry["senderDomain"], "scam.test");
     EXPECT_EQ(entry["subject"], "You won");
-    EXPECT_EQ(entry["status"], "PENDING");
+    EXPECT_EQ(entry["status"], "CONFIRMED");
 
     const auto notices = server->context().database.read([](Connection &reader) {
         Statement row =
@@ -146,9 +170,12 @@ TEST_F(Reputation, OneReporterCountsOncePerSenderAndPerDomain)
     for (int i = 0; i < 3; ++i)
         sendMail(client, first, reporter.email, "Offer " + std::to_string(i), "text");
     sendMail(client, second, reporter.email, "Offer from beta", "text");
-    for (const std::string &id : folderIds(client, reporter, "inbox"))
-        ASSERT_EQ(client.post("/reports/emails/" + id + "/scam", {{"reason", "Spam"}}, reporter.token).status,
-                  200);
+    for (const std::string &id : folderIds(client, reporter, "inbox")) {
+        const ApiResponse report =
+            client.post("/reports/emails/" + id + "/scam", {{"reason", "Spam"}}, reporter.token);
+        ASSERT_EQ(report.status, 200);
+        review(report.json["id"], "CONFIRMED");
+    }
 
     const ApiResponse alpha = client.get("/reputation/senders/alpha%40bulk.test", reporter.token);
     EXPECT_EQ(alpha.json["reportCount"], 1);
@@ -162,14 +189,14 @@ TEST_F(Reputation, OneReporterCountsOncePerSenderAndPerDomain)
     EXPECT_EQ(client.get("/reports/scam", reporter.token).json["content"].size(), 4u);
 }
 
-// An administrator's dismissal gives back what the report took; confirming it again takes it anew.
-TEST_F(Reputation, DismissalTakesThePenaltyBack)
+// An administrator's confirmation takes the penalty, a dismissal gives it back, confirming again takes it
+// anew; the same decision twice changes nothing.
+TEST_F(Reputation, ReviewTakesAndGivesBackThePenalty)
 {
     ApiClient client(server->port());
     const MailUser sender = makeMailUser(client, "news@wronged.test");
     const MailUser reporter = makeMailUser(client, "hasty@example.test");
-    const MailUser admin = makeMailUser(client, "reviewer@example.test");
-    server->promoteToAdmin(admin.email);
+    const std::string adminTokenText = adminToken();
     sendMail(client, sender, reporter.email, "Newsletter", "text");
     const std::string id = folderIds(client, reporter, "inbox").at(0);
     const ApiResponse report =
@@ -182,16 +209,70 @@ TEST_F(Reputation, DismissalTakesThePenaltyBack)
         return std::vector<int>{s.json["trustScore"].get<int>(), s.json["reportCount"].get<int>(),
                                 d.json["trustScore"].get<int>(), d.json["reportCount"].get<int>()};
     };
-    EXPECT_EQ(standing(), (std::vector<int>{85, 1, 90, 1}));
+    EXPECT_EQ(standing(), (std::vector<int>{100, 0, 100, 0}));
 
-    const std::string review = "/admin/reports/scam/" + reportId + "/review";
-    ASSERT_EQ(client.post(review, {{"status", "DISMISSED"}}, admin.token).status, 200);
-    EXPECT_EQ(standing(), (std::vector<int>{100, 0, 100, 0}));
-    ASSERT_EQ(client.post(review, {{"status", "DISMISSED"}}, admin.token).status, 200);
-    EXPECT_EQ(standing(), (std::vector<int>{100, 0, 100, 0}));
-    ASSERT_EQ(client.post(review, {{"status", "CONFIRMED"}}, admin.token).status, 200);
-    EXPECT_EQ(standing(), (std::vector<int>{85, 1, 90, 1}));
+    const std::vector<std::pair<const char *, std::vector<int>>> steps{{"CONFIRMED", {85, 1, 90, 1}},
+                                                                       {"CONFIRMED", {85, 1, 90, 1}},
+                                                                       {"DISMISSED", {100, 0, 100, 0}},
+                                                                       {"DISMISSED", {100, 0, 100, 0}},
+                                                                       {"CONFIRMED", {85, 1, 90, 1}}};
+    for (const auto &[status, expected] : steps) {
+        ASSERT_EQ(
+            client.post("/admin/reports/scam/" + reportId + "/review", {{"status", status}}, adminTokenText)
+                .status,
+            200);
+        EXPECT_EQ(standing(), expected) << status;
+    }
 }
+
+struct MobCase
+{
+    const char *name;
+    const char *domain;
+    bool sharedDomain; // judged per sender only
+};
+
+class MobReports : public Reputation, public ::testing::WithParamInterface<MobCase>
+{};
+
+// Ten fresh accounts reporting one sender move nothing while their reports wait; once confirmed they
+// lower the sender, and its domain unless it is a shared free-mail domain.
+TEST_P(MobReports, WaitForTheReviewAndSpareSharedDomains)
+{
+    ApiClient client(server->port());
+    const std::string domain = GetParam().domain;
+    const MailUser target = makeMailUser(client, "target." + std::string(GetParam().name) + "@" + domain);
+    std::vector<std::string> reports;
+    for (int i = 0; i < 10; ++i) {
+        const MailUser reporter =
+            makeMailUser(client, "mob" + std::to_string(i) + "." + GetParam().name + "@example.test");
+        sendMail(client, target, reporter.email, "Hello", "text");
+        const ApiResponse report =
+            client.post("/reports/emails/" + folderIds(client, reporter, "inbox").at(0) + "/scam",
+                        {{"reason", "Scam"}}, reporter.token);
+        ASSERT_EQ(report.status, 200) << report.body;
+        reports.push_back(report.json["id"]);
+    }
+    const auto trust = [&](const std::string &path) {
+        return client.get(path, target.token).json["trustScore"].get<int>();
+    };
+    const std::string senderPath =
+        "/reputation/senders/target." + std::string(GetParam().name) + "%40" + domain;
+    EXPECT_EQ(trust(senderPath), 100);
+    EXPECT_EQ(trust("/reputation/domains/" + domain), 100);
+    for (const std::string &id : reports)
+        review(id, "CONFIRMED");
+    EXPECT_EQ(trust(senderPath), 0);
+    EXPECT_EQ(trust("/reputation/domains/" + domain), GetParam().sharedDomain ? 100 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MobReports,
+                         ::testing::Values(MobCase{"freemail", "gmail.com", true},
+                                           MobCase{"freemail_cn", "qq.com", true},
+                                           MobCase{"company", "mob-target.test", false}),
+                         [](const ::testing::TestParamInfo<MobCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Reputation, ReportNeedsAReason)
 {

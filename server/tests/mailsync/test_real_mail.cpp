@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -28,6 +29,8 @@ ProvidersFile providers(MailServers &servers)
 {
     std::ifstream input(servers.providersFile());
     nlohmann::json json = nlohmann::json::parse(input);
+    // The provider's receiving host, whose Authentication-Results the sync believes.
+    json["providers"][0]["authservId"] = "mx.linked.test";
     json["providers"].push_back({{"domains", {"down.test"}},
                                  {"imap", {{"host", "127.0.0.1"}, {"port", 9}, {"security", "tls"}}},
                                  {"smtp", {{"host", "127.0.0.1"}, {"port", 9}, {"security", "tls"}}}});
@@ -306,6 +309,30 @@ TEST_F(RealMail, TheFirstReadTeachesTheSpamFilterFromJunkAndFromKeptMail)
     });
     EXPECT_EQ(marks,
               (std::vector<std::pair<std::string, bool>>{{"Cheap pills", true}, {"Kept and read", false}}));
+}
+
+TEST_F(RealMail, OnlyTheProvidersOwnAuthenticationResultsVouchForASender)
+{
+    const Linked user = link(uniqueAddress());
+    // The provider's own field comes first; a field further down came with the message.
+    servers().deliver(user.email, message("Vouched", "a", "Bank <news@bank.example>",
+                                          "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
+    servers().deliver(user.email, message("Forged below", "b", "Bank <news@bank.example>",
+                                          "Authentication-Results: mx.linked.test; dkim=fail header.d=bank.example\r\n"
+                                          "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
+    servers().deliver(user.email, message("Other host", "c", "Bank <news@bank.example>",
+                                          "Authentication-Results: evil.example; dkim=pass header.d=bank.example\r\n"));
+    ASSERT_EQ(sync(user).json["imported"], 3);
+    const auto domains = m_server.context().database.read([&](Connection &reader) {
+        std::map<std::string, std::string> bySubject;
+        Statement row = reader.query("SELECT subject, authenticated_domain FROM messages WHERE account_id = ?1",
+                                     std::stoll(user.accountId));
+        while (row.step())
+            bySubject[row.text(0)] = row.text(1);
+        return bySubject;
+    });
+    EXPECT_EQ(domains, (std::map<std::string, std::string>{
+                           {"Forged below", ""}, {"Other host", ""}, {"Vouched", "bank.example"}}));
 }
 
 TEST_F(RealMail, ChangesMadeHereReachTheMailServer)

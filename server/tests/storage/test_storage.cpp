@@ -2,6 +2,7 @@
 // nothing behind, downloads for the owner and through the public link only, and bad forms.
 #include "api_client.h"
 #include "db/database.h"
+#include "mail_users.h"
 #include "storage_uploads.h"
 #include "test_server.h"
 #include "util/clock.h"
@@ -215,11 +216,83 @@ TEST_F(StorageTest, MailAttachmentsCountAgainstTheQuota)
     EXPECT_EQ(uploadFile(client, owner, "big.bin", patternedBytes(25'000, 3)).status, 413);
 }
 
+std::string attachmentsOf(int bytes)
+{
+    std::string encoded;
+    for (int i = 0; i < bytes / 3; ++i)
+        encoded += "QUFB"; // "AAA"
+    return encoded;
+}
+
+// Others filling a user's mailbox with attachments, then deleting their own copies, never lock the user
+// out: received attachments are counted apart from the quota.
+TEST_F(StorageTest, ReceivedAttachmentsNeverLockTheRecipientOut)
+{
+    setFreeQuota(100'000);
+    const MailUser victim = makeMailUser(client, "victim@example.test");
+    for (int i = 0; i < 3; ++i) {
+        const MailUser griefer = makeMailUser(client, "griefer" + std::to_string(i) + "@example.test");
+        const nlohmann::json sent = sendMail(
+            client, griefer, victim.email, "Files", "x",
+            nlohmann::json::array({{{"fileName", "a.bin"}, {"base64Content", attachmentsOf(60'000)}}}));
+        ASSERT_EQ(client.del("/mail/" + sent["id"].get<std::string>() + "/permanent", griefer.token).status,
+                  204);
+    }
+    const ApiResponse quota = client.get("/storage/quota", victim.token);
+    EXPECT_EQ(quota.json["usedBytes"], 0);
+    EXPECT_EQ(quota.json["receivedBytes"], 180'000);
+    EXPECT_NO_THROW(
+        sendMail(client, victim, "friend@elsewhere.test", "Mine", "x",
+                 nlohmann::json::array({{{"fileName", "b.bin"}, {"base64Content", attachmentsOf(60'000)}}})));
+    EXPECT_EQ(uploadFile(client, victim.token, "mine.bin", patternedBytes(30'000, 4)).status, 201);
+}
+
+struct SenderPaysCase
+{
+    const char *name;
+    int localRecipients;
+    int status;
+};
+
+class SenderPays : public StorageTest, public ::testing::WithParamInterface<SenderPaysCase>
+{};
+
+// A sender's quota pays for its own copy and for every local recipient's copy.
+TEST_P(SenderPays, ForEveryLocalCopy)
+{
+    setFreeQuota(100'000);
+    const MailUser sender = makeMailUser(client, "payer@example.test");
+    std::string to = "outside@elsewhere.test";
+    for (int i = 0; i < GetParam().localRecipients; ++i)
+        to += ", " + makeMailUser(client, "local" + std::to_string(i) + "@example.test").email;
+    const ApiResponse sent = client.post(
+        "/mail/send",
+        {{"accountId", sender.accountId},
+         {"to", to},
+         {"subject", "Files"},
+         {"body", "x"},
+         {"attachments",
+          nlohmann::json::array({{{"fileName", "a.bin"}, {"base64Content", attachmentsOf(30'000)}}})}},
+        sender.token);
+    EXPECT_EQ(sent.status, GetParam().status) << sent.body;
+    EXPECT_EQ(usedBytes(sender.token),
+              GetParam().status == 200 ? 30'000 * (1 + GetParam().localRecipients) : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenderPays,
+                         ::testing::Values(SenderPaysCase{"outside_only", 0, 200},
+                                           SenderPaysCase{"two_local", 2, 200},
+                                           SenderPaysCase{"three_local", 3, 413}),
+                         [](const ::testing::TestParamInfo<SenderPaysCase> &info) {
+                             return info.param.name;
+                         });
+
 TEST_F(StorageTest, UpgradeMakesRoomForARefusedFile)
 {
     setFreeQuota(1000);
     const std::string bytes = patternedBytes(5000, 3);
     ASSERT_EQ(uploadFile(client, owner, "big.bin", bytes).status, 413);
+    server.promoteToAdmin("owner@example.test"); // paid plans come from an administrator
     ASSERT_EQ(client.post("/billing/upgrade", {{"plan", "PRO"}}, owner).status, 200);
     EXPECT_EQ(uploadFile(client, owner, "big.bin", bytes).status, 201);
 }

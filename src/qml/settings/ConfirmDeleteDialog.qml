@@ -15,6 +15,18 @@ AppDialog {
     width: Math.min(420, parent ? parent.width - 32 : 420)
     onOpened: cancelButton.forceActiveFocus()
 
+    // Titles name files and addresses that others chose: plain text, never markup.
+    header: Label {
+        objectName: "confirm-delete-title"
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.pixelSize: RoruvIdorTheme.titleMediumSize
+        color: RoruvIdorTheme.text
+    }
+
     Text {
         width: parent.width
         text: dialog.message

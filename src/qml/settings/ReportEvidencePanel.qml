@@ -47,8 +47,20 @@ ColumnLayout {
                 HoverHandler {
                     id: pillHover
                 }
-                ToolTip.visible: pillHover.hovered
-                ToolTip.text: row.evidenceTooltip
+                // The reporter's evidence is another user's text: shown as plain text, never as markup
+                // (an <img> in it would make this app fetch any address).
+                ToolTip {
+                    objectName: "report-evidence-tooltip"
+                    visible: pillHover.hovered
+                    text: row.evidenceTooltip
+                    contentItem: Text {
+                        text: row.evidenceTooltip
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: RoruvIdorTheme.bodySmallSize
+                        color: RoruvIdorTheme.text
+                    }
+                }
             }
             Rectangle {
                 width: 10

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void controlsCallTheController();
     void destructiveActionsAskFirst_data();
     void destructiveActionsAskFirst();
+    void othersTextShowsAsPlainText_data();
+    void othersTextShowsAsPlainText();
     void trustListDialogsSaveOnlyOnSave_data();
     void trustListDialogsSaveOnlyOnSave();
     void themeChipSetsThePreference_data();
@@ -244,6 +246,39 @@ void TestSettingsPanelView::destructiveActionsAskFirst()
     }
     QTRY_VERIFY(!findVisible(f.view->contentItem(), u"confirm-delete-accept"_s));
     QCOMPARE(f.gateway.callCount(call) > 0, called);
+}
+
+// File names, addresses and a reporter's evidence come from other people: their markup never renders
+// (an <img> in it would make the app fetch any address).
+void TestSettingsPanelView::othersTextShowsAsPlainText_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("remove account") << u"account-delete-acc-1"_s << u"confirm-delete-title"_s;
+    QTest::newRow("delete file") << u"storage-file-delete-f1"_s << u"confirm-delete-title"_s;
+    QTest::newRow("report evidence") << QString() << u"report-evidence-tooltip"_s;
+}
+
+void TestSettingsPanelView::othersTextShowsAsPlainText()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, title);
+    SettingsPanelFixture f(true);
+    QQuickItem *root = f.load(1200);
+    QVERIFY(root);
+    QObject *text = nullptr;
+    if (!control.isEmpty()) {
+        click(f.view.get(), findVisible(root, control));
+        QTRY_VERIFY((text = findVisible(f.view->contentItem(), title)));
+    } else {
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findVisible(root, u"report-row-r1"_s)));
+        QVERIFY((text = row->findChild<QObject *>(title)));
+        text = text->property("contentItem").value<QQuickItem *>();
+        QVERIFY(text);
+    }
+    QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
 void TestSettingsPanelView::trustListDialogsSaveOnlyOnSave_data()
