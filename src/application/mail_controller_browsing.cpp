@@ -59,6 +59,8 @@ AppFeedbackMessage MailControllerState::syncNotice(const MailAccount &account, c
 
 QCoro::Task<> MailControllerState::selectFolder(MailFolder folder)
 {
+    if (folder != MailFolder::settings && state().folder == MailFolder::settings)
+        stopAccountConnect();
     const quint64 request = ++m_listRequestCounter;
     publish(state().copyWith({
         .loading = true,

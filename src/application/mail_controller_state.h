@@ -125,7 +125,8 @@ public:
     QCoro::Task<> deleteAccount(MailAccount account);
     QCoro::Task<std::optional<OAuthLaunchRequest>> startOAuthAccountConnect(OAuthProviderOption option);
     // The settings panel's whole connection flow: start, open the page, and wait for completion when the
-    // provider can be awaited. True when the connection completed.
+    // provider can be awaited. True when the connection completed. Stops (no page, no more waiting) when
+    // the user leaves the settings or the page could not be opened.
     QCoro::Task<bool> connectProviderAccount(OAuthProviderOption option);
     QCoro::Task<> reviewScamReport(ScamReportEvidence report, QString decision);
     QCoro::Task<> markNotificationRead(NotificationItem item);
@@ -189,6 +190,8 @@ private:
     void publishSignInFailure(const QString &reason, bool clearDemoData, bool clearSelection);
     void loadReputationInBackground(MailMessage message);
     QCoro::Task<> loadReputation(MailMessage message);
+    // Leaving the settings: a provider account connection neither opens its page nor goes on waiting.
+    void stopAccountConnect();
     // Opens a started provider page and, when it can be awaited, waits for completion.
     QCoro::Task<bool> followOAuthLaunch(std::optional<OAuthLaunchRequest> request);
 
@@ -219,6 +222,11 @@ private:
     quint64 m_listRequestCounter = 0;
     // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.
     quint64 m_oauthPollCounter = 0;
+    // Increased by every provider account connection started and by leaving the settings; a connection
+    // opens its page and waits only while it is unchanged.
+    quint64 m_accountConnectCounter = 0;
+    // A provider account connection is waiting for the user's approval.
+    bool m_accountConnectPolling = false;
     bool m_startupFinished = false;
     // The large-attachment upload under way, from the file dialog to the upload's answer.
     std::shared_ptr<UploadTransfer> m_largeUpload;
