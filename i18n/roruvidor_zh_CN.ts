@@ -30,6 +30,24 @@
 <context>
     <name>AppCommandLine</name>
     <message>
+        <source>The backend to use, as HOST or HOST:PORT (over HTTPS). Also read from %1; built in: %2.</source>
+        <extracomment>%1 is the name of an environment variable, %2 the backend built in.</extracomment>
+        <translation>要使用的后端，格式为 HOST 或 HOST:PORT（通过 HTTPS）。也可从 %1 读取；内置：%2。</translation>
+    </message>
+    <message>
+        <source>A PEM CA certificate trusted for the backend&apos;s host only. Also read from %1.</source>
+        <extracomment>%1 is the name of an environment variable.</extracomment>
+        <translation>仅对后端主机信任的 PEM CA 证书。也可从 %1 读取。</translation>
+    </message>
+    <message>
+        <source>The backend must be a host name or address with an optional port, such as mail.example.org:8443.</source>
+        <translation>后端必须是主机名或地址，可带端口，例如 mail.example.org:8443。</translation>
+    </message>
+    <message>
+        <source>The backend&apos;s CA file cannot be read as a PEM certificate.</source>
+        <translation>无法将后端的 CA 文件读取为 PEM 证书。</translation>
+    </message>
+    <message>
         <source>RoruvIdor is already running but does not answer.</source>
         <translation>RoruvIdor 已在运行，但没有响应。</translation>
     </message>
