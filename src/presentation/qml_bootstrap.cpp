@@ -1,5 +1,6 @@
 #include "qml_bootstrap.h"
 
+#include "read_only_text_shortcuts.h"
 #include "roruvidor_theme.h"
 
 #include <QFontDatabase>
@@ -30,6 +31,8 @@ void applyApplicationLook()
 void prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(u"qrc:/"_s);
+    // Owned by the engine: the filter goes with it.
+    QCoreApplication::instance()->installEventFilter(new ReadOnlyTextShortcuts(&engine));
 }
 
 } // namespace QmlBootstrap

@@ -252,7 +252,7 @@ QVariantList MailboxBackend::shortcutRows() const
     return rows;
 }
 
-QVariantList MailboxBackend::shortcutSequences(int action, bool withModifier) const
+QVariantList MailboxBackend::shortcutSequences(int action, bool whileTyping) const
 {
     const std::optional<ShortcutUi::Action> value = enumFromQml(action, KeyboardShortcuts::allActions());
     if (!value) {
@@ -260,7 +260,7 @@ QVariantList MailboxBackend::shortcutSequences(int action, bool withModifier) co
         return {};
     }
     QVariantList texts;
-    for (const QKeySequence &sequence : KeyboardShortcuts::sequences(*value, withModifier))
+    for (const QKeySequence &sequence : KeyboardShortcuts::sequences(*value, whileTyping))
         texts.append(sequence.toString(QKeySequence::PortableText));
     return texts;
 }

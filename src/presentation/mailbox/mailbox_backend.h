@@ -150,8 +150,8 @@ public:
     // The message a list key (a ShortcutAction) moves to from the selected one; empty when it moves
     // nowhere.
     Q_INVOKABLE QString messageIdForKey(int action) const;
-    // The keys of a ShortcutAction for a Shortcut's sequences: those with a modifier, or the others.
-    Q_INVOKABLE QVariantList shortcutSequences(int action, bool withModifier) const;
+    // The keys of a ShortcutAction for a Shortcut's sequences: those that work while typing, or the others.
+    Q_INVOKABLE QVariantList shortcutSequences(int action, bool whileTyping) const;
 
     // The latest offered version, and "Update now": the platform's download address in the browser.
     Q_INVOKABLE QString latestVersion() const;

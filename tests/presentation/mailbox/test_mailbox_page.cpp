@@ -76,6 +76,7 @@ enum class Effect
     NextMessage,
     LastMessage,
     Help,
+    Back,
 };
 
 AppUpdateInfo update(const QString &version)
@@ -368,39 +369,63 @@ void TestMailboxPage::updateOfferedOncePerVersion()
 void TestMailboxPage::keyboardShortcuts_data()
 {
     // "loaded": the mailbox as it starts, its first message selected; "clicked": the first message opened
-    // by a click; "empty": a folder without messages, so nothing is selected.
+    // by a click; "empty": a folder without messages, so nothing is selected; "phone": the first message
+    // opened by a click on a phone, its detail filling the screen.
+    // The focus: where the click left it (""), in the search field (typing), or in the message body
+    // (read-only text, which takes no typing).
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<Effect>("effect");
     QTest::addColumn<bool>("fires");
 
-    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << false << Effect::Composer << true;
-    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << false << Effect::SearchFocus << true;
-    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << false << Effect::Reload << true;
-    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << false << Effect::Delete << true;
-    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << false << Effect::Reply << true;
+    const QString search = u"search"_s;
+    const QString body = u"body"_s;
+    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << QString() << Effect::Composer << true;
+    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << QString() << Effect::SearchFocus
+                                     << true;
+    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << QString() << Effect::Reload << true;
+    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << QString() << Effect::Delete << true;
+    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << QString() << Effect::Reply << true;
     QTest::newRow("Ctrl+Shift+R replies to all")
-        << u"Ctrl+Shift+R"_s << u"clicked"_s << false << Effect::ReplyAll << true;
-    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << false << Effect::Forward << true;
-    QTest::newRow("Down opens the next") << u"Down"_s << u"clicked"_s << false << Effect::NextMessage << true;
-    QTest::newRow("End opens the last") << u"End"_s << u"loaded"_s << false << Effect::LastMessage << true;
-    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << false << Effect::Help << true;
-    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << false << Effect::Help << true;
-    QTest::newRow("Ctrl+R without a message") << u"Ctrl+R"_s << u"empty"_s << false << Effect::Reply << false;
+        << u"Ctrl+Shift+R"_s << u"clicked"_s << QString() << Effect::ReplyAll << true;
+    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << QString() << Effect::Forward << true;
+    QTest::newRow("Down opens the next")
+        << u"Down"_s << u"clicked"_s << QString() << Effect::NextMessage << true;
+    QTest::newRow("End opens the last")
+        << u"End"_s << u"loaded"_s << QString() << Effect::LastMessage << true;
+    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << QString() << Effect::Help << true;
+    QTest::newRow("F1 after a click") << u"F1"_s << u"clicked"_s << QString() << Effect::Help << true;
+    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << QString() << Effect::Help << true;
+    QTest::newRow("Esc leaves the phone detail")
+        << u"Esc"_s << u"phone"_s << QString() << Effect::Back << true;
+    QTest::newRow("Ctrl+R without a message")
+        << u"Ctrl+R"_s << u"empty"_s << QString() << Effect::Reply << false;
     QTest::newRow("Ctrl+L without a message")
-        << u"Ctrl+L"_s << u"empty"_s << false << Effect::Forward << false;
-    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << false << Effect::Help << true;
-    // In the search field only keys with a modifier act.
-    QTest::newRow("typing: Del edits") << u"Del"_s << u"clicked"_s << true << Effect::Delete << false;
-    QTest::newRow("typing: Down stays") << u"Down"_s << u"clicked"_s << true << Effect::NextMessage << false;
-    QTest::newRow("typing: End stays") << u"End"_s << u"loaded"_s << true << Effect::LastMessage << false;
-    QTest::newRow("typing: F1 stays") << u"F1"_s << u"loaded"_s << true << Effect::Help << false;
-    QTest::newRow("typing: Ctrl+N composes")
-        << u"Ctrl+N"_s << u"loaded"_s << true << Effect::Composer << true;
-    QTest::newRow("typing: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << true << Effect::Reply << true;
-    QTest::newRow("typing: Ctrl+/ shows the help")
-        << u"Ctrl+/"_s << u"loaded"_s << true << Effect::Help << true;
+        << u"Ctrl+L"_s << u"empty"_s << QString() << Effect::Forward << false;
+    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << QString() << Effect::Help << true;
+    // In the search field keys that edit text stay there; those with a modifier and those that never type
+    // act.
+    QTest::newRow("search: Del edits") << u"Del"_s << u"clicked"_s << search << Effect::Delete << false;
+    QTest::newRow("search: Down stays")
+        << u"Down"_s << u"clicked"_s << search << Effect::NextMessage << false;
+    QTest::newRow("search: End stays") << u"End"_s << u"loaded"_s << search << Effect::LastMessage << false;
+    QTest::newRow("search: F1 shows the help") << u"F1"_s << u"loaded"_s << search << Effect::Help << true;
+    QTest::newRow("search: F5 reloads") << u"F5"_s << u"loaded"_s << search << Effect::Reload << true;
+    QTest::newRow("search: Ctrl+N composes")
+        << u"Ctrl+N"_s << u"loaded"_s << search << Effect::Composer << true;
+    QTest::newRow("search: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << search << Effect::Reply << true;
+    QTest::newRow("search: Ctrl+/ shows the help")
+        << u"Ctrl+/"_s << u"loaded"_s << search << Effect::Help << true;
+    // The message body is read-only: every key acts.
+    QTest::newRow("body: F1 shows the help") << u"F1"_s << u"clicked"_s << body << Effect::Help << true;
+    QTest::newRow("body: F5 reloads") << u"F5"_s << u"clicked"_s << body << Effect::Reload << true;
+    QTest::newRow("body: Del deletes") << u"Del"_s << u"clicked"_s << body << Effect::Delete << true;
+    QTest::newRow("body: Down opens the next")
+        << u"Down"_s << u"clicked"_s << body << Effect::NextMessage << true;
+    QTest::newRow("body: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << body << Effect::Reply << true;
+    QTest::newRow("body: Esc leaves the phone detail")
+        << u"Esc"_s << u"phone"_s << body << Effect::Back << true;
 }
 
 bool TestMailboxPage::happened(Effect effect) const
@@ -435,6 +460,8 @@ bool TestMailboxPage::happened(Effect effect) const
                m_app->gateway.lastArguments(u"emailDetail"_s).value(0).toString() == u"m2"_s;
     case Effect::Help:
         return popupVisible(u"shortcut-help"_s);
+    case Effect::Back:
+        return shown(u"mail-list"_s) != nullptr && shown(u"mobile-detail-back"_s) == nullptr;
     }
     return false;
 }
@@ -443,15 +470,17 @@ void TestMailboxPage::keyboardShortcuts()
 {
     QFETCH(QString, key);
     QFETCH(QString, setup);
-    QFETCH(bool, typing);
+    QFETCH(QString, focus);
     QFETCH(Effect, effect);
     QFETCH(bool, fires);
-    QVERIFY(load(1200));
+    QVERIFY(load(setup == u"phone"_s ? 400 : 1200));
     QVERIFY(activate());
     QTRY_VERIFY(shown(u"mail-row-m1"_s));
-    if (setup == u"clicked"_s) {
+    if (setup == u"clicked"_s || setup == u"phone"_s) {
         click(m_window, shown(u"mail-row-m1"_s));
         QTRY_VERIFY(m_app->gateway.callCount(u"emailDetail"_s) > 0);
+        if (setup == u"phone"_s)
+            QTRY_VERIFY(shown(u"mobile-detail-back"_s));
     } else if (setup == u"empty"_s) {
         QCoro::Task<> select = m_app->controller->selectFolder(MailFolder::archive);
         m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({}));
@@ -460,9 +489,22 @@ void TestMailboxPage::keyboardShortcuts()
         QVERIFY(!m_app->controller->state().selected);
     }
     QCOMPARE(selectedId(m_app->controller->state()), setup == u"empty"_s ? QString() : u"m1"_s);
-    if (typing) {
+    if (focus == u"search"_s) {
         click(m_window, shown(u"mail-search-field"_s));
         QTRY_VERIFY(shown(u"mail-search-field"_s)->hasActiveFocus());
+    } else if (focus == u"body"_s) {
+        MailMessage opened = Sample::message(u"m1"_s);
+        opened.body = u"Read this before you act."_s;
+        opened.read = true;
+        m_app->gateway.resolve(u"emailDetail"_s, opened, m_app->gateway.pendingCount(u"emailDetail"_s) - 1);
+        QQuickItem *bodyText = nullptr;
+        QTRY_VERIFY((bodyText = findItem(root(), [](QQuickItem *item) {
+                         return item->inherits("QQuickTextEdit") && item->isVisible() &&
+                                item->property("readOnly").toBool() &&
+                                !item->property("text").toString().isEmpty();
+                     })) != nullptr);
+        bodyText->forceActiveFocus();
+        QTRY_VERIFY(bodyText->hasActiveFocus());
     }
     m_app->gateway.clearCalls();
     QVERIFY(!happened(effect));
