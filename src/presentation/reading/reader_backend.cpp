@@ -36,13 +36,16 @@ void ReaderBackend::follow()
     assign(this, m_message, state.selected, &ReaderBackend::messageChanged);
     assign(this, m_reputation, state.reputationInsight, &ReaderBackend::reputationChanged);
     assign(this, m_folder, state.folder, &ReaderBackend::folderChanged);
+    // Blocking switched back on takes back every picture the user allowed.
+    if (state.blockRemoteImages && !m_blockRemoteImages)
+        m_body.forgetAllowedImages();
     assign(this, m_blockRemoteImages, state.blockRemoteImages, &ReaderBackend::blockRemoteImagesChanged);
     assign(this, m_confirmExternalLinks, state.confirmExternalLinks,
            &ReaderBackend::confirmExternalLinksChanged);
     const bool heldBack = m_message && DetailActionRules::imagesHeldBackForRisk(
                                            m_message->scamScore, m_message->brandWarning, m_folder);
     assign(this, m_imagesHeldBack, heldBack, &ReaderBackend::imagesHeldBackChanged);
-    m_body.setBody(m_message ? m_message->body : QString());
+    m_body.show(m_message ? m_message->id : QString(), m_message ? m_message->body : QString());
     updateRiskText();
 }
 
