@@ -87,6 +87,10 @@ public:
     QCoro::Task<> loadMoreMail();
     // Selects at once; the detail loads in the background.
     void selectMessage(MailMessage message);
+    // The reading pane shows the selected message without the user having opened it (the first one after
+    // a folder load): fetches its detail with the analysis there is, leaving it unread. Nothing when the
+    // detail is there or on its way.
+    QCoro::Task<> loadShownMessageDetail();
     QCoro::Task<> syncAccount(MailAccount account);
 
     // Message actions. Moves, the permanent delete, replies, forwards and reports throw the backend's
@@ -196,7 +200,9 @@ private:
     QCoro::Task<bool> followOAuthLaunch(std::optional<OAuthLaunchRequest> request);
 
     // Browsing (mail_controller_browsing.cpp).
-    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token);
+    // `opened`: the user opened the message, which reads it and starts its analysis; otherwise it is only
+    // shown and a failure is dropped.
+    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token, bool opened = true);
     QCoro::Task<> refreshSelectedAfterBackgroundAnalysis(MailMessage message, quint64 token);
     bool selectionStillCurrent(quint64 token, const QString &messageId) const;
 
@@ -218,6 +224,8 @@ private:
     SleepFunction m_sleep;
     // Increased by every selectMessage; a detail answer counts only while it is unchanged.
     quint64 m_selectionCounter = 0;
+    // The message whose detail is on its way, so that showing it does not ask a second time.
+    QString m_detailLoadingId;
     // Increased by every folder change and search; a list answer counts only while it is unchanged.
     quint64 m_listRequestCounter = 0;
     // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.

@@ -75,6 +75,12 @@ int ReaderBackend::toolbarDeleteAction() const
     return int(DetailActionRules::toolbarDeleteAction(m_folder));
 }
 
+void ReaderBackend::loadShownDetail()
+{
+    // Runs on its own and catches every failure itself.
+    m_controller.loadShownMessageDetail();
+}
+
 QCoro::QmlTask ReaderBackend::perform(int action)
 {
     switch (DetailAction(action)) {

@@ -15,8 +15,17 @@ Rectangle {
     objectName: "mail-detail"
     color: RoruvIdorTheme.appSurface
 
-    // The dialogs are built when first opened: built at once, every launch would pay for them.
-    function showReplyDialog(all) {
+    // A message on screen that the user did not open (the first one after a folder load in the wide
+    // layouts) gets its detail and analysis too; it stays unread.
+    // The id of that message, so that the next one shown asks again.
+    readonly property string listRowShown: visible && ReaderBackend.detailMissing ? ReaderBackend.message.id : ""
+    onListRowShownChanged: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
+    Component.onCompleted: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
+
+    // The dialogs are built when first opened: built at once, every launch would pay for them. A reply,
+    // forward or report that failed opens its dialog again with what the user typed; the controller has
+    // shown why.
+    function showReplyDialog(all, typed) {
         detail.replyAll = all
         replyDialog.active = true
         const dialog = replyDialog.item as MailBodyDialog

@@ -307,8 +307,11 @@ void TestMailboxPage::composerHandsOverTheDraft()
 
     click(m_window, action);
     QTRY_VERIFY(!shown(u"compose-to"_s));
-    // The controller gets the trimmed draft for the first account.
-    QCOMPARE(m_app->gateway.pendingNames(), QStringList{call});
+    // The controller gets the trimmed draft for the first account. (The reading pane asked for the detail
+    // of the message it shows, which is left unanswered.)
+    QStringList pending = m_app->gateway.pendingNames();
+    pending.removeAll(u"emailDetail"_s);
+    QCOMPARE(pending, QStringList{call});
     const QVariantList arguments = m_app->gateway.pendingArguments(call);
     QCOMPARE(arguments.value(0).toString(), u"acc-1"_s);
     QVERIFY(arguments.value(1).value<QList<ComposeAttachment>>().isEmpty());

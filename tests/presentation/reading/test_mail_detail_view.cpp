@@ -346,7 +346,9 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     MailMessage detail = phishingMessage();
     detail.body += u"<p>More text.</p>"_s.repeated(200);
     frames.clear();
-    f.gateway.resolve(u"emailDetail"_s, detail);
+    // The pane asked for the shown message's detail before it was opened: the opening's answer is the
+    // latest.
+    f.gateway.resolve(u"emailDetail"_s, detail, f.gateway.pendingCount(u"emailDetail"_s) - 1);
     QTRY_VERIFY(list->property("originY").toReal() < originBefore);
     // A frame after the change (it may already have come while the origin was awaited).
     QTRY_VERIFY(!frames.isEmpty());
@@ -358,7 +360,7 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     QTRY_VERIFY(!list->property("atYBeginning").toBool());
     f.controller().selectMessage(f.controller().state().messages.at(1));
-    f.gateway.resolve(u"emailDetail"_s, goldMessage());
+    f.gateway.resolve(u"emailDetail"_s, goldMessage(), f.gateway.pendingCount(u"emailDetail"_s) - 1);
     QTRY_VERIFY(list->property("atYBeginning").toBool());
 }
 
