@@ -71,6 +71,14 @@
 <context>
     <name>AppLocalizations</name>
     <message>
+        <source>The action could not be completed.</source>
+        <translation>操作未能完成。</translation>
+    </message>
+    <message>
+        <source>The message is too large to send: its attachments exceed 32 MB or your storage quota. Send large files with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>邮件过大，无法发送：附件超过 32 MB 或您的存储配额。请通过“大附件”以安全链接发送大文件。</translation>
+    </message>
+    <message>
         <source>Connected to RoruvIdor backend</source>
         <translation>已连接到 RoruvIdor 后端</translation>
     </message>
@@ -934,13 +942,6 @@
     <message>
         <source>Filter the current mailbox by risk, verified sender status, or messages with attachments.</source>
         <translation>按风险、已认证发件人或包含附件的邮件筛选当前邮箱。</translation>
-    </message>
-</context>
-<context>
-    <name>MailboxPage</name>
-    <message>
-        <source>The action could not be completed.</source>
-        <translation>操作未能完成。</translation>
     </message>
 </context>
 <context>

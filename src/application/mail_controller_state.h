@@ -94,7 +94,8 @@ public:
     QCoro::Task<> syncAccount(MailAccount account);
 
     // Message actions. Moves, the permanent delete, replies, forwards and reports throw the backend's
-    // failure to the caller with the state unchanged.
+    // failure to the caller with the state unchanged; the caller hands it to showActionFailure, so every
+    // view that starts one tells the user the same way.
     QCoro::Task<> archiveSelected();
     QCoro::Task<> markSelectedAsSpam();
     QCoro::Task<> moveSelectedToInbox();
@@ -106,6 +107,9 @@ public:
     QCoro::Task<> forwardSelected(QString note, QString recipient);
     QCoro::Task<> reportSelected(QString evidence, QString reason);
     QCoro::Task<> downloadAttachment(MailAttachment attachment);
+    // Publishes the failure of a message action as the error to show (actionFailed, with the backend's
+    // message as its reason).
+    void showActionFailure(const std::exception_ptr &failure);
 
     // Composition. analyzeDraft throws the backend's failure to the caller. Saving and sending report
     // their failure as feedback and return false, so that the composer can give the draft back.

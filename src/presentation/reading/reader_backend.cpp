@@ -12,8 +12,8 @@
 
 #include <QUrl>
 
+using BackendSupport::actionOutcome;
 using BackendSupport::assign;
-using BackendSupport::outcomeOf;
 
 ReaderBackend::ReaderBackend(const BackendContext &context, QObject *parent)
     : QObject(parent)
@@ -107,27 +107,27 @@ bool ReaderBackend::openLink(const QString &address)
 
 QCoro::QmlTask ReaderBackend::archiveSelected()
 {
-    return outcomeOf(m_controller.archiveSelected());
+    return actionOutcome(m_controller, m_controller.archiveSelected());
 }
 
 QCoro::QmlTask ReaderBackend::markSelectedAsSpam()
 {
-    return outcomeOf(m_controller.markSelectedAsSpam());
+    return actionOutcome(m_controller, m_controller.markSelectedAsSpam());
 }
 
 QCoro::QmlTask ReaderBackend::moveSelectedToInbox()
 {
-    return outcomeOf(m_controller.moveSelectedToInbox());
+    return actionOutcome(m_controller, m_controller.moveSelectedToInbox());
 }
 
 QCoro::QmlTask ReaderBackend::deleteSelected()
 {
-    return outcomeOf(m_controller.deleteSelected());
+    return actionOutcome(m_controller, m_controller.deleteSelected());
 }
 
 QCoro::QmlTask ReaderBackend::deleteSelectedPermanently()
 {
-    return outcomeOf(m_controller.deleteSelectedPermanently());
+    return actionOutcome(m_controller, m_controller.deleteSelectedPermanently());
 }
 
 QCoro::QmlTask ReaderBackend::toggleSelectedRead()
@@ -137,22 +137,22 @@ QCoro::QmlTask ReaderBackend::toggleSelectedRead()
 
 QCoro::QmlTask ReaderBackend::replySelected(const QString &body)
 {
-    return outcomeOf(m_controller.replySelected(body));
+    return actionOutcome(m_controller, m_controller.replySelected(body));
 }
 
 QCoro::QmlTask ReaderBackend::replyAllSelected(const QString &body)
 {
-    return outcomeOf(m_controller.replyAllSelected(body));
+    return actionOutcome(m_controller, m_controller.replyAllSelected(body));
 }
 
 QCoro::QmlTask ReaderBackend::forwardSelected(const QString &note, const QString &recipient)
 {
-    return outcomeOf(m_controller.forwardSelected(note, recipient));
+    return actionOutcome(m_controller, m_controller.forwardSelected(note, recipient));
 }
 
 QCoro::QmlTask ReaderBackend::reportSelected(const QString &evidence, const QString &reason)
 {
-    return outcomeOf(m_controller.reportSelected(evidence, reason));
+    return actionOutcome(m_controller, m_controller.reportSelected(evidence, reason));
 }
 
 QCoro::QmlTask ReaderBackend::downloadAttachment(const QString &attachmentId)

@@ -74,7 +74,8 @@ public:
     // of another scheme, is refused and nothing opens. True when it was handed over.
     Q_INVOKABLE bool openLink(const QString &address);
 
-    // Moves, the permanent delete, replies, forwards and reports resolve with {ok} or {ok: false, reason}.
+    // Moves, the permanent delete, replies, forwards and reports resolve with true, or with false when they
+    // failed: the controller then shows the failure, so a view only reopens what the user typed.
     Q_INVOKABLE QCoro::QmlTask archiveSelected();
     Q_INVOKABLE QCoro::QmlTask markSelectedAsSpam();
     Q_INVOKABLE QCoro::QmlTask moveSelectedToInbox();

@@ -31,9 +31,12 @@ Rectangle {
         const dialog = replyDialog.item as MailBodyDialog
         dialog.title = all ? qsTr("Reply all") : qsTr("Reply")
         dialog.confirmLabel = dialog.title
-        dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
-                                 : qsTr("Thanks, I will verify this safely in RoruvIdor.")
-        dialog.open()
+        if (typed !== undefined)
+            dialog.initialBody = typed
+        else
+            dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
+                                     : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+        dialog.openAgain()
     }
     function showForwardDialog() {
         forwardDialog.active = true
@@ -85,10 +88,12 @@ Rectangle {
     Connections {
         target: replyDialog.active ? replyDialog.item as MailBodyDialog : null
         function onConfirmed(body) {
-            if (detail.replyAll)
-                ReaderBackend.replyAllSelected(body)
-            else
-                ReaderBackend.replySelected(body)
+            const all = detail.replyAll
+            const sent = all ? ReaderBackend.replyAllSelected(body) : ReaderBackend.replySelected(body)
+            sent.then(function (ok) {
+                if (!ok)
+                    detail.showReplyDialog(all, body)
+            })
         }
     }
 
@@ -100,7 +105,10 @@ Rectangle {
     Connections {
         target: forwardDialog.active ? forwardDialog.item as ForwardDialog : null
         function onConfirmed(recipient, body) {
-            ReaderBackend.forwardSelected(body, recipient)
+            ReaderBackend.forwardSelected(body, recipient).then(function (ok) {
+                if (!ok)
+                    (forwardDialog.item as ForwardDialog).reopen(recipient, body)
+            })
         }
     }
 
@@ -129,7 +137,10 @@ Rectangle {
     Connections {
         target: reportDialog.active ? reportDialog.item as ScamReportDialog : null
         function onConfirmed(reason, evidence) {
-            ReaderBackend.reportSelected(evidence, reason)
+            ReaderBackend.reportSelected(evidence, reason).then(function (ok) {
+                if (!ok)
+                    (reportDialog.item as ScamReportDialog).reopen(reason, evidence)
+            })
         }
     }
 }
