@@ -521,8 +521,12 @@
         <translation>分析风险</translation>
     </message>
     <message>
-        <source>%1 is larger than 25 MB. Send it with &quot;Large attachment&quot; as a secure link.</source>
-        <translation>%1 超过 25 MB。请通过“大附件”以安全链接发送。</translation>
+        <source>%1 does not fit in one message with the other attachments (32 MB at most, Base64 included). Send it with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>%1 与其他附件一起无法放入一封邮件（最多 32 MB，含 Base64 编码）。请通过“大附件”以安全链接发送。</translation>
+    </message>
+    <message>
+        <source>The attachments are too large for one message (32 MB at most, Base64 included). Send large files with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>附件过大，无法放入一封邮件（最多 32 MB，含 Base64 编码）。请通过“大附件”以安全链接发送大文件。</translation>
     </message>
     <message>
         <source>Delete</source>
