@@ -30,6 +30,24 @@
 <context>
     <name>AppCommandLine</name>
     <message>
+        <source>The backend to use, as HOST or HOST:PORT (over HTTPS). Also read from %1; built in: %2.</source>
+        <extracomment>%1 is the name of an environment variable, %2 the backend built in.</extracomment>
+        <translation>要使用的后端，格式为 HOST 或 HOST:PORT（通过 HTTPS）。也可从 %1 读取；内置：%2。</translation>
+    </message>
+    <message>
+        <source>A PEM CA certificate trusted for the backend&apos;s host only. Also read from %1.</source>
+        <extracomment>%1 is the name of an environment variable.</extracomment>
+        <translation>仅对后端主机信任的 PEM CA 证书。也可从 %1 读取。</translation>
+    </message>
+    <message>
+        <source>The backend must be a host name or address with an optional port, such as mail.example.org:8443.</source>
+        <translation>后端必须是主机名或地址，可带端口，例如 mail.example.org:8443。</translation>
+    </message>
+    <message>
+        <source>The backend&apos;s CA file cannot be read as a PEM certificate.</source>
+        <translation>无法将后端的 CA 文件读取为 PEM 证书。</translation>
+    </message>
+    <message>
         <source>RoruvIdor is already running but does not answer.</source>
         <translation>RoruvIdor 已在运行，但没有响应。</translation>
     </message>
@@ -52,6 +70,14 @@
 </context>
 <context>
     <name>AppLocalizations</name>
+    <message>
+        <source>The action could not be completed.</source>
+        <translation>操作未能完成。</translation>
+    </message>
+    <message>
+        <source>The message is too large to send: its attachments exceed 32 MB or your storage quota. Send large files with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>邮件过大，无法发送：附件超过 32 MB 或您的存储配额。请通过“大附件”以安全链接发送大文件。</translation>
+    </message>
     <message>
         <source>Connected to RoruvIdor backend</source>
         <translation>已连接到 RoruvIdor 后端</translation>
@@ -495,8 +521,12 @@
         <translation>分析风险</translation>
     </message>
     <message>
-        <source>%1 is larger than 25 MB. Send it with &quot;Large attachment&quot; as a secure link.</source>
-        <translation>%1 超过 25 MB。请通过“大附件”以安全链接发送。</translation>
+        <source>%1 does not fit in one message with the other attachments (32 MB at most, Base64 included). Send it with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>%1 与其他附件一起无法放入一封邮件（最多 32 MB，含 Base64 编码）。请通过“大附件”以安全链接发送。</translation>
+    </message>
+    <message>
+        <source>The attachments are too large for one message (32 MB at most, Base64 included). Send large files with &quot;Large attachment&quot; as a secure link.</source>
+        <translation>附件过大，无法放入一封邮件（最多 32 MB，含 Base64 编码）。请通过“大附件”以安全链接发送大文件。</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -916,13 +946,6 @@
     <message>
         <source>Filter the current mailbox by risk, verified sender status, or messages with attachments.</source>
         <translation>按风险、已认证发件人或包含附件的邮件筛选当前邮箱。</translation>
-    </message>
-</context>
-<context>
-    <name>MailboxPage</name>
-    <message>
-        <source>The action could not be completed.</source>
-        <translation>操作未能完成。</translation>
     </message>
 </context>
 <context>

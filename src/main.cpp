@@ -35,7 +35,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     AppIdentity::apply();
 
-    const auto parsed = AppCommandLine::parse(QGuiApplication::arguments());
+    const auto parsed =
+        AppCommandLine::parse(QGuiApplication::arguments(), QProcessEnvironment::systemEnvironment(),
+                              {QStringLiteral(RORUVIDOR_BACKEND_HOST), QStringLiteral(RORUVIDOR_BACKEND_CA)});
     if (const auto *exit = std::get_if<AppCommandLine::Exit>(&parsed)) {
         std::fputs(qPrintable(exit->output), stdout);
         std::fputs(qPrintable(exit->error), stderr);
@@ -63,17 +65,12 @@ int main(int argc, char *argv[])
 
     // The real collaborators, then the object graph over them; all kept for the whole run.
     KeyValueAppPreferencesStore store;
-    RoruvIdorApiClient apiClient(QStringLiteral(RORUVIDOR_BACKEND_HOST), QStringLiteral(RORUVIDOR_BACKEND_CA),
-                                 &store);
+    const AppCommandLine::Backend &backend = commandLine.backend;
+    RoruvIdorApiClient apiClient(backend.host, backend.caPath, &store);
     SystemBrowserAppLinkLauncher linkLauncher;
     QuickFilePicker filePicker;
     AppServices services(
-        {apiClient,
-         store,
-         linkLauncher,
-         filePicker,
-         {},
-         BackendTrust(QStringLiteral(RORUVIDOR_BACKEND_HOST), QStringLiteral(RORUVIDOR_BACKEND_CA))});
+        {apiClient, store, linkLauncher, filePicker, {}, BackendTrust(backend.host, backend.caPath)});
     if (commandLine.mailto)
         services.composer().requestCompose(*commandLine.mailto);
 

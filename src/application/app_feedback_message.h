@@ -51,6 +51,11 @@ enum class AppFeedbackKind
     unableToCheckForUpdates,
     // Ours: the user stopped a large-attachment upload.
     largeAttachmentUploadCancelled,
+    // Ours: an action on a message failed (a move, a delete, a reply, a forward, a report); "reason" holds
+    // what the backend said, if anything.
+    actionFailed,
+    // Ours: a message or draft too large for one request (its attachments in Base64, the backend's 413).
+    messageTooLarge,
 };
 Q_ENUM_NS(AppFeedbackKind)
 

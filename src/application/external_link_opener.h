@@ -3,7 +3,7 @@
 #include <QString>
 
 // Hands an address to the system browser. The app's implementation opens http and https addresses only
-// and refuses anything else silently.
+// and refuses anything else silently. True when the address was handed over.
 class ExternalLinkOpener
 {
 public:
@@ -12,5 +12,5 @@ public:
     ExternalLinkOpener &operator=(const ExternalLinkOpener &) = delete;
     virtual ~ExternalLinkOpener() = default;
 
-    virtual void openExternalLink(const QString &address) = 0;
+    virtual bool openExternalLink(const QString &address) = 0;
 };

@@ -1,6 +1,7 @@
 // Actions on the selected message: moves, permanent delete, read state, reply, forward, scam report and
 // attachment download. Moves, the permanent delete, replies, forwards and reports let the backend's failure
-// reach the caller with the state untouched; the caller decides how to tell the user.
+// reach the caller with the state untouched (a dialog may need to open again); the caller then hands it to
+// showActionFailure, the one way the user is told.
 #include "mail_controller_state.h"
 
 #include <algorithm>
@@ -162,6 +163,13 @@ QCoro::Task<> MailControllerState::downloadAttachment(MailAttachment attachment)
     publish(state().copyWith({
         .notice =
             AppFeedbackMessage(AppFeedbackKind::downloadPrepared, {{u"fileName"_s, attachment.fileName}}),
+    }));
+}
+
+void MailControllerState::showActionFailure(const std::exception_ptr &failure)
+{
+    publish(state().copyWith({
+        .error = AppFeedbackMessage(AppFeedbackKind::actionFailed, {{u"reason"_s, apiErrorMessage(failure)}}),
     }));
 }
 

@@ -59,6 +59,8 @@ AppFeedbackMessage MailControllerState::syncNotice(const MailAccount &account, c
 
 QCoro::Task<> MailControllerState::selectFolder(MailFolder folder)
 {
+    if (folder != MailFolder::settings && state().folder == MailFolder::settings)
+        stopAccountConnect();
     const quint64 request = ++m_listRequestCounter;
     publish(state().copyWith({
         .loading = true,
@@ -224,23 +226,43 @@ bool MailControllerState::selectionStillCurrent(quint64 token, const QString &me
     return m_selectionCounter == token && state().selected && state().selected->id == messageId;
 }
 
-QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message, quint64 token)
+QCoro::Task<> MailControllerState::loadShownMessageDetail()
+{
+    const std::optional<MailMessage> &shown = state().selected;
+    if (!shown || shown->detailLoaded || m_detailLoadingId == shown->id)
+        co_return;
+    co_await loadSelectedMessageDetail(*shown, m_selectionCounter, false);
+}
+
+QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message, quint64 token, bool opened)
 {
     // Runs unawaited: every failure ends here.
+    m_detailLoadingId = message.id;
     bool failed = false;
     try {
-        const MailMessage detail = co_await m_gateway.emailDetail(message.id, state().locale, true);
+        // Asking for the analysis reads the message on the backend: a message only shown, not opened, is
+        // asked for without it while unread (the analysis already made comes along).
+        const bool analyze = opened || message.read;
+        MailMessage detail = co_await m_gateway.emailDetail(message.id, state().locale, analyze);
+        detail.detailLoaded = true;
+        if (m_detailLoadingId == message.id)
+            m_detailLoadingId.clear();
         if (!selectionStillCurrent(token, message.id))
             co_return;
         publish(state().copyWith({.messages = replaceMessage(state().messages, detail), .selected = detail}));
         loadReputationInBackground(detail);
-        if (detail.analysisPending)
+        if (detail.analysisPending && analyze)
             refreshSelectedAfterBackgroundAnalysis(detail, token);
     } catch (...) {
         failed = true;
     }
-    // The list row stays as it was, marked read.
-    if (failed && selectionStillCurrent(token, message.id))
+    if (failed && m_detailLoadingId == message.id)
+        m_detailLoadingId.clear();
+    // The list row stays as it was, marked read. A message only shown says nothing: the user asked for
+    // nothing.
+    if (failed && !opened)
+        qCDebug(lcController, "detail of a shown message could not be fetched");
+    else if (failed && selectionStillCurrent(token, message.id))
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToLoadMessageDetail)}));
 }
 
@@ -251,7 +273,8 @@ QCoro::Task<> MailControllerState::refreshSelectedAfterBackgroundAnalysis(MailMe
         co_await m_sleep(backgroundAnalysisDelay);
         if (!selectionStillCurrent(token, message.id))
             co_return;
-        const MailMessage detail = co_await m_gateway.emailDetail(message.id, state().locale, false);
+        MailMessage detail = co_await m_gateway.emailDetail(message.id, state().locale, false);
+        detail.detailLoaded = true;
         if (!selectionStillCurrent(token, message.id))
             co_return;
         publish(state().copyWith({.messages = replaceMessage(state().messages, detail), .selected = detail}));

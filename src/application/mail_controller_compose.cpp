@@ -3,6 +3,7 @@
 #include "application/api_error.h"
 #include "application/app_preferences_store.h"
 #include "domain/byte_size.h"
+#include "domain/outgoing_mail.h"
 #include "mail_controller_state.h"
 
 #include <QFileInfo>
@@ -14,7 +15,8 @@ namespace {
 // Who a draft analysis names as sender when nobody is signed in.
 constexpr QStringView analysisPlaceholderSender = u"drafts@roruvidor.app";
 
-bool isQuotaRefusal(const std::exception_ptr &failure)
+// The backend's 413: a body over its limit, or attachments over the storage quota.
+bool refusedAsTooLarge(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -33,10 +35,16 @@ QCoro::Task<bool> MailControllerState::saveDraft(QList<ComposeAttachment> attach
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
         co_return false;
     }
-    bool failed = false;
+    const OutgoingMail outgoing{state().accounts.constFirst().id, to, subject, body, attachments};
+    // What the backend would refuse for its size is not sent at all.
+    if (!outgoing.fitsOneRequest()) {
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::messageTooLarge)}));
+        co_return false;
+    }
+    std::exception_ptr failure;
     try {
         const MailMessage draft =
-            co_await m_gateway.saveDraft(state().accounts.constFirst().id, attachments, body, subject, to);
+            co_await m_gateway.saveDraft(outgoing.accountId, attachments, body, subject, to);
         if (!to.trimmed().isEmpty())
             co_await rememberRecipient(to);
         // The page numbers and the reputation stay as they were.
@@ -48,11 +56,14 @@ QCoro::Task<bool> MailControllerState::saveDraft(QList<ComposeAttachment> attach
             .notice = AppFeedbackMessage(AppFeedbackKind::draftSaved, {{u"subject"_s, draft.subject}}),
         }));
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
-    if (failed)
-        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSaveDraft)}));
-    co_return !failed;
+    if (failure) {
+        const AppFeedbackKind kind = refusedAsTooLarge(failure) ? AppFeedbackKind::messageTooLarge
+                                                                : AppFeedbackKind::unableToSaveDraft;
+        publish(state().copyWith({.error = AppFeedbackMessage(kind)}));
+    }
+    co_return !failure;
 }
 
 QCoro::Task<bool> MailControllerState::sendMail(QList<ComposeAttachment> attachments, QString body,
@@ -62,10 +73,15 @@ QCoro::Task<bool> MailControllerState::sendMail(QList<ComposeAttachment> attachm
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::mailAccountRequired)}));
         co_return false;
     }
-    bool failed = false;
+    const OutgoingMail outgoing{state().accounts.constFirst().id, to, subject, body, attachments};
+    if (!outgoing.fitsOneRequest()) {
+        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::messageTooLarge)}));
+        co_return false;
+    }
+    std::exception_ptr failure;
     try {
         const MailMessage sent =
-            co_await m_gateway.sendMail(state().accounts.constFirst().id, attachments, body, subject, to);
+            co_await m_gateway.sendMail(outgoing.accountId, attachments, body, subject, to);
         // Ignores addresses it cannot use.
         co_await rememberRecipient(to);
         // The search keyword stays, unlike after saving a draft.
@@ -76,11 +92,15 @@ QCoro::Task<bool> MailControllerState::sendMail(QList<ComposeAttachment> attachm
             .notice = AppFeedbackMessage(AppFeedbackKind::messageSent, {{u"recipient"_s, to}}),
         }));
     } catch (...) {
-        failed = true;
+        failure = std::current_exception();
     }
-    if (failed)
-        publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToSendMessage)}));
-    co_return !failed;
+    // Too large is the size, never the mail server's settings.
+    if (failure) {
+        const AppFeedbackKind kind = refusedAsTooLarge(failure) ? AppFeedbackKind::messageTooLarge
+                                                                : AppFeedbackKind::unableToSendMessage;
+        publish(state().copyWith({.error = AppFeedbackMessage(kind)}));
+    }
+    co_return !failure;
 }
 
 QCoro::Task<> MailControllerState::rememberRecipient(QString address)
@@ -173,8 +193,8 @@ QCoro::Task<> MailControllerState::createLargeAttachment()
     }
     if (!failure)
         co_return;
-    const AppFeedbackKind kind = isQuotaRefusal(failure) ? AppFeedbackKind::storageQuotaExceeded
-                                                         : AppFeedbackKind::unableToUploadLargeAttachment;
+    const AppFeedbackKind kind = refusedAsTooLarge(failure) ? AppFeedbackKind::storageQuotaExceeded
+                                                            : AppFeedbackKind::unableToUploadLargeAttachment;
     publish(state().copyWith({.error = AppFeedbackMessage(kind), .clearLargeUpload = true}));
 }
 

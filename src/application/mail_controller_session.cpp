@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -243,8 +244,8 @@ QCoro::Task<bool> MailControllerState::followOAuthLaunch(std::optional<OAuthLaun
 {
     if (!request)
         co_return false;
-    m_linkOpener.openExternalLink(request->authorizationUrl);
-    if (!request->awaitCompletion)
+    // A page the browser did not get can never be approved: nothing to wait for.
+    if (!m_linkOpener.openExternalLink(request->authorizationUrl) || !request->awaitCompletion)
         co_return false;
     co_return co_await completeOAuthSignIn(request->state, request->userCode);
 }
@@ -257,8 +258,26 @@ QCoro::Task<bool> MailControllerState::signInWithProvider(OAuthProviderOption op
 
 QCoro::Task<bool> MailControllerState::connectProviderAccount(OAuthProviderOption option)
 {
+    const quint64 connect = ++m_accountConnectCounter;
     const std::optional<OAuthLaunchRequest> request = co_await startOAuthAccountConnect(std::move(option));
-    co_return co_await followOAuthLaunch(request);
+    // The user left the settings while the page was being prepared: no browser, no waiting.
+    if (connect != m_accountConnectCounter)
+        co_return false;
+    m_accountConnectPolling = true;
+    const bool connected = co_await followOAuthLaunch(request);
+    if (connect == m_accountConnectCounter)
+        m_accountConnectPolling = false;
+    co_return connected;
+}
+
+void MailControllerState::stopAccountConnect()
+{
+    ++m_accountConnectCounter;
+    if (!std::exchange(m_accountConnectPolling, false))
+        return;
+    // The poll ends quietly at its next step, as a cancelled sign-in does.
+    ++m_oauthPollCounter;
+    publish(state().copyWith({.loading = false, .clearOAuthUserCode = true}));
 }
 
 QCoro::Task<> MailControllerState::restoreSession(AuthSession session,

@@ -87,10 +87,15 @@ public:
     QCoro::Task<> loadMoreMail();
     // Selects at once; the detail loads in the background.
     void selectMessage(MailMessage message);
+    // The reading pane shows the selected message without the user having opened it (the first one after
+    // a folder load): fetches its detail with the analysis there is, leaving it unread. Nothing when the
+    // detail is there or on its way.
+    QCoro::Task<> loadShownMessageDetail();
     QCoro::Task<> syncAccount(MailAccount account);
 
     // Message actions. Moves, the permanent delete, replies, forwards and reports throw the backend's
-    // failure to the caller with the state unchanged.
+    // failure to the caller with the state unchanged; the caller hands it to showActionFailure, so every
+    // view that starts one tells the user the same way.
     QCoro::Task<> archiveSelected();
     QCoro::Task<> markSelectedAsSpam();
     QCoro::Task<> moveSelectedToInbox();
@@ -102,6 +107,9 @@ public:
     QCoro::Task<> forwardSelected(QString note, QString recipient);
     QCoro::Task<> reportSelected(QString evidence, QString reason);
     QCoro::Task<> downloadAttachment(MailAttachment attachment);
+    // Publishes the failure of a message action as the error to show (actionFailed, with the backend's
+    // message as its reason).
+    void showActionFailure(const std::exception_ptr &failure);
 
     // Composition. analyzeDraft throws the backend's failure to the caller. Saving and sending report
     // their failure as feedback and return false, so that the composer can give the draft back.
@@ -125,7 +133,8 @@ public:
     QCoro::Task<> deleteAccount(MailAccount account);
     QCoro::Task<std::optional<OAuthLaunchRequest>> startOAuthAccountConnect(OAuthProviderOption option);
     // The settings panel's whole connection flow: start, open the page, and wait for completion when the
-    // provider can be awaited. True when the connection completed.
+    // provider can be awaited. True when the connection completed. Stops (no page, no more waiting) when
+    // the user leaves the settings or the page could not be opened.
     QCoro::Task<bool> connectProviderAccount(OAuthProviderOption option);
     QCoro::Task<> reviewScamReport(ScamReportEvidence report, QString decision);
     QCoro::Task<> markNotificationRead(NotificationItem item);
@@ -189,11 +198,15 @@ private:
     void publishSignInFailure(const QString &reason, bool clearDemoData, bool clearSelection);
     void loadReputationInBackground(MailMessage message);
     QCoro::Task<> loadReputation(MailMessage message);
+    // Leaving the settings: a provider account connection neither opens its page nor goes on waiting.
+    void stopAccountConnect();
     // Opens a started provider page and, when it can be awaited, waits for completion.
     QCoro::Task<bool> followOAuthLaunch(std::optional<OAuthLaunchRequest> request);
 
     // Browsing (mail_controller_browsing.cpp).
-    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token);
+    // `opened`: the user opened the message, which reads it and starts its analysis; otherwise it is only
+    // shown and a failure is dropped.
+    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token, bool opened = true);
     QCoro::Task<> refreshSelectedAfterBackgroundAnalysis(MailMessage message, quint64 token);
     bool selectionStillCurrent(quint64 token, const QString &messageId) const;
 
@@ -215,10 +228,17 @@ private:
     SleepFunction m_sleep;
     // Increased by every selectMessage; a detail answer counts only while it is unchanged.
     quint64 m_selectionCounter = 0;
+    // The message whose detail is on its way, so that showing it does not ask a second time.
+    QString m_detailLoadingId;
     // Increased by every folder change and search; a list answer counts only while it is unchanged.
     quint64 m_listRequestCounter = 0;
     // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.
     quint64 m_oauthPollCounter = 0;
+    // Increased by every provider account connection started and by leaving the settings; a connection
+    // opens its page and waits only while it is unchanged.
+    quint64 m_accountConnectCounter = 0;
+    // A provider account connection is waiting for the user's approval.
+    bool m_accountConnectPolling = false;
     bool m_startupFinished = false;
     // The large-attachment upload under way, from the file dialog to the upload's answer.
     std::shared_ptr<UploadTransfer> m_largeUpload;

@@ -133,6 +133,7 @@ MailMessage MailMessage::fromDetailJson(const QJsonObject &json)
         message.brandWarning = analysisNamesBrand || mentionsBrand(message.subject);
     }
     message.attachments = reader.records<MailAttachment>(u"attachments"_s, &MailAttachment::fromJson);
+    message.detailLoaded = true;
     return message;
 }
 

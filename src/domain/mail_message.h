@@ -114,6 +114,9 @@ public:
     bool brandWarning = false;
     bool analysisPending = false;
     QList<MailAttachment> attachments{};
+    // Read from a message detail (its analysis and attachments are there), not from a list row. Not
+    // stored in the snapshot: a restored message is fetched again when shown.
+    bool detailLoaded = false;
 
     bool operator==(const MailMessage &) const = default;
 

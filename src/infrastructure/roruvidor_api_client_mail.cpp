@@ -1,4 +1,5 @@
 // Mail, reputation, synchronisation and upload endpoints.
+#include "domain/outgoing_mail.h"
 #include "infrastructure/api_body.h"
 #include "infrastructure/download_file_name.h"
 #include "roruvidor_api_client.h"
@@ -13,13 +14,6 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr int pageSize = 20;
 
-QJsonArray attachmentsJson(const QList<ComposeAttachment> &attachments)
-{
-    QJsonArray result;
-    for (const ComposeAttachment &attachment : attachments)
-        result.append(attachment.toJson());
-    return result;
-}
 } // namespace
 
 QCoro::Task<MailboxPageResult> RoruvIdorApiClient::mailboxPage(std::optional<QString> accessToken,
@@ -117,12 +111,12 @@ QCoro::Task<MailMessage> RoruvIdorApiClient::postMessage(QString endpoint, QStri
                                                          QList<ComposeAttachment> attachments, QString body,
                                                          QString subject, QString to)
 {
-    const QJsonObject message{{u"accountId"_s, accountId},
-                              {u"to"_s, to},
-                              {u"subject"_s, subject},
-                              {u"body"_s, body},
-                              {u"attachments"_s, attachmentsJson(attachments)}};
-    ApiRequest call = request(HttpMethod::Post, {u"mail"_s, endpoint}, message);
+    const OutgoingMail message{.accountId = std::move(accountId),
+                               .to = std::move(to),
+                               .subject = std::move(subject),
+                               .body = std::move(body),
+                               .attachments = std::move(attachments)};
+    ApiRequest call = request(HttpMethod::Post, {u"mail"_s, endpoint}, message.toJson());
     co_return MailMessage::fromDetailJson(co_await sendForObject(std::move(call)));
 }
 

@@ -26,7 +26,7 @@ bool SystemBrowserAppLinkLauncher::openExternalLink(const QUrl &uri)
     return isOpenable(uri) && m_opener(uri);
 }
 
-void SystemBrowserAppLinkLauncher::openExternalLink(const QString &address)
+bool SystemBrowserAppLinkLauncher::openExternalLink(const QString &address)
 {
-    openExternalLink(QUrl(address.trimmed(), QUrl::TolerantMode));
+    return openExternalLink(QUrl(address.trimmed(), QUrl::TolerantMode));
 }

@@ -23,7 +23,7 @@ public:
 
     bool openExternalLink(const QUrl &uri) override;
     // Parses the text tolerantly first; text that is no openable address opens nothing.
-    void openExternalLink(const QString &address) override;
+    bool openExternalLink(const QString &address) override;
 
     static bool isOpenable(const QUrl &uri);
 

@@ -140,6 +140,14 @@ QString AppLocalizations::text(const AppFeedbackMessage &message)
     case AppFeedbackKind::largeAttachmentUploadCancelled:
         //: %1 is the file's name.
         return tr("Upload cancelled: %1").arg(parameter(u"fileName"_s));
+    case AppFeedbackKind::actionFailed: {
+        // The backend's own words when it gave some.
+        const QString reason = parameter(u"reason"_s);
+        return reason.isEmpty() ? tr("The action could not be completed.") : reason;
+    }
+    case AppFeedbackKind::messageTooLarge:
+        return tr("The message is too large to send: its attachments exceed 32 MB or your storage quota. "
+                  "Send large files with \"Large attachment\" as a secure link.");
     }
     return {};
 }

@@ -28,7 +28,7 @@ QVariantMap failureOutcome(const std::exception_ptr &failure)
     return {{u"ok"_s, false}, {u"reason"_s, MailControllerState::apiErrorMessage(failure)}};
 }
 
-QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task)
+QCoro::Task<QVariant> actionOutcome(MailControllerState &controller, QCoro::Task<> task)
 {
     std::exception_ptr failure;
     try {
@@ -37,9 +37,8 @@ QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task)
         failure = std::current_exception();
     }
     if (failure)
-        co_return failureOutcome(failure);
-    QVariantMap outcome{{u"ok"_s, true}};
-    co_return outcome;
+        controller.showActionFailure(failure);
+    co_return QVariant(!failure);
 }
 
 } // namespace BackendSupport

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+class MailControllerState;
+
 // What every screen backend needs to forward an operation from QML to the controller.
 namespace BackendSupport {
 
@@ -46,8 +48,9 @@ void warnGone(const char *operation, const QString &id);
 // Logs that `operation` was refused because the record `id` is no longer in the state, and does nothing.
 QCoro::QmlTask refused(const char *operation, const QString &id);
 
-// {ok: true} when `task` succeeds; {ok: false, reason} with the backend's message when it fails.
-QCoro::Task<QVariant> outcomeOf(QCoro::Task<> task);
+// A message action for QML: true when `task` succeeds; false when it fails, whose failure the controller
+// then shows as its error (the same feedback wherever the action was started).
+QCoro::Task<QVariant> actionOutcome(MailControllerState &controller, QCoro::Task<> task);
 
 QVariantMap failureOutcome(const std::exception_ptr &failure);
 

@@ -1,5 +1,7 @@
 #include "qml_bootstrap.h"
 
+#include "labelled_field_accessibility.h"
+#include "read_only_text_shortcuts.h"
 #include "roruvidor_theme.h"
 
 #include <QFontDatabase>
@@ -30,6 +32,9 @@ void applyApplicationLook()
 void prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(u"qrc:/"_s);
+    LabelledFieldAccessibility::install();
+    // Owned by the engine: the filter goes with it.
+    QCoreApplication::instance()->installEventFilter(new ReadOnlyTextShortcuts(&engine));
 }
 
 } // namespace QmlBootstrap

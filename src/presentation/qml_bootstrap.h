@@ -14,7 +14,9 @@ QUrl mainUrl();
 // the window icon. Call before the first view is created.
 void applyApplicationLook();
 
-// The module lives in the resources: make the engine find it there.
+// The module lives in the resources: make the engine find it there. Also gives the platform's
+// accessibility bridge the names of password fields (labelled_field_accessibility.h) and lets shortcuts
+// through read-only text (read_only_text_shortcuts.h).
 void prepareEngine(QQmlEngine &engine);
 
 } // namespace QmlBootstrap

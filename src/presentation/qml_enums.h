@@ -109,7 +109,9 @@ enum Value
     UnableToDeleteStorageFile = int(AppFeedbackKind::unableToDeleteStorageFile),
     AppAlreadyUpToDate = int(AppFeedbackKind::appAlreadyUpToDate),
     UnableToCheckForUpdates = int(AppFeedbackKind::unableToCheckForUpdates),
-    LargeAttachmentUploadCancelled = int(AppFeedbackKind::largeAttachmentUploadCancelled)
+    LargeAttachmentUploadCancelled = int(AppFeedbackKind::largeAttachmentUploadCancelled),
+    ActionFailed = int(AppFeedbackKind::actionFailed),
+    MessageTooLarge = int(AppFeedbackKind::messageTooLarge)
 };
 Q_ENUM_NS(Value)
 

@@ -56,6 +56,9 @@ private Q_SLOTS:
     void detailFailureReportedOnlyWhileSelected();
     void pendingAnalysisIsFetchedOnceMore();
     void secondFetchSkippedWhenSelectionChanged();
+    void shownMessageGetsItsDetailAndStaysUnread_data();
+    void shownMessageGetsItsDetailAndStaysUnread();
+    void shownDetailAskedOnceAndGivesWayToAnOpenedMessage();
 
     void syncAccountReloadsCurrentList();
     void syncAccountInSettingsOnlyNotifies();
@@ -417,6 +420,74 @@ void TestControllerBrowsing::secondFetchSkippedWhenSelectionChanged()
     // Only the detail of m2 is asked for.
     QCOMPARE(f.gateway.pendingCount(u"emailDetail"_s), 1);
     QCOMPARE(f.gateway.pendingArguments(u"emailDetail"_s).constFirst(), QVariant(u"m2"_s));
+}
+
+void TestControllerBrowsing::shownMessageGetsItsDetailAndStaysUnread_data()
+{
+    // Asking for the analysis reads a message on the backend: an unread message only shown is fetched
+    // without it.
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("analyze");
+    QTest::newRow("unread") << false << false;
+    QTest::newRow("already read") << true << true;
+}
+
+void TestControllerBrowsing::shownMessageGetsItsDetailAndStaysUnread()
+{
+    QFETCH(bool, read);
+    QFETCH(bool, analyze);
+    ControllerFixture f;
+    MailControllerState &controller = f.startSignedIn({Sample::message(u"m0"_s)});
+    MailMessage first = Sample::message(u"m1"_s);
+    first.read = read;
+    first.analysis = {u"Open the message detail to fetch full AI analysis."_s};
+    QCoro::Task<> select = controller.selectFolder(MailFolder::archive);
+    f.gateway.resolve(u"mailboxPage"_s, Sample::page({first, Sample::message(u"m2"_s)}));
+    QVERIFY(select.isReady());
+    QCOMPARE(selectedId(f.state()), u"m1"_s);
+    QVERIFY(!f.state().selected->detailLoaded);
+    f.gateway.clearCalls();
+
+    controller.loadShownMessageDetail();
+    QCOMPARE(f.gateway.pendingArguments(u"emailDetail"_s), QVariantList({u"m1"_s, u"en"_s, analyze}));
+    MailMessage detail = Sample::message(u"m1"_s);
+    detail.read = read;
+    detail.analysis = {u"Lookalike domain"_s};
+    f.gateway.resolve(u"emailDetail"_s, detail);
+    QCOMPARE(f.state().selected->analysis, QStringList{u"Lookalike domain"_s});
+    QVERIFY(f.state().selected->detailLoaded);
+    QCOMPARE(f.state().selected->read, read);
+    QCOMPARE(f.state().messages.constFirst().read, read);
+    QCOMPARE(f.gateway.callCount(u"markRead"_s), 0);
+    // With the detail there, showing it again asks for nothing.
+    controller.loadShownMessageDetail();
+    QCOMPARE(f.gateway.pendingCount(u"emailDetail"_s), 0);
+}
+
+void TestControllerBrowsing::shownDetailAskedOnceAndGivesWayToAnOpenedMessage()
+{
+    ControllerFixture f;
+    MailControllerState &controller = f.startSignedIn({Sample::message(u"m1"_s), Sample::message(u"m2"_s)});
+    f.gateway.clearCalls();
+    controller.loadShownMessageDetail();
+    controller.loadShownMessageDetail();
+    QCOMPARE(f.gateway.pendingCount(u"emailDetail"_s), 1);
+
+    // The user opens another message before the answer: the late answer is dropped.
+    controller.selectMessage(f.state().messages.at(1));
+    f.gateway.resolve(u"emailDetail"_s, detailed(u"m1"_s, false, u"late"_s));
+    QCOMPARE(selectedId(f.state()), u"m2"_s);
+    QVERIFY(f.state().messages.at(0).analysis != QStringList{u"late"_s});
+    f.gateway.resolve(u"emailDetail"_s, detailed(u"m2"_s, false, u"opened"_s));
+    QCOMPARE(f.state().selected->analysis, QStringList{u"opened"_s});
+
+    // A shown message whose detail fails says nothing: the user asked for nothing.
+    ControllerFixture g;
+    MailControllerState &other = g.startSignedIn({Sample::message(u"m1"_s)});
+    other.loadShownMessageDetail();
+    g.gateway.fail(u"emailDetail"_s, FakeMailApiGateway::statusError(500));
+    QVERIFY(!g.state().error);
+    QVERIFY(!g.state().selected->detailLoaded);
 }
 
 void TestControllerBrowsing::syncAccountReloadsCurrentList()

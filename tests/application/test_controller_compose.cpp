@@ -1,6 +1,7 @@
 // Composition: drafts, sending, recent recipients, draft analysis and large attachments.
 #include "controller_fixture.h"
 #include "domain/byte_size.h"
+#include "domain/outgoing_mail.h"
 #include "task_outcome.h"
 
 #include <QSignalSpy>
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void savedOrSentMessageBecomesTheList();
     void failureKeepsTheList_data();
     void failureKeepsTheList();
+    void whatTheBackendWouldRefuseIsNotSent_data();
+    void whatTheBackendWouldRefuseIsNotSent();
 
     void recipientsAreRememberedNormalised_data();
     void recipientsAreRememberedNormalised();
@@ -192,20 +195,25 @@ void TestControllerCompose::savedOrSentMessageBecomesTheList()
 void TestControllerCompose::failureKeepsTheList_data()
 {
     QTest::addColumn<bool>("send");
+    QTest::addColumn<int>("status");
     QTest::addColumn<AppFeedbackKind>("error");
-    QTest::newRow("draft") << false << AppFeedbackKind::unableToSaveDraft;
-    QTest::newRow("send") << true << AppFeedbackKind::unableToSendMessage;
+    QTest::newRow("draft") << false << 502 << AppFeedbackKind::unableToSaveDraft;
+    QTest::newRow("send") << true << 502 << AppFeedbackKind::unableToSendMessage;
+    // Too large is the size, never the mail server's settings.
+    QTest::newRow("draft too large") << false << 413 << AppFeedbackKind::messageTooLarge;
+    QTest::newRow("send too large") << true << 413 << AppFeedbackKind::messageTooLarge;
 }
 
 void TestControllerCompose::failureKeepsTheList()
 {
     QFETCH(bool, send);
+    QFETCH(int, status);
     QFETCH(AppFeedbackKind, error);
     ControllerFixture f;
     MailControllerState &controller = startCached(f, {Sample::message(u"m1"_s)});
 
     const auto outcome = watch(compose(controller, send, u"bob@example.com"_s));
-    f.gateway.fail(callOf(send), FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    f.gateway.fail(callOf(send), FakeMailApiGateway::statusError(status, u"refused"_s));
 
     QVERIFY(outcome->finished);
     QVERIFY(!outcome->error);
@@ -215,6 +223,47 @@ void TestControllerCompose::failureKeepsTheList()
     // Nothing was sent, so nobody is remembered.
     QVERIFY(f.state().recentRecipients.isEmpty());
     QCOMPARE(f.store.callCount(InMemoryAppPreferencesStore::Operation::rememberRecipient), 0);
+}
+
+void TestControllerCompose::whatTheBackendWouldRefuseIsNotSent_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::newRow("draft") << false;
+    QTest::newRow("send") << true;
+}
+
+void TestControllerCompose::whatTheBackendWouldRefuseIsNotSent()
+{
+    QFETCH(bool, send);
+    ControllerFixture f;
+    MailControllerState &controller = startCached(f, {Sample::message(u"m1"_s)});
+    // Two files that each fit: together with the texts, one byte over the backend's limit.
+    ComposeAttachment half;
+    half.fileName = u"half.bin"_s;
+    half.base64Content = QString(OutgoingMail::maxRequestBytes / 2 - 200, u'A');
+    OutgoingMail mail{controller.state().accounts.constFirst().id,
+                      u"bob@example.com"_s,
+                      u"Hello"_s,
+                      u"Body"_s,
+                      {half, half}};
+    mail.body += QString(OutgoingMail::maxRequestBytes - mail.requestBytes() + 1, u'x');
+    QVERIFY(mail.body.size() < 1000);
+    QCOMPARE(mail.requestBytes(), OutgoingMail::maxRequestBytes + 1);
+
+    const QCoro::Task<bool> refused =
+        send ? controller.sendMail(mail.attachments, mail.body, mail.subject, mail.to)
+             : controller.saveDraft(mail.attachments, mail.body, mail.subject, mail.to);
+    QVERIFY(refused.isReady());
+    QCOMPARE(f.gateway.callCount(callOf(send)), 0);
+    QCOMPARE(kindOf(f.state().error), AppFeedbackKind::messageTooLarge);
+
+    // One byte less is sent.
+    mail.body.chop(1);
+    const auto sending =
+        watch(send ? controller.sendMail(mail.attachments, mail.body, mail.subject, mail.to)
+                   : controller.saveDraft(mail.attachments, mail.body, mail.subject, mail.to));
+    QVERIFY(!sending->finished);
+    QCOMPARE(f.gateway.callCount(callOf(send)), 1);
 }
 
 void TestControllerCompose::recipientsAreRememberedNormalised_data()

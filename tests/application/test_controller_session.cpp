@@ -58,6 +58,8 @@ private Q_SLOTS:
     void providerCodeIsInTheStateOnlyWhilePolling_data();
     void providerCodeIsInTheStateOnlyWhilePolling();
     void providerListFallsBackToBuiltInList();
+    void accountConnectionStops_data();
+    void accountConnectionStops();
 
     void signOutKeepsPreferences();
     void signOutKeepsPreferenceChangedWhileLoggingOut();
@@ -438,6 +440,53 @@ void TestControllerSession::providerCodeIsInTheStateOnlyWhilePolling()
     QVERIFY(!f.state().oauthUserCode);
     QVERIFY(!f.state().loading);
     QCOMPARE(f.state().error.has_value(), ending != u"approved" && ending != u"cancelled");
+}
+
+void TestControllerSession::accountConnectionStops_data()
+{
+    // When the user leaves the settings (before the page is ready, or while waiting for the approval), or
+    // when the browser could not be given the page.
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<bool>("pageOpened");
+    QTest::newRow("left before the page was ready") << u"left before"_s << false;
+    QTest::newRow("left while waiting") << u"left while waiting"_s << true;
+    QTest::newRow("page could not be opened") << u"not opened"_s << false;
+}
+
+void TestControllerSession::accountConnectionStops()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, pageOpened);
+    ControllerFixture f;
+    MailControllerState &controller = f.startSignedIn({Sample::message(u"m1"_s)});
+    QCoro::Task<> toSettings = controller.selectFolder(MailFolder::settings);
+    QCOMPARE(f.state().folder, MailFolder::settings);
+    f.links.refuses = when == u"not opened"_s;
+    QCoro::Task<bool> flow = controller.connectProviderAccount(provider(true));
+    const auto leaveSettings = [&] {
+        QCoro::Task<> toInbox = controller.selectFolder(MailFolder::inbox);
+        f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        QVERIFY(toInbox.isReady());
+    };
+    if (when == u"left before"_s)
+        leaveSettings();
+    f.gateway.resolve(u"startOAuth"_s, started());
+    if (when == u"left while waiting"_s) {
+        f.gateway.resolve(u"oauthSession"_s, pollAnswer(u"pending"_s));
+        QCOMPARE(f.gateway.pendingCount(u"sleep"_s), 1);
+        leaveSettings();
+        QVERIFY(!f.state().oauthUserCode);
+        f.gateway.resolve(u"sleep"_s);
+    }
+    QVERIFY(flow.isReady());
+    QVERIFY(!QCoro::waitFor(flow));
+    QCOMPARE(f.links.opened.size(), pageOpened ? 1 : 0);
+    // Nothing polls any more.
+    QCOMPARE(f.gateway.pendingCount(u"oauthSession"_s), 0);
+    QCOMPARE(f.gateway.callCount(u"oauthSession"_s), when == u"left while waiting"_s ? 1 : 0);
+    QVERIFY(!f.state().oauthUserCode);
+    QVERIFY(!f.state().error);
+    QCOMPARE(f.gateway.callCount(u"currentUser"_s), 0);
 }
 
 void TestControllerSession::providerListFallsBackToBuiltInList()

@@ -236,13 +236,15 @@ void TestControllerStartup::feedbackSerialTellsEqualMessagesApart()
 void TestControllerStartup::feedbackKindsKeepTheirIndex()
 {
     const QMetaEnum kinds = QMetaEnum::fromType<AppFeedbackKind>();
-    QCOMPARE(kinds.keyCount(), 39);
+    QCOMPARE(kinds.keyCount(), 41);
     QCOMPARE(int(AppFeedbackKind::connectedBackend), 0);
     QCOMPARE(int(AppFeedbackKind::unableToLoadFolder), 7);
     QCOMPARE(int(AppFeedbackKind::secureUploadReady), 15);
     QCOMPARE(int(AppFeedbackKind::accountSynced), 19);
     QCOMPARE(int(AppFeedbackKind::unableToCheckForUpdates), 37);
     QCOMPARE(int(AppFeedbackKind::largeAttachmentUploadCancelled), 38);
+    QCOMPARE(int(AppFeedbackKind::actionFailed), 39);
+    QCOMPARE(int(AppFeedbackKind::messageTooLarge), 40);
 }
 
 void TestControllerStartup::launchWithNothingStoredShowsLogin()

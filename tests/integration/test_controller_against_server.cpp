@@ -3,6 +3,7 @@
 
 #include "application/api_error.h"
 #include "application/mail_controller_state.h"
+#include "domain/outgoing_mail.h"
 #include "fake_platform_services.h"
 #include "feedback_kind.h"
 #include "infrastructure/in_memory_app_preferences_store.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void changesFolder();
     void uploadsALargeAttachmentShowingItsProgress();
     void cancelledUploadLeavesNothingBehind();
+    void requestLimitIsTheServers();
     void signsOut();
 
 private:
@@ -403,6 +405,40 @@ void TestControllerAgainstServer::cancelledUploadLeavesNothingBehind()
     QVERIFY2(files.value, qPrintable(describeFailure(files.error)));
     for (const StorageFileItem &file : *files.value)
         QVERIFY(file.fileName != u"never-finished.bin"_s);
+}
+
+// The client's measure of a message's request body against the server's own limit: a draft one byte over
+// it is refused for its size; one exactly at it is not (it may still not fit the storage quota, which the
+// server says otherwise).
+void TestControllerAgainstServer::requestLimitIsTheServers()
+{
+    QVERIFY(state().authenticated);
+    QVERIFY(!state().accounts.isEmpty());
+    ComposeAttachment file;
+    file.fileName = u"limit.bin"_s;
+    OutgoingMail mail{state().accounts.constFirst().id, QString(), u"Request limit"_s, QString(), {file}};
+    file.base64Content = QString((OutgoingMail::maxRequestBytes - mail.requestBytes()) / 4 * 4, u'A');
+    mail.attachments = {file};
+    mail.body = QString(OutgoingMail::maxRequestBytes - mail.requestBytes(), u'x');
+    QCOMPARE(mail.requestBytes(), OutgoingMail::maxRequestBytes);
+    const QString bodyTooLarge = u"The request body is too large."_s;
+    const auto refusedForItsSize = [&bodyTooLarge](const TaskOutcome<MailMessage> &outcome) {
+        const std::optional<ApiError> error = outcome.errorAs<ApiError>();
+        return error && error->statusCode() == 413 &&
+               error->body().toObject().value(u"message"_s).toString() == bodyTooLarge;
+    };
+
+    const TaskOutcome<MailMessage> atLimit = finishTask(
+        m_client->saveDraft(mail.accountId, mail.attachments, mail.body, mail.subject, mail.to), 120s);
+    QVERIFY(atLimit.finished);
+    QVERIFY2(!refusedForItsSize(atLimit), "a request exactly at the limit was refused for its size");
+
+    mail.body += u'x';
+    QVERIFY(!mail.fitsOneRequest());
+    const TaskOutcome<MailMessage> overLimit = finishTask(
+        m_client->saveDraft(mail.accountId, mail.attachments, mail.body, mail.subject, mail.to), 120s);
+    QVERIFY(overLimit.finished);
+    QVERIFY2(refusedForItsSize(overLimit), "a request one byte over the limit was not refused for its size");
 }
 
 void TestControllerAgainstServer::signsOut()

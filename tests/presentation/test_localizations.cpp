@@ -223,6 +223,14 @@ void TestLocalizations::feedbackTexts_data()
         u"无法检查更新"_s);
     row("largeAttachmentUploadCancelled", K::largeAttachmentUploadCancelled,
         {{u"fileName"_s, u"video.mp4"_s}}, u"Upload cancelled: video.mp4"_s, u"已取消上传：video.mp4"_s);
+    row("actionFailed without a reason", K::actionFailed, {}, u"The action could not be completed."_s,
+        u"操作未能完成。"_s);
+    row("actionFailed with the backend's reason", K::actionFailed, {{u"reason"_s, u"Message is locked"_s}},
+        u"Message is locked"_s, u"Message is locked"_s);
+    row("messageTooLarge", K::messageTooLarge, {},
+        u"The message is too large to send: its attachments exceed 32 MB or your storage quota. Send large "
+        u"files with \"Large attachment\" as a secure link."_s,
+        u"邮件过大，无法发送：附件超过 32 MB 或您的存储配额。请通过“大附件”以安全链接发送大文件。"_s);
 }
 
 void TestLocalizations::feedbackTexts()

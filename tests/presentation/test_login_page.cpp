@@ -667,8 +667,9 @@ void TestLoginPage::screenReaderNamesEveryControl()
     }
 }
 
-// While the password is hidden, this Qt gives the bridge no name for the field: the label reaches a screen
-// reader as its description, in both states and languages.
+// While the password is hidden, Qt drops the name the view gives the field on its way to the bridge; the
+// field keeps it, with its label as "labelled by", in both states and languages. Under
+// scripts/with-accessibility-bus it is also asked of the bridge on the AT-SPI bus, as a screen reader asks.
 void TestLoginPage::passwordFieldKeepsItsNameWhenShown()
 {
     AccessibilityProbe probe;
@@ -677,9 +678,21 @@ void TestLoginPage::passwordFieldKeepsItsNameWhenShown()
     QQuickItem *toggle = item("login-password-visibility");
     typeInto("login-password-field", u"secret"_s);
     QVERIFY(AccessibilityProbe::state(field).passwordEdit);
-    QCOMPARE(AccessibilityProbe::spoken(field), u"Password"_s);
+    QCOMPARE(AccessibilityProbe::name(field), u"Password"_s);
     QCOMPARE(AccessibilityProbe::description(field), u"Password"_s);
+    const QList<QObject *> labels = AccessibilityProbe::labelledBy(field);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(AccessibilityProbe::name(labels.constFirst()), u"Password"_s);
     QVERIFY(!AccessibilityProbe::state(toggle).checked);
+    if (qEnvironmentVariableIsSet("RORUVIDOR_ACCESSIBILITY_SESSION")) {
+        const AccessibilityProbe::BusAnswer heard = AccessibilityProbe::askBus(field);
+        QVERIFY2(heard.ok, qPrintable(heard.failure));
+        QCOMPARE(heard.name, u"Password"_s);
+        // AT-SPI's "password text": the typed text stays hidden.
+        constexpr uint passwordTextRole = 40;
+        QCOMPARE(heard.role, passwordTextRole);
+        QCOMPARE(heard.labelledBy, QStringList{u"Password"_s});
+    }
 
     click(toggle);
     QTRY_VERIFY(!AccessibilityProbe::state(field).passwordEdit);
@@ -689,8 +702,14 @@ void TestLoginPage::passwordFieldKeepsItsNameWhenShown()
     click(toggle);
     QTRY_VERIFY(AccessibilityProbe::state(field).passwordEdit);
     click(findAllVisible(m_window->contentItem(), u"language-segment-zh"_s).constFirst());
-    QTRY_COMPARE(AccessibilityProbe::spoken(field), u"密码"_s);
+    QTRY_COMPARE(AccessibilityProbe::name(field), u"密码"_s);
     QCOMPARE(AccessibilityProbe::description(field), u"密码"_s);
+    if (qEnvironmentVariableIsSet("RORUVIDOR_ACCESSIBILITY_SESSION")) {
+        const AccessibilityProbe::BusAnswer heard = AccessibilityProbe::askBus(field);
+        QVERIFY2(heard.ok, qPrintable(heard.failure));
+        QCOMPARE(heard.name, u"密码"_s);
+        QCOMPARE(heard.labelledBy, QStringList{u"密码"_s});
+    }
 }
 
 void TestLoginPage::screenReaderReadsThePageTexts_data()

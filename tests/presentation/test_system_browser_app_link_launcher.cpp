@@ -88,7 +88,7 @@ void TestSystemBrowserAppLinkLauncher::addressText()
         return true;
     });
     ExternalLinkOpener &opener = launcher;
-    opener.openExternalLink(address);
+    QCOMPARE(opener.openExternalLink(address), !opened.isEmpty());
     QCOMPARE(handedOver, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{opened});
 }
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 // A loaded view read as a screen reader reads it: through the accessibility interfaces Qt hands the
 // platform's bridge. While a probe lives, the events meant for the bridge are recorded instead. One probe
@@ -35,6 +36,22 @@ public:
     static QString description(QObject *object);
     static QAccessible::Role role(QObject *object);
     static QAccessible::State state(QObject *object);
+    // The objects `object` names as its labels (the Label relation: "labelled by").
+    static QList<QObject *> labelledBy(QObject *object);
+
+    // What the platform's bridge answers on the AT-SPI bus itself for `object`, asked as a screen reader
+    // asks (over D-Bus, while this thread's event loop serves the bridge): its name, its role (an AT-SPI
+    // role number) and the names of the objects it is labelled by. Only under
+    // scripts/with-accessibility-bus; `ok` is false when the bus could not be asked.
+    struct BusAnswer
+    {
+        bool ok = false;
+        QString name;
+        uint role = 0;
+        QStringList labelledBy;
+        QString failure;
+    };
+    static BusAnswer askBus(QObject *object);
     // Every interface shown below `root` (a window or an item), depth first, as a screen reader walks the
     // tree, each with what it says (as spoken()).
     static QList<Node> tree(QObject *root);

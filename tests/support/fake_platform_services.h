@@ -5,13 +5,20 @@
 
 #include <QStringList>
 
-// Records the addresses the controller hands to the browser.
+// Records the addresses the controller hands to the browser; with `refuses` set, none opens.
 class RecordingLinkOpener final : public ExternalLinkOpener
 {
 public:
-    void openExternalLink(const QString &address) override { opened.append(address); }
+    bool openExternalLink(const QString &address) override
+    {
+        if (refuses)
+            return false;
+        opened.append(address);
+        return true;
+    }
 
     QStringList opened;
+    bool refuses = false;
 };
 
 // Answers every pick with `nextPick` (none: the user cancelled) and counts the picks.

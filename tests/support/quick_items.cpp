@@ -2,11 +2,16 @@
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtQml/qqml.h>
 #include <QtQuickTest/quicktest.h>
 #include <algorithm>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace QuickItems {
 
@@ -199,6 +204,38 @@ QList<QQuickItem *> listRows(QQuickItem *listView)
             rows.append(row);
     }
     return rows;
+}
+
+QStringList unheardTexts(QQuickItem *root)
+{
+    const auto ignored = [](QQuickItem *item) {
+        const QQmlProperty property(item, u"Accessible.ignored"_s, qmlContext(item));
+        return property.isValid() && property.read().toBool();
+    };
+    const auto heard = [&](QQuickItem *text) {
+        for (QQuickItem *item = text; item != nullptr; item = item->parentItem()) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+            if (accessible != nullptr && (!accessible->text(QAccessible::Name).isEmpty() ||
+                                          !accessible->text(QAccessible::Description).isEmpty()))
+                return true;
+            if (item == root)
+                break;
+        }
+        return false;
+    };
+    QStringList unheard;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item == nullptr || !item->isVisible() || item->inherits("QQuickAbstractButton") || ignored(item))
+            return;
+        const QString text = item->inherits("QQuickText") ? item->property("text").toString() : QString();
+        if (!text.trimmed().isEmpty() && !heard(item))
+            unheard.append(text);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            walk(child);
+    };
+    walk(root);
+    return unheard;
 }
 
 QString accessibleName(QQuickItem *item)

@@ -42,6 +42,10 @@ QList<QQuickItem *> listRows(QQuickItem *listView);
 // (the offscreen platform has no accessibility bridge, so a control's own fallbacks, such as a button's
 // text, stay empty).
 QString accessibleName(QQuickItem *item);
+// The texts shown below `root` that no screen reader hears: a visible Text is heard when it, or an item
+// around it, has an accessible interface with a name or a description. Texts inside buttons (named by the
+// button) and inside items marked Accessible.ignored (icons) are left out.
+QStringList unheardTexts(QQuickItem *root);
 QAccessible::Role accessibleRole(QQuickItem *item);
 // The first visible item under `root` that a screen reader announces as `name` in `role`, or null.
 QQuickItem *findAccessible(QQuickItem *root, QAccessible::Role role, const QString &name);

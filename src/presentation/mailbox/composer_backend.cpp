@@ -127,6 +127,7 @@ void ComposerBackend::clearDialog()
     ++m_dialog;
     m_attachments.clear();
     m_oversizedFileName.clear();
+    m_tooLargeToSend = false;
     m_preview.reset();
     m_analysisFailed = false;
     m_analyzing = false;
@@ -193,7 +194,7 @@ QCoro::Task<> ComposerBackend::pick()
     if (dialog != m_dialog)
         co_return;
     if (path) {
-        const ComposerRules::AttachmentResult result = ComposerRules::readAttachment(*path);
+        const ComposerRules::AttachmentResult result = ComposerRules::readAttachment(*path, m_attachments);
         if (const auto *attachment = std::get_if<ComposeAttachment>(&result)) {
             m_attachments.append(*attachment);
             m_oversizedFileName.clear();
@@ -219,7 +220,25 @@ void ComposerBackend::clearAttachments()
     if (m_attachments.isEmpty())
         return;
     m_attachments.clear();
+    m_tooLargeToSend = false;
     Q_EMIT attachmentsChanged();
+}
+
+bool ComposerBackend::fitsOneMessage(const QString &to, const QString &subject, const QString &body)
+{
+    const QList<MailAccount> &accounts = m_controller.state().accounts;
+    // Trimmed, as they are sent.
+    const OutgoingMail outgoing{.accountId = accounts.isEmpty() ? QString() : accounts.constFirst().id,
+                                .to = to.trimmed(),
+                                .subject = subject.trimmed(),
+                                .body = body.trimmed(),
+                                .attachments = m_attachments};
+    const bool fits = outgoing.fitsOneRequest();
+    if (fits != !m_tooLargeToSend) {
+        m_tooLargeToSend = !fits;
+        Q_EMIT attachmentsChanged();
+    }
+    return fits;
 }
 
 void ComposerBackend::removeAttachment(int row)
@@ -229,6 +248,7 @@ void ComposerBackend::removeAttachment(int row)
         return;
     }
     m_attachments.removeAt(row);
+    m_tooLargeToSend = false;
     Q_EMIT attachmentsChanged();
 }
 

@@ -37,6 +37,8 @@ class ComposerBackend : public QObject
     Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
     Q_PROPERTY(int attachmentCount READ attachmentCount NOTIFY attachmentsChanged)
     Q_PROPERTY(QString oversizedFileName READ oversizedFileName NOTIFY attachmentsChanged)
+    // A send or save was refused: with its texts the message is larger than one request may be.
+    Q_PROPERTY(bool tooLargeToSend READ tooLargeToSend NOTIFY attachmentsChanged)
     Q_PROPERTY(bool picking READ picking NOTIFY pickingChanged)
     Q_PROPERTY(bool analyzing READ analyzing NOTIFY analysisChanged)
     Q_PROPERTY(bool analysisFailed READ analysisFailed NOTIFY analysisChanged)
@@ -64,6 +66,7 @@ public:
     QVariantList attachments() const;
     int attachmentCount() const { return int(m_attachments.size()); }
     QString oversizedFileName() const { return m_oversizedFileName; }
+    bool tooLargeToSend() const { return m_tooLargeToSend; }
     bool picking() const { return m_picking; }
     bool analyzing() const { return m_analyzing; }
     bool analysisFailed() const { return m_analysisFailed; }
@@ -90,6 +93,9 @@ public:
     Q_INVOKABLE bool hasBody(const QString &body) const;
     Q_INVOKABLE bool canSend(const QString &to, const QString &body) const;
     Q_INVOKABLE bool canSaveDraft(const QString &subject, const QString &body) const;
+    // Whether the message with these texts and the attachments fits the backend's request limit, as
+    // the send or save would send it. False also shows the composer's line about it (tooLargeToSend).
+    Q_INVOKABLE bool fitsOneMessage(const QString &to, const QString &subject, const QString &body);
     Q_INVOKABLE QStringList suggestions(const QString &typed) const;
     // The body with the storage file's link added; the body unchanged when the file is gone.
     Q_INVOKABLE QString bodyWithSecureLink(const QString &body, const QString &fileId) const;
@@ -141,6 +147,7 @@ private:
     quint64 m_dialog = 0;
     QList<ComposeAttachment> m_attachments;
     QString m_oversizedFileName;
+    bool m_tooLargeToSend = false;
     bool m_picking = false;
     bool m_analyzing = false;
     bool m_analysisFailed = false;

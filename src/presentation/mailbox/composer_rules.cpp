@@ -36,7 +36,8 @@ QString ComposerRules::bodyWithSecureLink(const QString &body, const StorageFile
     return body.left(end) + u"\n\n"_s + linkText;
 }
 
-ComposerRules::AttachmentResult ComposerRules::readAttachment(const QString &path)
+ComposerRules::AttachmentResult ComposerRules::readAttachment(const QString &path,
+                                                              const QList<ComposeAttachment> &already)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -54,5 +55,8 @@ ComposerRules::AttachmentResult ComposerRules::readAttachment(const QString &pat
     attachment.contentType = u"application/octet-stream"_s;
     attachment.base64Content = QString::fromLatin1(content.toBase64());
     attachment.sizeBytes = content.size();
+    // Without any text yet: what does not fit now never will.
+    if (!OutgoingMail{.attachments = already + QList<ComposeAttachment>{attachment}}.fitsOneRequest())
+        return AttachmentRefusal::tooLarge;
     return attachment;
 }

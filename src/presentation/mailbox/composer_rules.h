@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/mail_message.h"
+#include "domain/outgoing_mail.h"
 #include "domain/settings_records.h"
 
 #include <QList>
@@ -15,9 +16,10 @@ public:
     static constexpr qsizetype suggestionLimit = 6;
     static constexpr qsizetype offeredStorageFileLimit = 3;
     static constexpr qsizetype previewLineLimit = 3;
-    // Inline attachments travel whole in memory and in the request body: larger files go through the
-    // large-attachment upload.
-    static constexpr qint64 inlineAttachmentLimitBytes = qint64(25) * 1024 * 1024;
+    // Inline attachments travel whole in memory and, in Base64, in one request body that the backend
+    // limits (OutgoingMail): a file larger than this cannot fit even alone, and is not read at all. Larger
+    // files go through the large-attachment upload.
+    static constexpr qint64 inlineAttachmentLimitBytes = OutgoingMail::maxRequestBytes / 4 * 3;
     static constexpr qreal narrowWindowWidth = 520;
 
     // The trimmed recipient contains an at sign; nothing else is checked.
@@ -43,7 +45,6 @@ public:
     static qreal dialogWidth(qreal windowWidth) { return stacksActions(windowWidth) ? 320 : 460; }
     static bool stacksActions(qreal windowWidth) { return windowWidth < narrowWindowWidth; }
 
-
     // Why a picked file was not attached.
     enum class AttachmentRefusal
     {
@@ -52,6 +53,8 @@ public:
     };
     using AttachmentResult = std::variant<ComposeAttachment, AttachmentRefusal>;
     // The whole file as an inline attachment: its name (the text after the last "/"), a generic type,
-    // Base64 content and size. Larger files than the limit are refused before anything is read.
-    static AttachmentResult readAttachment(const QString &path);
+    // Base64 content and size. Larger files than the limit are refused before anything is read, and a
+    // file that would take the message with the attachments `already` there over the backend's request
+    // limit is refused too.
+    static AttachmentResult readAttachment(const QString &path, const QList<ComposeAttachment> &already = {});
 };

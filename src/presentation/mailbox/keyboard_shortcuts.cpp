@@ -73,7 +73,7 @@ QList<KeyboardShortcuts::Entry> KeyboardShortcuts::table(const StandardBindings 
     return entries;
 }
 
-QList<QKeySequence> KeyboardShortcuts::sequences(Action action, bool withModifier,
+QList<QKeySequence> KeyboardShortcuts::sequences(Action action, bool whileTyping,
                                                  const StandardBindings &standard)
 {
     QList<QKeySequence> chosen;
@@ -81,19 +81,23 @@ QList<QKeySequence> KeyboardShortcuts::sequences(Action action, bool withModifie
         if (entry.action != action)
             continue;
         for (const QKeySequence &sequence : entry.sequences) {
-            if (carriesModifier(sequence) == withModifier)
+            if (worksWhileTyping(sequence) == whileTyping)
                 chosen.append(sequence);
         }
     }
     return chosen;
 }
 
-bool KeyboardShortcuts::carriesModifier(const QKeySequence &sequence)
+bool KeyboardShortcuts::worksWhileTyping(const QKeySequence &sequence)
 {
     if (sequence.isEmpty())
         return false;
+    const QKeyCombination first = sequence[0];
     constexpr Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    return (sequence[0].keyboardModifiers() & commands) != 0;
+    if ((first.keyboardModifiers() & commands) != 0)
+        return true;
+    const Qt::Key key = first.key();
+    return key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35);
 }
 
 QString KeyboardShortcuts::keysText(const QList<QKeySequence> &sequences)

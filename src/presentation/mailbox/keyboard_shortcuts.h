@@ -57,13 +57,14 @@ public:
     static QList<Action> allActions();
     // Every action with its keys, in the help's order.
     static QList<Entry> table(const StandardBindings &standard = &QKeySequence::keyBindings);
-    // One action's keys from table(): those with a modifier, or those without.
-    static QList<QKeySequence> sequences(Action action, bool withModifier,
+    // One action's keys from table(): those that work while typing, or the others.
+    static QList<QKeySequence> sequences(Action action, bool whileTyping,
                                          const StandardBindings &standard = &QKeySequence::keyBindings);
 
-    // Ctrl, Alt or Meta (Command on macOS) on the first key; Shift alone types text, so it does not count.
-    // Keys without one must not fire while a text field has the focus.
-    static bool carriesModifier(const QKeySequence &sequence);
+    // Whether a key may fire while an editable text field has the focus: it carries Ctrl, Alt or Meta
+    // (Command on macOS) on its first key (Shift alone types text, so it does not count), or it is a key
+    // that never types or edits (F1 to F35, Escape). The others belong to the field while it has the focus.
+    static bool worksWhileTyping(const QKeySequence &sequence);
     // The keys as the platform writes them, joined by " / ".
     static QString keysText(const QList<QKeySequence> &sequences);
     // What the action does, in the language installed now.

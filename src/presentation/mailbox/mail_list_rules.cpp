@@ -1,6 +1,7 @@
 #include "mail_list_rules.h"
 
 #include "application/mail_controller_state.h"
+#include "mail_clock.h"
 #include "message_body_formatter.h"
 
 using namespace Qt::StringLiterals;
@@ -79,10 +80,9 @@ bool MailListRules::showsLoadMore(bool loadingMore, bool usingDemoData, qint64 m
     return loadingMore || (!usingDemoData && mailboxPage + 1 < totalPages);
 }
 
-QString MailListRules::mailTime(const QDateTime &receivedAt)
+QString MailListRules::mailTime(const QDateTime &receivedAt, const QTimeZone &zone)
 {
-    // time() is the time in the value's own zone, so a time that came in UTC stays in UTC.
-    return receivedAt.time().toString(u"HH:mm"_s);
+    return MailClock::listTime(receivedAt, zone);
 }
 
 QString MailListRules::rowPreview(const QString &preview)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
 // The enumerations the mail list's views choose by; QML reads them by name (MailListUi.Filter).
@@ -73,8 +74,8 @@ public:
     // Offered while a page loads, or when more pages exist and the mailbox is not the demo one.
     static bool showsLoadMore(bool loadingMore, bool usingDemoData, qint64 mailboxPage, qint64 totalPages);
 
-    // "HH:mm" of the time as held, 24-hour clock; the date is never shown.
-    static QString mailTime(const QDateTime &receivedAt);
+    // "HH:mm" in the user's time zone, 24-hour clock; the date is never shown.
+    static QString mailTime(const QDateTime &receivedAt, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
     // The row's preview as text on one line: an opened message's preview is the start of its body, which
     // may be HTML; it is read the way the reading pane reads a body, and its white space run together.

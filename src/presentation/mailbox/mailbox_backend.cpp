@@ -252,7 +252,7 @@ QVariantList MailboxBackend::shortcutRows() const
     return rows;
 }
 
-QVariantList MailboxBackend::shortcutSequences(int action, bool withModifier) const
+QVariantList MailboxBackend::shortcutSequences(int action, bool whileTyping) const
 {
     const std::optional<ShortcutUi::Action> value = enumFromQml(action, KeyboardShortcuts::allActions());
     if (!value) {
@@ -260,7 +260,7 @@ QVariantList MailboxBackend::shortcutSequences(int action, bool withModifier) co
         return {};
     }
     QVariantList texts;
-    for (const QKeySequence &sequence : KeyboardShortcuts::sequences(*value, withModifier))
+    for (const QKeySequence &sequence : KeyboardShortcuts::sequences(*value, whileTyping))
         texts.append(sequence.toString(QKeySequence::PortableText));
     return texts;
 }
@@ -307,8 +307,8 @@ QCoro::QmlTask MailboxBackend::deleteSelected()
 QCoro::Task<bool> MailboxBackend::contextAction(MailListUi::MessageContextAction action, bool wasRead)
 {
     using Action = MailListUi::MessageContextAction;
-    // Moves and the permanent delete hand their failure to the caller: here it becomes an error message
-    // instead of vanishing with the menu.
+    // Moves and the permanent delete hand their failure to the caller: here it becomes the controller's
+    // error, shown as from the reading pane, instead of vanishing with the menu.
     std::exception_ptr failure;
     try {
         switch (action) {
@@ -338,7 +338,7 @@ QCoro::Task<bool> MailboxBackend::contextAction(MailListUi::MessageContextAction
     }
     if (!failure)
         co_return true;
-    Q_EMIT actionFailed(MailControllerState::apiErrorMessage(failure));
+    m_controller.showActionFailure(failure);
     co_return false;
 }
 

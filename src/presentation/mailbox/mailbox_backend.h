@@ -143,15 +143,15 @@ public:
     // its element key each ({action, objectName}). Empty when the message is gone.
     Q_INVOKABLE QVariantList contextMenuEntries(const QString &messageId) const;
     // A context-menu entry for the selected message. `wasRead` is the message's read flag when the menu
-    // was asked for. `then` receives true when it succeeded; a failure is also sent as actionFailed.
+    // was asked for. `then` receives true when it succeeded; a failure becomes the controller's error.
     Q_INVOKABLE QCoro::QmlTask runContextAction(int action, bool wasRead);
     // The Delete key: to the trash, or for good in the trash. Nothing without a selection.
     Q_INVOKABLE QCoro::QmlTask deleteSelected();
     // The message a list key (a ShortcutAction) moves to from the selected one; empty when it moves
     // nowhere.
     Q_INVOKABLE QString messageIdForKey(int action) const;
-    // The keys of a ShortcutAction for a Shortcut's sequences: those with a modifier, or the others.
-    Q_INVOKABLE QVariantList shortcutSequences(int action, bool withModifier) const;
+    // The keys of a ShortcutAction for a Shortcut's sequences: those that work while typing, or the others.
+    Q_INVOKABLE QVariantList shortcutSequences(int action, bool whileTyping) const;
 
     // The latest offered version, and "Update now": the platform's download address in the browser.
     Q_INVOKABLE QString latestVersion() const;
@@ -179,8 +179,6 @@ Q_SIGNALS:
     // A newly published feedback message, in the language of the moment; an error wins over a notice
     // published with it.
     void feedbackShown(const QString &text, bool isError);
-    // A message action from the list failed; `reason` is the backend's message, possibly empty.
-    void actionFailed(const QString &reason);
     // An available update whose version was not offered by the state before.
     void updateOffered(const QString &latestVersion);
 

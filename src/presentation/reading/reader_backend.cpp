@@ -12,8 +12,8 @@
 
 #include <QUrl>
 
+using BackendSupport::actionOutcome;
 using BackendSupport::assign;
-using BackendSupport::outcomeOf;
 
 ReaderBackend::ReaderBackend(const BackendContext &context, QObject *parent)
     : QObject(parent)
@@ -36,13 +36,16 @@ void ReaderBackend::follow()
     assign(this, m_message, state.selected, &ReaderBackend::messageChanged);
     assign(this, m_reputation, state.reputationInsight, &ReaderBackend::reputationChanged);
     assign(this, m_folder, state.folder, &ReaderBackend::folderChanged);
+    // Blocking switched back on takes back every picture the user allowed.
+    if (state.blockRemoteImages && !m_blockRemoteImages)
+        m_body.forgetAllowedImages();
     assign(this, m_blockRemoteImages, state.blockRemoteImages, &ReaderBackend::blockRemoteImagesChanged);
     assign(this, m_confirmExternalLinks, state.confirmExternalLinks,
            &ReaderBackend::confirmExternalLinksChanged);
     const bool heldBack = m_message && DetailActionRules::imagesHeldBackForRisk(
                                            m_message->scamScore, m_message->brandWarning, m_folder);
     assign(this, m_imagesHeldBack, heldBack, &ReaderBackend::imagesHeldBackChanged);
-    m_body.setBody(m_message ? m_message->body : QString());
+    m_body.show(m_message ? m_message->id : QString(), m_message ? m_message->body : QString());
     updateRiskText();
 }
 
@@ -72,6 +75,12 @@ int ReaderBackend::toolbarDeleteAction() const
     return int(DetailActionRules::toolbarDeleteAction(m_folder));
 }
 
+void ReaderBackend::loadShownDetail()
+{
+    // Runs on its own and catches every failure itself.
+    m_controller.loadShownMessageDetail();
+}
+
 QCoro::QmlTask ReaderBackend::perform(int action)
 {
     switch (DetailAction(action)) {
@@ -98,27 +107,27 @@ bool ReaderBackend::openLink(const QString &address)
 
 QCoro::QmlTask ReaderBackend::archiveSelected()
 {
-    return outcomeOf(m_controller.archiveSelected());
+    return actionOutcome(m_controller, m_controller.archiveSelected());
 }
 
 QCoro::QmlTask ReaderBackend::markSelectedAsSpam()
 {
-    return outcomeOf(m_controller.markSelectedAsSpam());
+    return actionOutcome(m_controller, m_controller.markSelectedAsSpam());
 }
 
 QCoro::QmlTask ReaderBackend::moveSelectedToInbox()
 {
-    return outcomeOf(m_controller.moveSelectedToInbox());
+    return actionOutcome(m_controller, m_controller.moveSelectedToInbox());
 }
 
 QCoro::QmlTask ReaderBackend::deleteSelected()
 {
-    return outcomeOf(m_controller.deleteSelected());
+    return actionOutcome(m_controller, m_controller.deleteSelected());
 }
 
 QCoro::QmlTask ReaderBackend::deleteSelectedPermanently()
 {
-    return outcomeOf(m_controller.deleteSelectedPermanently());
+    return actionOutcome(m_controller, m_controller.deleteSelectedPermanently());
 }
 
 QCoro::QmlTask ReaderBackend::toggleSelectedRead()
@@ -128,22 +137,22 @@ QCoro::QmlTask ReaderBackend::toggleSelectedRead()
 
 QCoro::QmlTask ReaderBackend::replySelected(const QString &body)
 {
-    return outcomeOf(m_controller.replySelected(body));
+    return actionOutcome(m_controller, m_controller.replySelected(body));
 }
 
 QCoro::QmlTask ReaderBackend::replyAllSelected(const QString &body)
 {
-    return outcomeOf(m_controller.replyAllSelected(body));
+    return actionOutcome(m_controller, m_controller.replyAllSelected(body));
 }
 
 QCoro::QmlTask ReaderBackend::forwardSelected(const QString &note, const QString &recipient)
 {
-    return outcomeOf(m_controller.forwardSelected(note, recipient));
+    return actionOutcome(m_controller, m_controller.forwardSelected(note, recipient));
 }
 
 QCoro::QmlTask ReaderBackend::reportSelected(const QString &evidence, const QString &reason)
 {
-    return outcomeOf(m_controller.reportSelected(evidence, reason));
+    return actionOutcome(m_controller, m_controller.reportSelected(evidence, reason));
 }
 
 QCoro::QmlTask ReaderBackend::downloadAttachment(const QString &attachmentId)

@@ -28,6 +28,8 @@ class ReaderBackend : public QObject
     Q_PROPERTY(bool hasMessage READ hasMessage NOTIFY messageChanged)
     // The selected MailMessage, or undefined.
     Q_PROPERTY(QVariant message READ message NOTIFY messageChanged)
+    // The selected message is a list row, without its detail and analysis yet.
+    Q_PROPERTY(bool detailMissing READ detailMissing NOTIFY messageChanged)
     // The ReputationInsight of the selected message's sender, or undefined.
     Q_PROPERTY(QVariant reputation READ reputation NOTIFY reputationChanged)
     // The folder being shown (a Folder value), and which operation its spam and delete controls call
@@ -51,6 +53,7 @@ public:
 
     bool hasMessage() const { return m_message.has_value(); }
     QVariant message() const { return m_message ? QVariant::fromValue(*m_message) : QVariant(); }
+    bool detailMissing() const { return m_message && !m_message->detailLoaded; }
     QVariant reputation() const { return m_reputation ? QVariant::fromValue(*m_reputation) : QVariant(); }
     int folder() const { return int(m_folder); }
     int toolbarSpamAction() const;
@@ -62,13 +65,17 @@ public:
     QString riskAccessibleText() const { return m_riskAccessibleText; }
     MessageBodyModel *body() { return &m_body; }
 
+    // The pane shows the selected message without the user having opened it: its detail is fetched, and
+    // it stays unread.
+    Q_INVOKABLE void loadShownDetail();
     // The operation behind a spam or delete control (a DetailAction value).
     Q_INVOKABLE QCoro::QmlTask perform(int action);
     // Opens an http(s) address of the body in the system browser; an address that does not parse, or
     // of another scheme, is refused and nothing opens. True when it was handed over.
     Q_INVOKABLE bool openLink(const QString &address);
 
-    // Moves, the permanent delete, replies, forwards and reports resolve with {ok} or {ok: false, reason}.
+    // Moves, the permanent delete, replies, forwards and reports resolve with true, or with false when they
+    // failed: the controller then shows the failure, so a view only reopens what the user typed.
     Q_INVOKABLE QCoro::QmlTask archiveSelected();
     Q_INVOKABLE QCoro::QmlTask markSelectedAsSpam();
     Q_INVOKABLE QCoro::QmlTask moveSelectedToInbox();

@@ -2,6 +2,7 @@
 
 #include "detail_action_rules.h"
 #include "domain/byte_size.h"
+#include "mail_clock.h"
 
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -146,4 +147,9 @@ LinkDestination ReadingRules::inspectLink(const QString &address) const
 bool ReadingRules::canOpen(const QString &address) const
 {
     return QUrl(address, QUrl::TolerantMode).isValid();
+}
+
+QString ReadingRules::receivedText(const QDateTime &receivedAt, const QString &languageCode) const
+{
+    return MailClock::receivedText(receivedAt, QLocale(languageCode));
 }

@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE QColor toneColor(SecurityTone tone) const { return securityToneColor(tone); }
+    // When the message arrived, in the user's time zone and the language of `languageCode`.
+    Q_INVOKABLE QString receivedText(const QDateTime &receivedAt, const QString &languageCode) const;
     Q_INVOKABLE SecurityTone riskLevelTone(const QString &riskLevel) const;
     Q_INVOKABLE SecurityTone scamScoreTone(qint64 scamScore) const;
     Q_INVOKABLE SecurityTone reputationTone(qint64 trustScore) const;

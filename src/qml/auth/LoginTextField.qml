@@ -5,10 +5,10 @@ import RoruvIdor
 // A filled, outlined text field with a leading icon and a label that moves above the text once the
 // field has focus or content. `trailing` holds an optional control at its end.
 //
-// The label is the field's accessible name and also its description: while a field hides its text, Qt
-// gives the platform's bridge no name for it (a password field would be read out as nameless), but it
-// passes the description, which the control sets from the placeholder when a screen reader starts. The
-// placeholder is therefore the label too, drawn transparent: the floating label is the one shown.
+// The label is the field's accessible name and also its description. While a field hides its text, Qt
+// drops Accessible.name on its way to the platform's bridge; the bridge then takes the name from
+// `screenReaderName`, and the floating label as the field's label relation (labelled_field_accessibility.h).
+// The placeholder is the label too, drawn transparent: the floating label is the one shown.
 TextField {
     id: field
 
@@ -16,6 +16,8 @@ TextField {
     property string icon
     property alias trailing: trailingSlot.data
     readonly property bool labelFloats: LoginPageLogic.labelFloats(activeFocus, text)
+    readonly property string screenReaderName: label
+    readonly property Item screenReaderLabel: floatingLabel
 
     implicitHeight: 58
     leftPadding: 48
@@ -48,6 +50,7 @@ TextField {
         }
 
         Text {
+            id: floatingLabel
             x: field.leftPadding
             y: field.labelFloats ? 8 : (parent.height - height) / 2
             width: parent.width - field.leftPadding - field.rightPadding
@@ -56,8 +59,10 @@ TextField {
             elide: Text.ElideRight
             font.pixelSize: field.labelFloats ? 11 : 15
             color: field.activeFocus ? RoruvIdorTheme.primary : RoruvIdorTheme.appMuted
-            // The field carries it as its name.
-            Accessible.ignored: true
+            // The field's label relation points here; the field carries it as its name too. Inside the
+            // field, it is no child of its own in the tree a screen reader walks.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
 
             Behavior on y {
                 NumberAnimation { duration: 120 }

@@ -220,7 +220,19 @@ AppDialog {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                text: qsTr("%1 is larger than 25 MB. Send it with \"Large attachment\" as a secure link.").arg(ComposerBackend.oversizedFileName)
+                text: qsTr("%1 does not fit in one message with the other attachments (32 MB at most, Base64 included). Send it with \"Large attachment\" as a secure link.").arg(ComposerBackend.oversizedFileName)
+                color: RoruvIdorTheme.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+
+            Text {
+                objectName: "compose-message-too-large"
+                visible: ComposerBackend.tooLargeToSend
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: qsTr("The attachments are too large for one message (32 MB at most, Base64 included). Send large files with \"Large attachment\" as a secure link.")
                 color: RoruvIdorTheme.danger
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -365,6 +377,9 @@ AppDialog {
             Accessible.name: text
             onClicked: {
                 const draft = [toField.text, subjectField.text, bodyField.text]
+                // What the backend would refuse for its size stays here, with a line saying so.
+                if (!ComposerBackend.fitsOneMessage(draft[0], draft[1], draft[2]))
+                    return
                 dialog.close()
                 ComposerBackend.saveDraft(draft[0], draft[1], draft[2])
             }
@@ -381,6 +396,8 @@ AppDialog {
             Accessible.name: text
             onClicked: {
                 const draft = [toField.text, subjectField.text, bodyField.text]
+                if (!ComposerBackend.fitsOneMessage(draft[0], draft[1], draft[2]))
+                    return
                 dialog.close()
                 ComposerBackend.sendMail(draft[0], draft[1], draft[2])
             }

@@ -1,8 +1,9 @@
 import QtQuick
 import RoruvIdor
 
-// One keyboard action's keys from the shortcut table. Keys with a modifier always work; the others do
-// nothing while a text field has the focus, where they type or edit.
+// One keyboard action's keys from the shortcut table. Keys with a modifier and keys that never type (F1,
+// F5, Escape) always work; the others do nothing while an editable text field has the focus, where they
+// type or edit. Read-only text (a message body) takes no typing, so they work there too.
 Item {
     id: key
 
@@ -13,7 +14,7 @@ Item {
 
     readonly property bool typing: {
         const item = Window.activeFocusItem
-        return item !== null && item.hasOwnProperty("cursorPosition")
+        return item !== null && item.hasOwnProperty("cursorPosition") && !item.readOnly
     }
 
     Shortcut {

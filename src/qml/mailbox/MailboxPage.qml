@@ -145,9 +145,6 @@ Item {
         function onFeedbackShown(text, isError) {
             snackBar.show(text, isError)
         }
-        function onActionFailed(reason) {
-            snackBar.show(reason.length > 0 ? reason : qsTr("The action could not be completed."), true)
-        }
         function onUpdateOffered(latestVersion) {
             // After the current frame, and only while the page is still on screen.
             // qmllint disable

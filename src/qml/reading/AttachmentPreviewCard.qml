@@ -37,6 +37,8 @@ Rectangle {
                 text: qsTr("Attachment preview")
                 font.pixelSize: 12
                 color: RoruvIdorTheme.appMuted
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             Text {
@@ -50,6 +52,8 @@ Rectangle {
                     : card.kind === AttachmentKind.Office ? qsTr("Document preview")
                     : card.kind === AttachmentKind.Archive ? qsTr("Archive inspection")
                     : qsTr("Download required")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Text {
@@ -67,6 +71,8 @@ Rectangle {
                             : card.kind === AttachmentKind.Archive
                               ? qsTr("Archive contents should be inspected before extraction. Avoid opening executable files from unknown senders.")
                               : qsTr("This file type does not have an inline preview yet. Download only if you trust the sender.")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             BodyText {

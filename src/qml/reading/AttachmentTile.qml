@@ -77,6 +77,8 @@ Rectangle {
                         text: ReadingRules.formatBytes(tile.attachment.fileSize)
                         font.pixelSize: 12
                         color: RoruvIdorTheme.appMuted
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
 
                     MiniPill {

@@ -42,6 +42,8 @@ Rectangle {
                 text: placeholder.blocked ? qsTr("Remote image blocked") : qsTr("Remote image unavailable")
                 wrapMode: Text.Wrap
                 color: RoruvIdorTheme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             BodyText {

@@ -8,9 +8,14 @@ Loader {
     required property int kind
     required property string text
     required property string key
+    required property bool loadAllowed
+    required property int index
     property bool confirmExternalLinks: true
     property bool blockRemoteImages: true
     property bool heldBack: false
+
+    // The user allowed the picture of this row.
+    signal imageAllowed(int row)
 
     sourceComponent: kind === SegmentKind.Link ? linkRow : kind === SegmentKind.Image ? imageRow : textRow
 
@@ -94,6 +99,18 @@ Loader {
                 target: block.item
                 property: "heldBack"
                 value: segment.heldBack
+            }
+            Binding {
+                target: block.item
+                property: "loadAllowed"
+                value: segment.loadAllowed
+            }
+            Connections {
+                target: block.item
+                ignoreUnknownSignals: true
+                function onAllowRequested() {
+                    segment.imageAllowed(segment.index)
+                }
             }
         }
     }

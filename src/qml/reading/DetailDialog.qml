@@ -10,6 +10,21 @@ AppDialog {
     property string confirmLabel
     property string confirmIcon: "send"
     property string confirmObjectName
+    property bool openWhenClosed: false
+
+    // Opens now, or, while it is still closing, as soon as it has closed (a failed send reopens it).
+    function openAgain() {
+        if (visible)
+            openWhenClosed = true
+        else
+            open()
+    }
+    onClosed: {
+        if (openWhenClosed) {
+            openWhenClosed = false
+            open()
+        }
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent

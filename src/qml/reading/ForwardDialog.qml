@@ -4,11 +4,18 @@ import QtQuick.Layouts
 import RoruvIdor
 
 // Forward: a recipient (pre-filled with the security team's address) and a note. Nothing is checked
-// here; the controller reports what the backend says.
+// here; the controller reports what the backend says. After a failure it opens again with what was typed.
 DetailDialog {
     id: dialog
 
+    property var kept: null
+
     signal confirmed(string recipient, string body)
+
+    function reopen(recipient, body) {
+        kept = {recipient: recipient, body: body}
+        openAgain()
+    }
 
     objectName: "forward-dialog"
     confirmObjectName: "forward-dialog-confirm"
@@ -16,8 +23,9 @@ DetailDialog {
     title: qsTr("Forward")
     confirmLabel: qsTr("Forward")
     onAboutToShow: {
-        recipientField.text = "security@roruvidor.example"
-        bodyField.text = qsTr("Please inspect this suspicious message.")
+        recipientField.text = kept ? kept.recipient : "security@roruvidor.example"
+        bodyField.text = kept ? kept.body : qsTr("Please inspect this suspicious message.")
+        kept = null
     }
     onAccepted: confirmed(recipientField.text.trim(), bodyField.text.trim())
 

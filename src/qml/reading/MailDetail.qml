@@ -15,16 +15,28 @@ Rectangle {
     objectName: "mail-detail"
     color: RoruvIdorTheme.appSurface
 
-    // The dialogs are built when first opened: built at once, every launch would pay for them.
-    function showReplyDialog(all) {
+    // A message on screen that the user did not open (the first one after a folder load in the wide
+    // layouts) gets its detail and analysis too; it stays unread.
+    // The id of that message, so that the next one shown asks again.
+    readonly property string listRowShown: visible && ReaderBackend.detailMissing ? ReaderBackend.message.id : ""
+    onListRowShownChanged: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
+    Component.onCompleted: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
+
+    // The dialogs are built when first opened: built at once, every launch would pay for them. A reply,
+    // forward or report that failed opens its dialog again with what the user typed; the controller has
+    // shown why.
+    function showReplyDialog(all, typed) {
         detail.replyAll = all
         replyDialog.active = true
         const dialog = replyDialog.item as MailBodyDialog
         dialog.title = all ? qsTr("Reply all") : qsTr("Reply")
         dialog.confirmLabel = dialog.title
-        dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
-                                 : qsTr("Thanks, I will verify this safely in RoruvIdor.")
-        dialog.open()
+        if (typed !== undefined)
+            dialog.initialBody = typed
+        else
+            dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
+                                     : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+        dialog.openAgain()
     }
     function showForwardDialog() {
         forwardDialog.active = true
@@ -76,10 +88,12 @@ Rectangle {
     Connections {
         target: replyDialog.active ? replyDialog.item as MailBodyDialog : null
         function onConfirmed(body) {
-            if (detail.replyAll)
-                ReaderBackend.replyAllSelected(body)
-            else
-                ReaderBackend.replySelected(body)
+            const all = detail.replyAll
+            const sent = all ? ReaderBackend.replyAllSelected(body) : ReaderBackend.replySelected(body)
+            sent.then(function (ok) {
+                if (!ok)
+                    detail.showReplyDialog(all, body)
+            })
         }
     }
 
@@ -91,7 +105,10 @@ Rectangle {
     Connections {
         target: forwardDialog.active ? forwardDialog.item as ForwardDialog : null
         function onConfirmed(recipient, body) {
-            ReaderBackend.forwardSelected(body, recipient)
+            ReaderBackend.forwardSelected(body, recipient).then(function (ok) {
+                if (!ok)
+                    (forwardDialog.item as ForwardDialog).reopen(recipient, body)
+            })
         }
     }
 
@@ -120,7 +137,10 @@ Rectangle {
     Connections {
         target: reportDialog.active ? reportDialog.item as ScamReportDialog : null
         function onConfirmed(reason, evidence) {
-            ReaderBackend.reportSelected(evidence, reason)
+            ReaderBackend.reportSelected(evidence, reason).then(function (ok) {
+                if (!ok)
+                    (reportDialog.item as ScamReportDialog).reopen(reason, evidence)
+            })
         }
     }
 }

@@ -44,6 +44,8 @@ Rectangle {
             font.pixelSize: RoruvIdorTheme.titleMediumSize
             color: RoruvIdorTheme.text
             Layout.rightMargin: 14
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         Item {

@@ -69,6 +69,7 @@ ListView {
         confirmExternalLinks: ReaderBackend.confirmExternalLinks
         blockRemoteImages: ReaderBackend.blockRemoteImages
         heldBack: ReaderBackend.imagesHeldBack
+        onImageAllowed: row => ReaderBackend.body.allowImage(row)
     }
 
     footer: Column {

@@ -3,8 +3,9 @@ import Qt5Compat.GraphicalEffects
 import RoruvIdor
 
 // A picture of the body. Held back while pictures are blocked (or always for a risky message) until the
-// user loads it; each block decides for itself. A new address, or blocking switched back on, blocks it
-// again.
+// user loads it. Whether the user allowed it comes from outside (`loadAllowed`, kept per message by the
+// body's model, so that a block scrolled away and built again keeps it); a press on "Load image" asks
+// for it through allowRequested.
 Item {
     id: block
 
@@ -16,11 +17,9 @@ Item {
     property bool failed: false
     readonly property int state: ReadingRules.imageState(blockRemoteImages, heldBack, loadAllowed, failed)
 
-    onUrlChanged: {
-        loadAllowed = false
-        failed = false
-    }
-    onBlockRemoteImagesChanged: if (blockRemoteImages) loadAllowed = false
+    signal allowRequested
+
+    onUrlChanged: failed = false
 
     implicitHeight: state === RemoteImageState.Shown ? Math.max(picture.height, 1) : placeholder.implicitHeight
 
@@ -34,7 +33,7 @@ Item {
         canLoad: blocked || ReadingRules.failedOffersLoad(block.blockRemoteImages, block.heldBack)
         onLoadRequested: {
             block.failed = false
-            block.loadAllowed = true
+            block.allowRequested()
         }
     }
 

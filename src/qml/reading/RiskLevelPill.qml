@@ -34,6 +34,8 @@ Rectangle {
             font.pixelSize: 11
             font.weight: Font.Light
             color: pill.tone
+            Accessible.role: Accessible.StaticText
+            Accessible.name: ReaderBackend.riskAccessibleText
         }
     }
 }

@@ -19,6 +19,8 @@ ColumnLayout {
         text: qsTr("AI Analysis")
         font.weight: Font.Light
         color: RoruvIdorTheme.text
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     RowLayout {
@@ -43,6 +45,8 @@ ColumnLayout {
             lineHeight: 1.3
             font.pixelSize: 12
             color: RoruvIdorTheme.appMuted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
@@ -63,6 +67,8 @@ ColumnLayout {
                 text: "•"
                 font.pixelSize: 12
                 color: RoruvIdorTheme.text
+                // A list mark, not a word.
+                Accessible.ignored: true
             }
 
             BodyText {

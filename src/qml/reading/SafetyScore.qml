@@ -15,6 +15,8 @@ ColumnLayout {
         text: qsTr("Scam score")
         font.pixelSize: 12
         color: RoruvIdorTheme.appMuted
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     Text {
@@ -33,5 +35,7 @@ ColumnLayout {
         font.pixelSize: 12
         font.weight: Font.Light
         color: score.tone
+        // The score above says it in words.
+        Accessible.ignored: true
     }
 }

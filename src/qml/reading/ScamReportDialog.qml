@@ -3,11 +3,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RoruvIdor
 
-// Report a scam: a reason (pre-filled; an emptied field reports the default reason) and evidence.
+// Report a scam: a reason (pre-filled; an emptied field reports the default reason) and evidence. After a
+// failure it opens again with what was typed.
 DetailDialog {
     id: dialog
 
+    property var kept: null
+
     signal confirmed(string reason, string evidence)
+
+    function reopen(reason, evidence) {
+        kept = {reason: reason, evidence: evidence}
+        openAgain()
+    }
 
     objectName: "scam-report-dialog"
     confirmObjectName: "submit-scam-report"
@@ -15,8 +23,9 @@ DetailDialog {
     title: qsTr("Report Scam")
     confirmLabel: qsTr("Report Scam")
     onAboutToShow: {
-        reasonField.text = qsTr("Suspicious sender, urgency language, or risky links")
-        evidenceField.text = ""
+        reasonField.text = kept ? kept.reason : qsTr("Suspicious sender, urgency language, or risky links")
+        evidenceField.text = kept ? kept.evidence : ""
+        kept = null
     }
     onAccepted: {
         const reason = reasonField.text.trim()

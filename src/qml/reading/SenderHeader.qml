@@ -10,7 +10,6 @@ GridLayout {
 
     readonly property var message: ReaderBackend.message
     readonly property bool narrow: ReadingRules.senderHeaderNarrow(width)
-    readonly property var locale: Qt.locale(SessionBackend.languageCode)
 
     signal replyRequested
     signal forwardRequested
@@ -99,11 +98,12 @@ GridLayout {
         Layout.fillWidth: header.narrow
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
-        text: header.message ? header.message.receivedAt.toLocaleDateString(header.locale, Locale.ShortFormat) + " · "
-                               + header.message.receivedAt.toLocaleTimeString(header.locale, Locale.ShortFormat) : ""
+        text: header.message ? ReadingRules.receivedText(header.message.receivedAt, SessionBackend.languageCode) : ""
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: RoruvIdorTheme.appMuted
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Row {

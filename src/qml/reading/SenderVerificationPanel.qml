@@ -88,6 +88,8 @@ Rectangle {
                 lineHeight: 1.28
                 font.pixelSize: 12
                 color: RoruvIdorTheme.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             Flow {

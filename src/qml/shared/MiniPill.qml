@@ -13,6 +13,8 @@ Rectangle {
     color: RoruvIdorTheme.softSurface
     border.width: 1
     border.color: RoruvIdorTheme.appDivider
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
 
     Text {
         id: text

@@ -1,6 +1,9 @@
 // The composer's rules: guards, suggestions, secure links, widths, sizes and reading a picked file.
 #include "composer_rules.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +49,9 @@ private Q_SLOTS:
     void readsSmallFileWhole();
     void refusesFileOverLimitWithoutReadingIt();
     void refusesUnreadableFile();
+    void requestSizeIsMeasuredAsSent_data();
+    void requestSizeIsMeasuredAsSent();
+    void filesFitOnlyAsTheBackendWouldTakeThem();
 };
 
 void TestComposerRules::guards_data()
@@ -176,21 +182,81 @@ void TestComposerRules::readsSmallFileWhole()
 
 void TestComposerRules::refusesFileOverLimitWithoutReadingIt()
 {
+    // The largest file that could fit alone is one whose Base64 is the whole request limit.
+    QCOMPARE(ComposerRules::inlineAttachmentLimitBytes * 4 / 3, OutgoingMail::maxRequestBytes);
     QTemporaryDir dir;
-    const QString atLimit = dir.filePath(u"at-limit.bin"_s);
     const QString overLimit = dir.filePath(u"over-limit.bin"_s);
-    for (const auto &[path, size] : {std::pair{atLimit, ComposerRules::inlineAttachmentLimitBytes},
-                                     std::pair{overLimit, ComposerRules::inlineAttachmentLimitBytes + 1}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(size));
-    }
-    const auto accepted = ComposerRules::readAttachment(atLimit);
-    QVERIFY(std::holds_alternative<ComposeAttachment>(accepted));
-    QCOMPARE(std::get<ComposeAttachment>(accepted).sizeBytes, ComposerRules::inlineAttachmentLimitBytes);
+    QFile file(overLimit);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(ComposerRules::inlineAttachmentLimitBytes + 1));
+    file.close();
     const auto refused = ComposerRules::readAttachment(overLimit);
     QVERIFY(std::holds_alternative<Refusal>(refused));
     QCOMPARE(std::get<Refusal>(refused), Refusal::tooLarge);
+}
+
+void TestComposerRules::requestSizeIsMeasuredAsSent_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << u"Hello"_s;
+    // Escapes and multi-byte characters count as the bytes they become.
+    QTest::newRow("quotes, new lines, tabs") << u"\"a\"\n\tb\\"_s;
+    QTest::newRow("control characters") << QString(QChar(0x01)) + QChar(0x1f);
+    QTest::newRow("Chinese and an emoji") << u"你好 \U0001F600"_s;
+    // Content that is no Base64 is measured as written.
+    QTest::newRow("content with quotes") << u"\"x\""_s;
+}
+
+void TestComposerRules::requestSizeIsMeasuredAsSent()
+{
+    QFETCH(QString, text);
+    ComposeAttachment attachment;
+    attachment.fileName = u"notes.txt"_s;
+    attachment.base64Content = text.contains(u'"') ? text : u"aGVsbG8="_s;
+    const OutgoingMail mail{u"acc-1"_s, u"a@example.org"_s, text, text, {attachment}};
+    const QByteArray sent = QJsonDocument(mail.toJson()).toJson(QJsonDocument::Compact);
+    QCOMPARE(mail.requestBytes(), sent.size());
+    QCOMPARE(QJsonDocument::fromJson(sent).object().value(u"body"_s).toString(), text);
+}
+
+void TestComposerRules::filesFitOnlyAsTheBackendWouldTakeThem()
+{
+    // With no text yet, the file whose Base64 just fits is taken; three bytes more (four in Base64) are not.
+    const QString name = u"video.bin"_s;
+    ComposeAttachment empty;
+    empty.fileName = name;
+    const qint64 overhead = OutgoingMail{.attachments = {empty}}.requestBytes();
+    const qint64 fitting = (OutgoingMail::maxRequestBytes - overhead) / 4 * 3;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const auto fileOf = [&path](qint64 size) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    QVERIFY(fileOf(fitting));
+    const auto taken = ComposerRules::readAttachment(path);
+    QVERIFY(std::holds_alternative<ComposeAttachment>(taken));
+    const ComposeAttachment attachment = std::get<ComposeAttachment>(taken);
+    QVERIFY(OutgoingMail{.attachments = {attachment}}.requestBytes() <= OutgoingMail::maxRequestBytes);
+    QVERIFY(fileOf(fitting + 3));
+    QCOMPARE(std::get<Refusal>(ComposerRules::readAttachment(path)), Refusal::tooLarge);
+
+    // Two files that fit alone but not together: the second is refused.
+    QVERIFY(fileOf(fitting / 2 + 3));
+    const auto first = ComposerRules::readAttachment(path);
+    QVERIFY(std::holds_alternative<ComposeAttachment>(first));
+    const auto second = ComposerRules::readAttachment(path, {std::get<ComposeAttachment>(first)});
+    QVERIFY(std::holds_alternative<Refusal>(second));
+    QCOMPARE(std::get<Refusal>(second), Refusal::tooLarge);
+
+    // At the send, the texts count too: exactly at the limit fits, one byte more does not.
+    OutgoingMail mail{.accountId = u"acc-1"_s, .attachments = {std::get<ComposeAttachment>(taken)}};
+    mail.attachments.first().base64Content.chop(8);
+    mail.body = QString(OutgoingMail::maxRequestBytes - mail.requestBytes(), u'x');
+    QCOMPARE(mail.requestBytes(), OutgoingMail::maxRequestBytes);
+    QVERIFY(mail.fitsOneRequest());
+    mail.subject = u"x"_s;
+    QVERIFY(!mail.fitsOneRequest());
 }
 
 void TestComposerRules::refusesUnreadableFile()

@@ -46,8 +46,8 @@ private Q_SLOTS:
     void keysPerPlatform();
     void everyKeyBelongsToOneAction();
     void theAppsOwnPlatformHasEveryAction();
-    void modifierDecidesWhileTyping_data();
-    void modifierDecidesWhileTyping();
+    void worksWhileTyping_data();
+    void worksWhileTyping();
     void listKeysMove_data();
     void listKeysMove();
     void helpTextsFollowTheLanguage();
@@ -124,14 +124,17 @@ void TestKeyboardShortcuts::theAppsOwnPlatformHasEveryAction()
     // The offscreen platform of the tests, with Qt's own bindings.
     for (const KeyboardShortcuts::Entry &entry : KeyboardShortcuts::table())
         QVERIFY2(!entry.sequences.isEmpty(), QMetaEnum::fromType<Action>().valueToKey(int(entry.action)));
-    QCOMPARE(KeyboardShortcuts::sequences(Action::Help, true), keys({u"Ctrl+/"_s}));
-    QVERIFY(KeyboardShortcuts::sequences(Action::Help, false).contains(QKeySequence(Qt::Key_F1)));
+    QVERIFY(KeyboardShortcuts::sequences(Action::Help, true).contains(QKeySequence(Qt::Key_F1)));
+    QVERIFY(KeyboardShortcuts::sequences(Action::Help, true).contains(keys({u"Ctrl+/"_s}).constFirst()));
+    QCOMPARE(KeyboardShortcuts::sequences(Action::Help, false), QList<QKeySequence>());
+    QCOMPARE(KeyboardShortcuts::sequences(Action::Next, false), keys({u"Down"_s}));
+    QCOMPARE(KeyboardShortcuts::sequences(Action::Next, true), QList<QKeySequence>());
 }
 
-void TestKeyboardShortcuts::modifierDecidesWhileTyping_data()
+void TestKeyboardShortcuts::worksWhileTyping_data()
 {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("carries");
+    QTest::addColumn<bool>("works");
     QTest::newRow("Ctrl+R") << u"Ctrl+R"_s << true;
     QTest::newRow("Ctrl+Shift+R") << u"Ctrl+Shift+R"_s << true;
     QTest::newRow("Alt+Up") << u"Alt+Up"_s << true;
@@ -139,16 +142,23 @@ void TestKeyboardShortcuts::modifierDecidesWhileTyping_data()
     QTest::newRow("Shift+Del types") << u"Shift+Del"_s << false;
     QTest::newRow("Del") << u"Del"_s << false;
     QTest::newRow("Up") << u"Up"_s << false;
-    QTest::newRow("Esc") << u"Esc"_s << false;
-    QTest::newRow("F5") << u"F5"_s << false;
+    QTest::newRow("Home") << u"Home"_s << false;
+    QTest::newRow("a letter") << u"R"_s << false;
+    QTest::newRow("Shift+a letter") << u"Shift+R"_s << false;
     QTest::newRow("nothing") << QString() << false;
+    // Keys that never type or edit.
+    QTest::newRow("Esc") << u"Esc"_s << true;
+    QTest::newRow("F1") << u"F1"_s << true;
+    QTest::newRow("F5") << u"F5"_s << true;
+    QTest::newRow("Shift+F1") << u"Shift+F1"_s << true;
+    QTest::newRow("F35") << u"F35"_s << true;
 }
 
-void TestKeyboardShortcuts::modifierDecidesWhileTyping()
+void TestKeyboardShortcuts::worksWhileTyping()
 {
     QFETCH(QString, key);
-    QFETCH(bool, carries);
-    QCOMPARE(KeyboardShortcuts::carriesModifier(QKeySequence(key, QKeySequence::PortableText)), carries);
+    QFETCH(bool, works);
+    QCOMPARE(KeyboardShortcuts::worksWhileTyping(QKeySequence(key, QKeySequence::PortableText)), works);
 }
 
 void TestKeyboardShortcuts::listKeysMove_data()

@@ -207,21 +207,31 @@ void TestMailListRules::loadMore()
 
 void TestMailListRules::mailTime_data()
 {
+    // The backend sends UTC; the user reads their own zone's time.
     QTest::addColumn<QDateTime>("receivedAt");
+    QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QString>("text");
-    QTest::newRow("09:05 with a leading zero") << QDateTime(QDate(2020, 1, 2), QTime(9, 5)) << u"09:05"_s;
-    QTest::newRow("24-hour clock") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)) << u"23:59"_s;
-    QTest::newRow("UTC shown as held") << QDateTime(QDate(2024, 5, 1), QTime(0, 7), Qt::UTC) << u"00:07"_s;
-    QTest::newRow("offset shown as held")
-        << QDateTime(QDate(2024, 5, 1), QTime(18, 30), Qt::OffsetFromUTC, 8 * 3600) << u"18:30"_s;
-    QTest::newRow("no time") << QDateTime() << QString();
+    const QDateTime morningUtc(QDate(2024, 5, 1), QTime(7, 5), Qt::UTC);
+    QTest::newRow("UTC in Berlin (summer)") << morningUtc << QByteArray("Europe/Berlin") << u"09:05"_s;
+    QTest::newRow("UTC in New York (summer)") << morningUtc << QByteArray("America/New_York") << u"03:05"_s;
+    QTest::newRow("UTC in Shanghai, next day") << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC)
+                                               << QByteArray("Asia/Shanghai") << u"07:59"_s;
+    QTest::newRow("UTC in UTC") << QDateTime(QDate(2024, 5, 1), QTime(0, 7), Qt::UTC) << QByteArray("UTC")
+                                << u"00:07"_s;
+    QTest::newRow("an offset moved to Berlin")
+        << QDateTime(QDate(2024, 1, 10), QTime(18, 30), Qt::OffsetFromUTC, 8 * 3600)
+        << QByteArray("Europe/Berlin") << u"11:30"_s;
+    QTest::newRow("no time") << QDateTime() << QByteArray("Europe/Berlin") << QString();
 }
 
 void TestMailListRules::mailTime()
 {
     QFETCH(QDateTime, receivedAt);
+    QFETCH(QByteArray, zone);
     QFETCH(QString, text);
-    QCOMPARE(MailListRules::mailTime(receivedAt), text);
+    const QTimeZone timeZone(zone);
+    QVERIFY(timeZone.isValid());
+    QCOMPARE(MailListRules::mailTime(receivedAt, timeZone), text);
 }
 
 void TestMailListRules::rowPreview_data()

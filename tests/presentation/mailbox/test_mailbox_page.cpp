@@ -76,6 +76,7 @@ enum class Effect
     NextMessage,
     LastMessage,
     Help,
+    Back,
 };
 
 AppUpdateInfo update(const QString &version)
@@ -118,6 +119,10 @@ private Q_SLOTS:
 
     void uploadCardShowsProgressAndCancels();
     void failedSendReopensAComposerNotBuiltYet();
+    void paneFetchesTheDetailOfTheMessageItShows_data();
+    void paneFetchesTheDetailOfTheMessageItShows();
+    void failedMessageActionsSpeakAndKeepWhatWasTyped_data();
+    void failedMessageActionsSpeakAndKeepWhatWasTyped();
     void helpOverlayIsBuiltWhenAsked();
     void screenReaderHearsRowsAndAlerts_data();
     void screenReaderHearsRowsAndAlerts();
@@ -306,8 +311,11 @@ void TestMailboxPage::composerHandsOverTheDraft()
 
     click(m_window, action);
     QTRY_VERIFY(!shown(u"compose-to"_s));
-    // The controller gets the trimmed draft for the first account.
-    QCOMPARE(m_app->gateway.pendingNames(), QStringList{call});
+    // The controller gets the trimmed draft for the first account. (The reading pane asked for the detail
+    // of the message it shows, which is left unanswered.)
+    QStringList pending = m_app->gateway.pendingNames();
+    pending.removeAll(u"emailDetail"_s);
+    QCOMPARE(pending, QStringList{call});
     const QVariantList arguments = m_app->gateway.pendingArguments(call);
     QCOMPARE(arguments.value(0).toString(), u"acc-1"_s);
     QVERIFY(arguments.value(1).value<QList<ComposeAttachment>>().isEmpty());
@@ -368,39 +376,63 @@ void TestMailboxPage::updateOfferedOncePerVersion()
 void TestMailboxPage::keyboardShortcuts_data()
 {
     // "loaded": the mailbox as it starts, its first message selected; "clicked": the first message opened
-    // by a click; "empty": a folder without messages, so nothing is selected.
+    // by a click; "empty": a folder without messages, so nothing is selected; "phone": the first message
+    // opened by a click on a phone, its detail filling the screen.
+    // The focus: where the click left it (""), in the search field (typing), or in the message body
+    // (read-only text, which takes no typing).
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<bool>("typing");
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<Effect>("effect");
     QTest::addColumn<bool>("fires");
 
-    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << false << Effect::Composer << true;
-    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << false << Effect::SearchFocus << true;
-    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << false << Effect::Reload << true;
-    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << false << Effect::Delete << true;
-    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << false << Effect::Reply << true;
+    const QString search = u"search"_s;
+    const QString body = u"body"_s;
+    QTest::newRow("Ctrl+N composes") << u"Ctrl+N"_s << u"loaded"_s << QString() << Effect::Composer << true;
+    QTest::newRow("Ctrl+F searches") << u"Ctrl+F"_s << u"loaded"_s << QString() << Effect::SearchFocus
+                                     << true;
+    QTest::newRow("F5 reloads") << u"F5"_s << u"loaded"_s << QString() << Effect::Reload << true;
+    QTest::newRow("Del deletes") << u"Del"_s << u"clicked"_s << QString() << Effect::Delete << true;
+    QTest::newRow("Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << QString() << Effect::Reply << true;
     QTest::newRow("Ctrl+Shift+R replies to all")
-        << u"Ctrl+Shift+R"_s << u"clicked"_s << false << Effect::ReplyAll << true;
-    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << false << Effect::Forward << true;
-    QTest::newRow("Down opens the next") << u"Down"_s << u"clicked"_s << false << Effect::NextMessage << true;
-    QTest::newRow("End opens the last") << u"End"_s << u"loaded"_s << false << Effect::LastMessage << true;
-    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << false << Effect::Help << true;
-    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << false << Effect::Help << true;
-    QTest::newRow("Ctrl+R without a message") << u"Ctrl+R"_s << u"empty"_s << false << Effect::Reply << false;
+        << u"Ctrl+Shift+R"_s << u"clicked"_s << QString() << Effect::ReplyAll << true;
+    QTest::newRow("Ctrl+L forwards") << u"Ctrl+L"_s << u"clicked"_s << QString() << Effect::Forward << true;
+    QTest::newRow("Down opens the next")
+        << u"Down"_s << u"clicked"_s << QString() << Effect::NextMessage << true;
+    QTest::newRow("End opens the last")
+        << u"End"_s << u"loaded"_s << QString() << Effect::LastMessage << true;
+    QTest::newRow("F1 shows the help") << u"F1"_s << u"loaded"_s << QString() << Effect::Help << true;
+    QTest::newRow("F1 after a click") << u"F1"_s << u"clicked"_s << QString() << Effect::Help << true;
+    QTest::newRow("Ctrl+/ shows the help") << u"Ctrl+/"_s << u"loaded"_s << QString() << Effect::Help << true;
+    QTest::newRow("Esc leaves the phone detail")
+        << u"Esc"_s << u"phone"_s << QString() << Effect::Back << true;
+    QTest::newRow("Ctrl+R without a message")
+        << u"Ctrl+R"_s << u"empty"_s << QString() << Effect::Reply << false;
     QTest::newRow("Ctrl+L without a message")
-        << u"Ctrl+L"_s << u"empty"_s << false << Effect::Forward << false;
-    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << false << Effect::Help << true;
-    // In the search field only keys with a modifier act.
-    QTest::newRow("typing: Del edits") << u"Del"_s << u"clicked"_s << true << Effect::Delete << false;
-    QTest::newRow("typing: Down stays") << u"Down"_s << u"clicked"_s << true << Effect::NextMessage << false;
-    QTest::newRow("typing: End stays") << u"End"_s << u"loaded"_s << true << Effect::LastMessage << false;
-    QTest::newRow("typing: F1 stays") << u"F1"_s << u"loaded"_s << true << Effect::Help << false;
-    QTest::newRow("typing: Ctrl+N composes")
-        << u"Ctrl+N"_s << u"loaded"_s << true << Effect::Composer << true;
-    QTest::newRow("typing: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << true << Effect::Reply << true;
-    QTest::newRow("typing: Ctrl+/ shows the help")
-        << u"Ctrl+/"_s << u"loaded"_s << true << Effect::Help << true;
+        << u"Ctrl+L"_s << u"empty"_s << QString() << Effect::Forward << false;
+    QTest::newRow("F1 without a message") << u"F1"_s << u"empty"_s << QString() << Effect::Help << true;
+    // In the search field keys that edit text stay there; those with a modifier and those that never type
+    // act.
+    QTest::newRow("search: Del edits") << u"Del"_s << u"clicked"_s << search << Effect::Delete << false;
+    QTest::newRow("search: Down stays")
+        << u"Down"_s << u"clicked"_s << search << Effect::NextMessage << false;
+    QTest::newRow("search: End stays") << u"End"_s << u"loaded"_s << search << Effect::LastMessage << false;
+    QTest::newRow("search: F1 shows the help") << u"F1"_s << u"loaded"_s << search << Effect::Help << true;
+    QTest::newRow("search: F5 reloads") << u"F5"_s << u"loaded"_s << search << Effect::Reload << true;
+    QTest::newRow("search: Ctrl+N composes")
+        << u"Ctrl+N"_s << u"loaded"_s << search << Effect::Composer << true;
+    QTest::newRow("search: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << search << Effect::Reply << true;
+    QTest::newRow("search: Ctrl+/ shows the help")
+        << u"Ctrl+/"_s << u"loaded"_s << search << Effect::Help << true;
+    // The message body is read-only: every key acts.
+    QTest::newRow("body: F1 shows the help") << u"F1"_s << u"clicked"_s << body << Effect::Help << true;
+    QTest::newRow("body: F5 reloads") << u"F5"_s << u"clicked"_s << body << Effect::Reload << true;
+    QTest::newRow("body: Del deletes") << u"Del"_s << u"clicked"_s << body << Effect::Delete << true;
+    QTest::newRow("body: Down opens the next")
+        << u"Down"_s << u"clicked"_s << body << Effect::NextMessage << true;
+    QTest::newRow("body: Ctrl+R replies") << u"Ctrl+R"_s << u"clicked"_s << body << Effect::Reply << true;
+    QTest::newRow("body: Esc leaves the phone detail")
+        << u"Esc"_s << u"phone"_s << body << Effect::Back << true;
 }
 
 bool TestMailboxPage::happened(Effect effect) const
@@ -435,6 +467,8 @@ bool TestMailboxPage::happened(Effect effect) const
                m_app->gateway.lastArguments(u"emailDetail"_s).value(0).toString() == u"m2"_s;
     case Effect::Help:
         return popupVisible(u"shortcut-help"_s);
+    case Effect::Back:
+        return shown(u"mail-list"_s) != nullptr && shown(u"mobile-detail-back"_s) == nullptr;
     }
     return false;
 }
@@ -443,15 +477,17 @@ void TestMailboxPage::keyboardShortcuts()
 {
     QFETCH(QString, key);
     QFETCH(QString, setup);
-    QFETCH(bool, typing);
+    QFETCH(QString, focus);
     QFETCH(Effect, effect);
     QFETCH(bool, fires);
-    QVERIFY(load(1200));
+    QVERIFY(load(setup == u"phone"_s ? 400 : 1200));
     QVERIFY(activate());
     QTRY_VERIFY(shown(u"mail-row-m1"_s));
-    if (setup == u"clicked"_s) {
+    if (setup == u"clicked"_s || setup == u"phone"_s) {
         click(m_window, shown(u"mail-row-m1"_s));
         QTRY_VERIFY(m_app->gateway.callCount(u"emailDetail"_s) > 0);
+        if (setup == u"phone"_s)
+            QTRY_VERIFY(shown(u"mobile-detail-back"_s));
     } else if (setup == u"empty"_s) {
         QCoro::Task<> select = m_app->controller->selectFolder(MailFolder::archive);
         m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({}));
@@ -460,9 +496,22 @@ void TestMailboxPage::keyboardShortcuts()
         QVERIFY(!m_app->controller->state().selected);
     }
     QCOMPARE(selectedId(m_app->controller->state()), setup == u"empty"_s ? QString() : u"m1"_s);
-    if (typing) {
+    if (focus == u"search"_s) {
         click(m_window, shown(u"mail-search-field"_s));
         QTRY_VERIFY(shown(u"mail-search-field"_s)->hasActiveFocus());
+    } else if (focus == u"body"_s) {
+        MailMessage opened = Sample::message(u"m1"_s);
+        opened.body = u"Read this before you act."_s;
+        opened.read = true;
+        m_app->gateway.resolve(u"emailDetail"_s, opened, m_app->gateway.pendingCount(u"emailDetail"_s) - 1);
+        QQuickItem *bodyText = nullptr;
+        QTRY_VERIFY((bodyText = findItem(root(), [](QQuickItem *item) {
+                         return item->inherits("QQuickTextEdit") && item->isVisible() &&
+                                item->property("readOnly").toBool() &&
+                                !item->property("text").toString().isEmpty();
+                     })) != nullptr);
+        bodyText->forceActiveFocus();
+        QTRY_VERIFY(bodyText->hasActiveFocus());
     }
     m_app->gateway.clearCalls();
     QVERIFY(!happened(effect));
@@ -660,6 +709,176 @@ void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
     QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
     QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
     QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
+}
+
+void TestMailboxPage::paneFetchesTheDetailOfTheMessageItShows_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("paneShown");
+    QTest::newRow("desktop") << 1200 << true;
+    QTest::newRow("tablet") << 900 << true;
+    QTest::newRow("phone: only the list") << 400 << false;
+}
+
+// After a folder load the wide layouts show its first message: its detail and analysis are fetched, and
+// it stays unread, since the user did not open it.
+void TestMailboxPage::paneFetchesTheDetailOfTheMessageItShows()
+{
+    QFETCH(int, width);
+    QFETCH(bool, paneShown);
+    QVERIFY(load(width));
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+    m_app->gateway.clearCalls();
+    // The message shown at start may have asked already; only what comes after the folder load counts.
+    const qsizetype pendingBefore = m_app->gateway.pendingCount(u"emailDetail"_s);
+    MailMessage first = Sample::message(u"a1"_s);
+    first.read = false;
+    first.subject = u"Quarterly numbers"_s;
+    QCoro::Task<> select = m_app->controller->selectFolder(MailFolder::archive);
+    m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({first, Sample::message(u"a2"_s)}));
+    QVERIFY(select.isReady());
+    QTRY_VERIFY(shown(u"mail-row-a1"_s));
+    if (!paneShown) {
+        settle();
+        QCOMPARE(m_app->gateway.callCount(u"emailDetail"_s), 0);
+        return;
+    }
+    QTRY_COMPARE(m_app->gateway.pendingCount(u"emailDetail"_s), pendingBefore + 1);
+    // Asked without the analysis run, which would mark it read on the backend.
+    QCOMPARE(m_app->gateway.pendingArguments(u"emailDetail"_s, pendingBefore),
+             QVariantList({u"a1"_s, u"en"_s, false}));
+    MailMessage detail = first;
+    detail.analysis = {u"Sender domain matches a verified company"_s};
+    m_app->gateway.resolve(u"emailDetail"_s, detail, pendingBefore);
+    QTRY_VERIFY(visibleTexts(root()).contains(u"Sender domain matches a verified company"_s));
+    QVERIFY(!visibleTexts(root()).contains(u"Open the message detail to fetch full AI analysis."_s));
+    QCOMPARE(selectedId(m_app->controller->state()), u"a1"_s);
+    QVERIFY(!m_app->controller->state().selected->read);
+    QVERIFY(!m_app->controller->state().messages.constFirst().read);
+    QCOMPARE(m_app->gateway.callCount(u"markRead"_s), 0);
+    // Nothing more is asked for it while it stays on screen.
+    settle();
+    int asked = 0;
+    for (qsizetype call = 0; call < m_app->gateway.callCount(u"emailDetail"_s); ++call)
+        asked += m_app->gateway.arguments(u"emailDetail"_s, call).value(0).toString() == u"a1"_s ? 1 : 0;
+    QCOMPARE(asked, 1);
+}
+
+// What the user typed into a dialog: the field's objectName and the text.
+using TypedTexts = QList<QPair<QString, QString>>;
+
+void TestMailboxPage::failedMessageActionsSpeakAndKeepWhatWasTyped_data()
+{
+    // Where an action starts: the toolbar (desktop), the action row at the foot of the compact pane
+    // (tablet), the list's context menu, or a dialog opened from the reading pane.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<MailFolder>("folder");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<TypedTexts>("typed");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("feedback");
+
+    const QString none = QString();
+    const QString generic = u"The action could not be completed."_s;
+    const MailFolder inbox = MailFolder::inbox;
+    QTest::newRow("Archive, toolbar")
+        << 1200 << inbox << u"mail-toolbar-archive-action"_s << none << TypedTexts() << u"archive"_s
+        << u"Archive is full"_s << u"Archive is full"_s;
+    QTest::newRow("Spam, toolbar") << 1200 << inbox << u"mail-toolbar-spam-action"_s << none << TypedTexts()
+                                   << u"markSpam"_s << none << generic;
+    QTest::newRow("Inbox, toolbar") << 1200 << MailFolder::spam << u"mail-toolbar-spam-action"_s << none
+                                    << TypedTexts() << u"markNotSpam"_s << u"Locked"_s << u"Locked"_s;
+    QTest::newRow("Delete, toolbar") << 1200 << inbox << u"mail-toolbar-delete-action"_s << none
+                                     << TypedTexts() << u"deleteMessage"_s << none << generic;
+    QTest::newRow("Delete forever, toolbar")
+        << 1200 << MailFolder::trash << u"mail-toolbar-delete-action"_s << none << TypedTexts()
+        << u"deletePermanently"_s << u"Held"_s << u"Held"_s;
+    QTest::newRow("Archive, action row") << 900 << inbox << u"mail-action-archive"_s << none << TypedTexts()
+                                         << u"archive"_s << u"Archive is full"_s << u"Archive is full"_s;
+    QTest::newRow("Spam, action row")
+        << 900 << inbox << u"mail-action-spam"_s << none << TypedTexts() << u"markSpam"_s << none << generic;
+    QTest::newRow("Inbox, action row") << 900 << MailFolder::spam << u"mail-action-spam"_s << none
+                                       << TypedTexts() << u"markNotSpam"_s << none << generic;
+    QTest::newRow("Delete, action row") << 900 << inbox << u"mail-action-delete"_s << none << TypedTexts()
+                                        << u"deleteMessage"_s << none << generic;
+    QTest::newRow("Archive, list menu")
+        << 1200 << inbox << u"message-context-archive"_s << none << TypedTexts() << u"archive"_s
+        << u"Archive is full"_s << u"Archive is full"_s;
+    QTest::newRow("Reply, dialog") << 1200 << inbox << u"mail-action-reply"_s << u"mail-body-dialog-confirm"_s
+                                   << TypedTexts{{u"mail-body-field"_s, u"Call me first"_s}} << u"reply"_s
+                                   << u"Relay refused"_s << u"Relay refused"_s;
+    QTest::newRow("Reply all, dialog")
+        << 900 << inbox << u"mail-action-reply-all"_s << u"mail-body-dialog-confirm"_s
+        << TypedTexts{{u"mail-body-field"_s, u"All of you"_s}} << u"reply"_s << none << generic;
+    QTest::newRow("Forward, dialog") << 1200 << inbox << u"mail-action-forward"_s
+                                     << u"forward-dialog-confirm"_s
+                                     << TypedTexts{{u"forward-recipient-field"_s, u"it@example.com"_s},
+                                                   {u"forward-body-field"_s, u"Have a look"_s}}
+                                     << u"forward"_s << u"Unknown recipient"_s << u"Unknown recipient"_s;
+    QTest::newRow("Report Scam, dialog")
+        << 900 << inbox << u"mail-action-report"_s << u"submit-scam-report"_s
+        << TypedTexts{{u"scam-report-reason-field"_s, u"Fake invoice"_s},
+                      {u"scam-report-evidence-field"_s, u"Header X-Origin"_s}}
+        << u"reportScam"_s << none << generic;
+}
+
+void TestMailboxPage::failedMessageActionsSpeakAndKeepWhatWasTyped()
+{
+    QFETCH(int, width);
+    QFETCH(MailFolder, folder);
+    QFETCH(QString, control);
+    QFETCH(QString, confirm);
+    QFETCH(TypedTexts, typed);
+    QFETCH(QString, call);
+    QFETCH(QString, reason);
+    QFETCH(QString, feedback);
+    QVERIFY(load(width));
+    if (folder != MailFolder::inbox) {
+        QCoro::Task<> select = m_app->controller->selectFolder(folder);
+        m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        QVERIFY(select.isReady());
+    }
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+    click(m_window, shown(u"mail-row-m1"_s));
+    QTRY_COMPARE(selectedId(m_app->controller->state()), u"m1"_s);
+    QQuickItem *snack =
+        findItem(root(), [](QQuickItem *item) { return item->objectName() == u"feedback-snackbar"_s; });
+    QVERIFY(snack);
+    const int shownBefore = snack->property("shownCount").toInt();
+    m_app->gateway.failAlways(call,
+                              FakeMailApiGateway::statusError(500, reason.isEmpty() ? QString() : reason));
+
+    if (control.startsWith(u"message-context-"_s)) {
+        QQuickItem *row = shown(u"mail-row-m1"_s);
+        QTest::mouseClick(m_window, Qt::RightButton, {},
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QTRY_VERIFY(findVisible(topItem(m_window), control));
+        click(m_window, findVisible(topItem(m_window), control));
+    } else {
+        QTRY_VERIFY(shown(control));
+        scrollAndClick(m_window, shown(control));
+    }
+    for (const auto &[field, text] : typed) {
+        QTRY_VERIFY(findVisible(topItem(m_window), field));
+        findVisible(topItem(m_window), field)->setProperty("text", text);
+    }
+    if (!confirm.isEmpty()) {
+        QTRY_VERIFY(findVisible(topItem(m_window), confirm));
+        click(m_window, findVisible(topItem(m_window), confirm));
+    }
+
+    QTRY_VERIFY(m_app->gateway.callNames().contains(call));
+    QTRY_COMPARE(snack->property("shownCount").toInt(), shownBefore + 1);
+    QVERIFY(snack->property("isError").toBool());
+    QCOMPARE(snack->property("text").toString(), feedback);
+    // A dialog opens again with every text as the user left it.
+    for (const auto &[field, text] : typed) {
+        QTRY_VERIFY(findVisible(topItem(m_window), field));
+        QCOMPARE(findVisible(topItem(m_window), field)->property("text").toString(), text);
+    }
+    QCOMPARE(selectedId(m_app->controller->state()), u"m1"_s);
 }
 
 void TestMailboxPage::helpOverlayIsBuiltWhenAsked()

@@ -1,10 +1,11 @@
 // The reading pane on its own, offscreen, over the fake-backed object graph: what it shows for a message,
 // which controller call each control makes in each folder and form, the dialogs, pictures and links.
 
+#include "accessibility_probe.h"
 #include "detail_view_fixture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
-
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(RoruvIdorPlugin)
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void linkDialogOpensOnlyOnConfirm_data();
     void linkDialogOpensOnlyOnConfirm();
     void picturesOfARiskyMessageStayBlocked();
+    void anAllowedPictureStaysAfterScrollingAwayAndBack();
+    void screenReadersHearEveryText_data();
+    void screenReadersHearEveryText();
     void longBodiesBuildOnlyTheRowsOnScreen();
     void anOpenedMessageShowsItsTopWhileItsPartsArrive();
     void aSenderNameThatFitsIsNotCut_data();
@@ -238,6 +242,71 @@ void TestMailDetailView::picturesOfARiskyMessageStayBlocked()
     QTRY_VERIFY(f.item(u"remote-image-blocked"_s));
 }
 
+void TestMailDetailView::anAllowedPictureStaysAfterScrollingAwayAndBack()
+{
+    // A picture near the top of a body long enough that its row is destroyed once scrolled far away (not
+    // the first row: a list keeps its current row).
+    MailMessage message = goldMessage();
+    message.body = u"<p>Dear customer,</p><p>https://cdn.example.com/logo.png</p>"_s;
+    for (int i = 0; i < 400; ++i)
+        message.body += u"<p>Paragraph %1, see https://northwind.example/%1</p>"_s.arg(i);
+    DetailFixture f;
+    f.open(message);
+    f.load(false, 1000, 700);
+    QTRY_VERIFY(f.item(u"remote-image-load"_s));
+    QPointer<QQuickItem> firstBlock = f.item(u"remote-image-blocked"_s);
+    QVERIFY(firstBlock);
+    QuickItems::scrollAndClick(f.window, f.item(u"remote-image-load"_s));
+    QTRY_VERIFY(!f.item(u"remote-image-blocked"_s));
+
+    QQuickItem *list = f.item(u"mail-detail-scroll"_s);
+    QVERIFY(list);
+    // Scrolled by the user: the list no longer keeps its top.
+    list->setProperty("keepTop", false);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    // The picture's row is gone, not only out of sight.
+    QTRY_VERIFY2(firstBlock.isNull(), qPrintable(u"contentY %1 of %2, %3 rows"_s.arg(list->property("contentY").toReal())
+                                                     .arg(list->property("contentHeight").toReal())
+                                                     .arg(list->property("count").toInt())));
+    QMetaObject::invokeMethod(list, "showTop");
+    // Built again: shown, or failed to arrive (offscreen has no network), never blocked again.
+    const QString picture = u"remote-image-https://cdn.example.com/logo.png"_s;
+    QTRY_VERIFY(f.item(picture) || f.item(u"remote-image-failed"_s) || f.item(u"remote-image-blocked"_s));
+    QVERIFY(!f.item(u"remote-image-blocked"_s));
+}
+
+void TestMailDetailView::screenReadersHearEveryText_data()
+{
+    QTest::addColumn<MailMessage>("message");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("phishing with a blocked picture") << phishingMessage() << false;
+    QTest::newRow("phishing, compact") << phishingMessage() << true;
+    QTest::newRow("verified company") << goldMessage() << false;
+    QTest::newRow("verified company, compact") << goldMessage() << true;
+}
+
+// Titles of cards and panels included ("Remote image blocked" above its detail line).
+void TestMailDetailView::screenReadersHearEveryText()
+{
+    QFETCH(MailMessage, message);
+    QFETCH(bool, compact);
+    AccessibilityProbe probe;
+    DetailFixture f;
+    f.open(message);
+    f.gateway.resolve(u"emailDetail"_s, message);
+    f.load(compact, 1000, 4000);
+    QTRY_VERIFY(f.item(u"mail-toolbar"_s) || compact);
+    QVERIFY(QuickItems::visibleTexts(f.root()).contains(message.subject));
+    const QStringList unheard = QuickItems::unheardTexts(f.root());
+    QVERIFY2(unheard.isEmpty(), qPrintable(unheard.join(u" | "_s)));
+    if (message.id == phishingMessage().id) {
+        QStringList spoken;
+        for (const AccessibilityProbe::Node &node : AccessibilityProbe::tree(f.window))
+            spoken.append(node.name);
+        QVERIFY2(spoken.contains(u"Remote image blocked"_s), qPrintable(spoken.join(u" | "_s)));
+    }
+}
+
 void TestMailDetailView::longBodiesBuildOnlyTheRowsOnScreen()
 {
     MailMessage message = phishingMessage();
@@ -277,7 +346,9 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     MailMessage detail = phishingMessage();
     detail.body += u"<p>More text.</p>"_s.repeated(200);
     frames.clear();
-    f.gateway.resolve(u"emailDetail"_s, detail);
+    // The pane asked for the shown message's detail before it was opened: the opening's answer is the
+    // latest.
+    f.gateway.resolve(u"emailDetail"_s, detail, f.gateway.pendingCount(u"emailDetail"_s) - 1);
     QTRY_VERIFY(list->property("originY").toReal() < originBefore);
     // A frame after the change (it may already have come while the origin was awaited).
     QTRY_VERIFY(!frames.isEmpty());
@@ -289,7 +360,7 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     QTRY_VERIFY(!list->property("atYBeginning").toBool());
     f.controller().selectMessage(f.controller().state().messages.at(1));
-    f.gateway.resolve(u"emailDetail"_s, goldMessage());
+    f.gateway.resolve(u"emailDetail"_s, goldMessage(), f.gateway.pendingCount(u"emailDetail"_s) - 1);
     QTRY_VERIFY(list->property("atYBeginning").toBool());
 }
 

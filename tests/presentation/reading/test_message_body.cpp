@@ -95,6 +95,7 @@ private Q_SLOTS:
     void matchesThePatternsOnHostileBodies_data();
     void matchesThePatternsOnHostileBodies();
     void modelListsTheSegmentsWithKeys();
+    void modelKeepsAllowedPicturesPerMessage();
 };
 
 void TestMessageBody::normalizes_data()
@@ -302,6 +303,48 @@ void TestMessageBody::modelListsTheSegmentsWithKeys()
     model.setBody(u"   "_s);
     QCOMPARE(resets.size(), 2);
     QCOMPARE(model.rowCount(), 1);
+}
+
+void TestMessageBody::modelKeepsAllowedPicturesPerMessage()
+{
+    MessageBodyModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Rows: the picture, a text, the same picture again, a text, another picture.
+    const QString body = u"<p>https://a.example/p.png</p><p>and</p><p>https://a.example/p.png</p>"
+                         u"<p>then</p><p>https://a.example/q.png</p>"_s;
+    model.show(u"m1"_s, body);
+    const auto allowed = [&model](int row) {
+        return model.index(row).data(MessageBodyModel::LoadAllowedRole);
+    };
+    QCOMPARE(model.index(0).data(MessageBodyModel::KindRole).toInt(), int(Kind::Image));
+    QCOMPARE(model.index(4).data(MessageBodyModel::KindRole).toInt(), int(Kind::Image));
+    QCOMPARE(allowed(0).toBool(), false);
+
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.allowImage(0);
+    // Both rows of that address, and only those.
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(allowed(0).toBool(), true);
+    QCOMPARE(allowed(2).toBool(), true);
+    QCOMPARE(allowed(4).toBool(), false);
+    // A row that is no picture changes nothing.
+    model.allowImage(1);
+    model.allowImage(99);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(allowed(1).toBool(), false);
+
+    // Another message with the same body allows nothing; back to the first, its picture is allowed again.
+    model.show(u"m2"_s, body);
+    QCOMPARE(allowed(0).toBool(), false);
+    model.show(u"m1"_s, u"other text"_s);
+    model.show(u"m1"_s, body);
+    QCOMPARE(allowed(0).toBool(), true);
+    QCOMPARE(allowed(4).toBool(), false);
+
+    // Blocking switched back on: every picture waits again.
+    model.forgetAllowedImages();
+    QCOMPARE(allowed(0).toBool(), false);
+    QCOMPARE(allowed(2).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestMessageBody)

@@ -2,6 +2,8 @@
 #include "detail_action_rules.h"
 #include "infrastructure/download_file_name.h"
 #include "link_destination.h"
+#include "mail_clock.h"
+#include "mail_list_rules.h"
 #include "reading_rules.h"
 #include "remote_image_rules.h"
 #include "security_rules.h"
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void safeFileName_data();
     void safeFileName();
     void uniquePathNeverOverwrites();
+    void listAndDetailShowOneClock_data();
+    void listAndDetailShowOneClock();
 };
 
 void TestReadingRules::scamScoreTone_data()
@@ -489,6 +493,45 @@ void TestReadingRules::uniquePathNeverOverwrites()
     QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (3).gz"_s));
     touch(dir.filePath(u"README"_s));
     QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"README"_s), dir.filePath(u"README (2)"_s));
+}
+
+void TestReadingRules::listAndDetailShowOneClock_data()
+{
+    // One message, received at 07:05 UTC, read in two zones, in both languages, on a system with a 12- or
+    // a 24-hour clock. The list keeps its 24-hour "HH:mm"; the detail's English follows the system.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("twelveHour");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("detail");
+    const QByteArray berlin("Europe/Berlin");
+    const QByteArray newYork("America/New_York");
+    QTest::newRow("Berlin, English, 24-hour")
+        << berlin << u"en"_s << false << u"09:05"_s << u"5/1/24 · 09:05"_s;
+    QTest::newRow("Berlin, English, 12-hour")
+        << berlin << u"en"_s << true << u"09:05"_s << u"5/1/24 · 9:05 AM"_s;
+    QTest::newRow("New York, English, 24-hour")
+        << newYork << u"en"_s << false << u"03:05"_s << u"5/1/24 · 03:05"_s;
+    QTest::newRow("New York, English, 12-hour")
+        << newYork << u"en"_s << true << u"03:05"_s << u"5/1/24 · 3:05 AM"_s;
+    QTest::newRow("Berlin, Chinese") << berlin << u"zh_CN"_s << true << u"09:05"_s << u"2024/5/1 · 09:05"_s;
+    QTest::newRow("New York, Chinese")
+        << newYork << u"zh_CN"_s << false << u"03:05"_s << u"2024/5/1 · 03:05"_s;
+}
+
+void TestReadingRules::listAndDetailShowOneClock()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, language);
+    QFETCH(bool, twelveHour);
+    QFETCH(QString, list);
+    QFETCH(QString, detail);
+    const QDateTime receivedAt(QDate(2024, 5, 1), QTime(7, 5), Qt::UTC);
+    const QTimeZone timeZone(zone);
+    QVERIFY(timeZone.isValid());
+    QCOMPARE(MailListRules::mailTime(receivedAt, timeZone), list);
+    QCOMPARE(MailClock::receivedText(receivedAt, QLocale(language), timeZone, twelveHour), detail);
+    QCOMPARE(MailClock::receivedText(QDateTime(), QLocale(language), timeZone, twelveHour), QString());
 }
 
 QTEST_GUILESS_MAIN(TestReadingRules)

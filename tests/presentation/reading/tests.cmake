@@ -8,6 +8,8 @@ roruvidor_add_test(test_remote_image_network SOURCES presentation/reading/test_r
     LIBS roruvidor_presentation roruvidor_api_test_support)
 roruvidor_add_test(test_mail_detail_view SOURCES presentation/reading/test_mail_detail_view.cpp
     LIBS roruvidor_quick_test_support roruvidor_presentationplugin)
+roruvidor_add_screen_reader_test(test_mail_detail_view_screen_reader test_mail_detail_view
+    screenReadersHearEveryText)
 # Pictures of the reading pane to look at (not a test): reading_screenshots <output folder>.
 add_executable(reading_screenshots presentation/reading/reading_screenshots.cpp
     presentation/reading/detail_view_fixture.h)
