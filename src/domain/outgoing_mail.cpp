@@ -25,8 +25,8 @@ bool isBase64Text(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar character) {
         const char16_t c = character.unicode();
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-               c == u'/' || c == u'=';
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+               c == u'+' || c == u'/' || c == u'=';
     });
 }
 

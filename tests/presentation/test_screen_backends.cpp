@@ -112,19 +112,21 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged_data()
     // None of the sample messages is risky: the open one leaves the list, and the pane with it; the list
     // explains why it is empty.
     QTest::newRow("filter") << u"filter"_s
-                            << QStringList{u"Mailbox.emptyState"_s, u"Mailbox.filter"_s,
-                                           u"Mailbox.selectedMessageId"_s, u"Reader.hasMessage"_s,
-                                           u"Reader.message"_s, u"Reader.riskAccessibleText"_s};
+                            << QStringList{u"Mailbox.emptyState"_s,        u"Mailbox.filter"_s,
+                                           u"Mailbox.selectedMessageId"_s, u"Reader.detailMissing"_s,
+                                           u"Reader.hasMessage"_s,         u"Reader.message"_s,
+                                           u"Reader.riskAccessibleText"_s};
     QTest::newRow("remote images") << u"images"_s
-                                   << QStringList{u"Reader.blockRemoteImages"_s, u"Session.blockRemoteImages"_s};
+                                   << QStringList{u"Reader.blockRemoteImages"_s,
+                                                  u"Session.blockRemoteImages"_s};
     QTest::newRow("theme") << u"theme"_s << QStringList{u"Session.themePreference"_s};
     QTest::newRow("language") << u"language"_s
-                              << QStringList{u"Mailbox.filterLabels"_s, u"Mailbox.folderLabels"_s,
-                                             u"Mailbox.folderTitle"_s, u"Mailbox.shortcutRows"_s,
+                              << QStringList{u"Mailbox.filterLabels"_s,      u"Mailbox.folderLabels"_s,
+                                             u"Mailbox.folderTitle"_s,       u"Mailbox.shortcutRows"_s,
                                              u"Reader.riskAccessibleText"_s, u"Session.languageCode"_s};
     QTest::newRow("select message") << u"select"_s
-                                    << QStringList{u"Mailbox.selectedMessageId"_s, u"Reader.hasMessage"_s,
-                                                   u"Reader.message"_s};
+                                    << QStringList{u"Mailbox.selectedMessageId"_s, u"Reader.detailMissing"_s,
+                                                   u"Reader.hasMessage"_s, u"Reader.message"_s};
 }
 
 void TestScreenBackends::publicationNotifiesOnlyWhatChanged()

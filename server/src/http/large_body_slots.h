@@ -11,7 +11,10 @@ namespace roruvidor::server {
 class LargeBodySlots
 {
 public:
-    explicit LargeBodySlots(int perUser = 2);
+    // A few at once: a user may send from more than one window, but not by the hundred.
+    static constexpr int defaultPerUser = 4;
+
+    explicit LargeBodySlots(int perUser = defaultPerUser);
 
     // Held while one body is received and handled; empty() when the user already has all slots.
     class Slot

@@ -226,7 +226,11 @@ TEST_F(AdminTest, StatisticsCountAnalysedMessagesPerRiskLevel)
 {
     for (const char *level : {"LOW", "LOW", "LOW", "HIGH", "CRITICAL"})
         inboxMessage("news@example.test", level);
-    reportedMessage(); // one more HIGH, and a report that creates reputation records
+    // One more HIGH, and a report whose confirmation creates reputation records.
+    const std::string reportId = reportedMessage();
+    ASSERT_EQ(
+        client.post("/admin/reports/scam/" + reportId + "/review", {{"status", "CONFIRMED"}}, admin).status,
+        200);
     server.context().database.write([](Connection &writer) {
         writer.query("UPDATE messages SET analysis_state = 'pending' WHERE risk_level = 'CRITICAL'").run();
     });

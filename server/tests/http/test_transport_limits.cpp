@@ -2,6 +2,7 @@
 // kept-alive connection, a body on a read, old TLS versions and non-AEAD ciphers; and what scripts/dev-cert
 // refuses: a folder it does not own or that others can write.
 #include "api_client.h"
+#include "http/large_body_slots.h"
 #include "test_server.h"
 
 #include <arpa/inet.h>
@@ -278,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "The request body holds too many values."}),
     [](const ::testing::TestParamInfo<JsonShapeCase> &info) { return std::string(info.param.name); });
 
-// Each large body is held whole while it is parsed: a user sends at most two at once.
-TEST_F(TransportLimits, AUserSendsAtMostTwoLargeBodiesAtOnce)
+// Each large body is held whole while it is parsed: a user sends only a few at once.
+TEST_F(TransportLimits, AUserSendsOnlyAFewLargeBodiesAtOnce)
 {
     const auto startLargeDraft = [&](TlsConnection &connection) {
         return connection.send(
@@ -288,12 +289,12 @@ TEST_F(TransportLimits, AUserSendsAtMostTwoLargeBodiesAtOnce)
             std::string(100'000, 'x'));
     };
     std::vector<std::unique_ptr<TlsConnection>> held;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < LargeBodySlots::defaultPerUser; ++i) {
         held.push_back(std::make_unique<TlsConnection>(server->port(), TlsOptions{}, 500));
         ASSERT_TRUE(held.back()->handshakeDone());
         ASSERT_TRUE(startLargeDraft(*held.back()));
     }
-    // The third waits for nothing: it is refused once the first two are being read.
+    // One more waits for nothing: it is refused once the others are being read.
     std::string answer;
     for (int attempt = 0; attempt < 20 && answer.rfind("HTTP/1.1 429", 0) != 0; ++attempt) {
         TlsConnection third(server->port(), {}, 1000);

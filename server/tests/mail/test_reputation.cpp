@@ -17,21 +17,26 @@ namespace {
 class Reputation : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { server = new TestServer(); }
+    static void SetUpTestSuite()
+    {
+        server = new TestServer();
+        reviewerToken.clear();
+    }
     static void TearDownTestSuite() { delete server; }
     static TestServer *server;
 
+    // The administrator of this suite's server, made at first use.
     static std::string adminToken()
     {
-        static std::string token;
-        if (token.empty()) {
+        if (reviewerToken.empty()) {
             ApiClient client(server->port());
             const MailUser admin = makeMailUser(client, "reviewer@example.test");
             server->promoteToAdmin(admin.email);
-            token = admin.token;
+            reviewerToken = admin.token;
         }
-        return token;
+        return reviewerToken;
     }
+    static inline std::string reviewerToken;
     static void review(const std::string &reportId, const char *status)
     {
         ApiClient client(server->port());

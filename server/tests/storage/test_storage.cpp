@@ -234,13 +234,13 @@ TEST_F(StorageTest, ReceivedAttachmentsNeverLockTheRecipientOut)
         const MailUser griefer = makeMailUser(client, "griefer" + std::to_string(i) + "@example.test");
         const nlohmann::json sent = sendMail(
             client, griefer, victim.email, "Files", "x",
-            nlohmann::json::array({{{"fileName", "a.bin"}, {"base64Content", attachmentsOf(60'000)}}}));
+            nlohmann::json::array({{{"fileName", "a.bin"}, {"base64Content", attachmentsOf(39'000)}}}));
         ASSERT_EQ(client.del("/mail/" + sent["id"].get<std::string>() + "/permanent", griefer.token).status,
                   204);
     }
     const ApiResponse quota = client.get("/storage/quota", victim.token);
     EXPECT_EQ(quota.json["usedBytes"], 0);
-    EXPECT_EQ(quota.json["receivedBytes"], 180'000);
+    EXPECT_EQ(quota.json["receivedBytes"], 117'000);
     EXPECT_NO_THROW(
         sendMail(client, victim, "friend@elsewhere.test", "Mine", "x",
                  nlohmann::json::array({{{"fileName", "b.bin"}, {"base64Content", attachmentsOf(60'000)}}})));

@@ -265,9 +265,10 @@ void TestMailDetailView::anAllowedPictureStaysAfterScrollingAwayAndBack()
     list->setProperty("keepTop", false);
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     // The picture's row is gone, not only out of sight.
-    QTRY_VERIFY2(firstBlock.isNull(), qPrintable(u"contentY %1 of %2, %3 rows"_s.arg(list->property("contentY").toReal())
-                                                     .arg(list->property("contentHeight").toReal())
-                                                     .arg(list->property("count").toInt())));
+    QTRY_VERIFY2(firstBlock.isNull(),
+                 qPrintable(u"contentY %1 of %2, %3 rows"_s.arg(list->property("contentY").toReal())
+                                .arg(list->property("contentHeight").toReal())
+                                .arg(list->property("count").toInt())));
     QMetaObject::invokeMethod(list, "showTop");
     // Built again: shown, or failed to arrive (offscreen has no network), never blocked again.
     const QString picture = u"remote-image-https://cdn.example.com/logo.png"_s;
