@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace roruvidor::server;
 using namespace roruvidor::server::testing;
@@ -61,9 +64,23 @@ int main(int argc, char **argv)
     const std::string email = "bench@linked.test";
     const std::string password = "bench password";
     servers.addUser(email, password);
-    std::cerr << "delivering " << count << " messages...\n";
-    for (int i = 0; i < count; ++i)
-        servers.deliver(email, messageNumber(i));
+    // The first over LMTP makes the mailbox; the rest go straight into its Maildir (LMTP takes a few
+    // milliseconds a message), owned like the mail Dovecot writes itself.
+    servers.deliver(email, messageNumber(0));
+    const std::filesystem::path newMail = servers.folder() / "mail" / email / "Maildir" / "new";
+    struct stat owner
+    {};
+    if (::stat(newMail.c_str(), &owner) != 0) {
+        std::cerr << "no Maildir at " << newMail << "\n";
+        return 1;
+    }
+    std::cerr << "writing " << count << " messages...\n";
+    for (int i = 1; i < count; ++i) {
+        const std::filesystem::path file = newMail / ("1765000000." + std::to_string(i) + ".bench");
+        std::ofstream(file, std::ios::binary) << messageNumber(i);
+        if (::chown(file.c_str(), owner.st_uid, owner.st_gid) != 0)
+            return 1;
+    }
 
     TestServer server([&](ServerOptions &options) {
         options.providers = ProvidersFile::load(servers.providersFile());

@@ -44,11 +44,13 @@ class FolderSync
 {
 public:
     FolderSync(Database &database, const std::filesystem::path &dataDir, const MailAccountRecord &account,
-               RemoteMailbox &mailbox, const SyncLimits &limits, SyncCounts &counts)
+               RemoteMailbox &mailbox, const std::string &trustedAuthservId, const SyncLimits &limits,
+               SyncCounts &counts)
         : m_database(database)
         , m_dataDir(dataDir)
         , m_account(account)
         , m_mailbox(mailbox)
+        , m_trustedAuthservId(trustedAuthservId)
         , m_limits(limits)
         , m_counts(counts)
     {
@@ -325,7 +327,8 @@ private:
 } // namespace
 
 SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
-                       const MailAccountRecord &account, RemoteMailbox &mailbox, const SyncLimits &limits)
+                       const MailAccountRecord &account, RemoteMailbox &mailbox,
+                       const std::string &trustedAuthservId, const SyncLimits &limits)
 {
     SyncCounts counts;
     std::map<std::string, std::string> byRole = foldersByRole(mailbox.folders());

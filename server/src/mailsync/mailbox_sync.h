@@ -33,8 +33,10 @@ struct SyncCounts
     std::vector<std::pair<std::int64_t, bool>> lessons;
 };
 
+// trustedAuthservId names the provider's receiving host, whose Authentication-Results field is believed
+// (empty: none is, and outside mail counts as unauthenticated).
 SyncCounts syncMailbox(Database &database, const std::filesystem::path &dataDir,
                        const MailAccountRecord &account, RemoteMailbox &mailbox,
-                       const SyncLimits &limits = {});
+                       const std::string &trustedAuthservId, const SyncLimits &limits = {});
 
 } // namespace roruvidor::server

@@ -152,7 +152,8 @@ SyncCounts RemoteMail::sync(const MailAccountRecord &account)
     applyRemoteChanges(m_database, m_options.dataDir.string(), account.id, mailbox, byRole);
     SyncLimits limits;
     limits.newPerFolder = m_options.syncBatch;
-    SyncCounts counts = syncMailbox(m_database, m_options.dataDir, account, mailbox, access->servers.authservId, limits);
+    SyncCounts counts =
+        syncMailbox(m_database, m_options.dataDir, account, mailbox, access->servers.authservId, limits);
     for (const std::int64_t id : counts.newMessages)
         m_analysisQueue.enqueue(id);
     const std::int64_t userId = account.userId;

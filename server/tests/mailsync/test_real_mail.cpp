@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <fstream>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -315,18 +315,22 @@ TEST_F(RealMail, OnlyTheProvidersOwnAuthenticationResultsVouchForASender)
 {
     const Linked user = link(uniqueAddress());
     // The provider's own field comes first; a field further down came with the message.
-    servers().deliver(user.email, message("Vouched", "a", "Bank <news@bank.example>",
-                                          "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
-    servers().deliver(user.email, message("Forged below", "b", "Bank <news@bank.example>",
-                                          "Authentication-Results: mx.linked.test; dkim=fail header.d=bank.example\r\n"
-                                          "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
-    servers().deliver(user.email, message("Other host", "c", "Bank <news@bank.example>",
-                                          "Authentication-Results: evil.example; dkim=pass header.d=bank.example\r\n"));
+    servers().deliver(user.email,
+                      message("Vouched", "a", "Bank <news@bank.example>",
+                              "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
+    servers().deliver(user.email,
+                      message("Forged below", "b", "Bank <news@bank.example>",
+                              "Authentication-Results: mx.linked.test; dkim=fail header.d=bank.example\r\n"
+                              "Authentication-Results: mx.linked.test; dkim=pass header.d=bank.example\r\n"));
+    servers().deliver(user.email,
+                      message("Other host", "c", "Bank <news@bank.example>",
+                              "Authentication-Results: evil.example; dkim=pass header.d=bank.example\r\n"));
     ASSERT_EQ(sync(user).json["imported"], 3);
     const auto domains = m_server.context().database.read([&](Connection &reader) {
         std::map<std::string, std::string> bySubject;
-        Statement row = reader.query("SELECT subject, authenticated_domain FROM messages WHERE account_id = ?1",
-                                     std::stoll(user.accountId));
+        Statement row =
+            reader.query("SELECT subject, authenticated_domain FROM messages WHERE account_id = ?1",
+                         std::stoll(user.accountId));
         while (row.step())
             bySubject[row.text(0)] = row.text(1);
         return bySubject;
