@@ -89,6 +89,7 @@ int main(int argc, char **argv)
         options.analysisDelay = std::chrono::hours(1);
     });
     ApiClient client(server.port());
+    client.raw().set_read_timeout(1800); // a run of a thousand messages per folder takes a while
     const std::string token = accessOf(client.signIn(email, password, "Bench"));
     const ApiResponse account =
         client.post("/mail-accounts", {{"email", email}, {"username", email}, {"password", password}}, token);

@@ -289,6 +289,7 @@ ALTER TABLE messages ADD COLUMN references_header TEXT NOT NULL DEFAULT '';
 ALTER TABLE messages ADD COLUMN content_digest TEXT;
 CREATE INDEX messages_by_remote ON messages(account_id, remote_folder, remote_uid);
 CREATE INDEX messages_by_digest ON messages(account_id, content_digest);
+CREATE INDEX messages_by_message_id ON messages(account_id, message_id_header);
 
 -- Changes made in RoruvIdor that wait to be made on the mail server, applied in order. An expunge keeps
 -- the folder and UID itself: its message is gone here already.

@@ -211,17 +211,35 @@ private:
     bool relink(Connection &writer, const FolderPlan &plan, std::uint32_t uid, const std::string &digest,
                 const std::string &messageId)
     {
-        Statement row =
-            writer.query("SELECT id, remote_folder, remote_uid FROM messages WHERE account_id = ?1 AND "
-                         "(content_digest = ?2 OR "
-                         "(?3 <> '' AND message_id_header = ?3 AND remote_folder IS NULL AND folder = ?4)) "
-                         "ORDER BY remote_uid IS NOT NULL LIMIT 1",
-                         m_account.id, digest, messageId, plan.role);
-        if (!row.step())
+        // Two lookups, each on its own index: by content, then a local sent copy by its Message-ID.
+        struct Found
+        {
+            std::int64_t id;
+            std::optional<std::string> remoteFolder;
+            bool lost;
+        };
+        const auto find = [&]() -> std::optional<Found> {
+            Statement byDigest = writer.query("SELECT id, remote_folder, remote_uid FROM messages WHERE "
+                                              "account_id = ?1 AND content_digest = ?2 "
+                                              "ORDER BY remote_uid IS NOT NULL LIMIT 1",
+                                              m_account.id, digest);
+            if (byDigest.step())
+                return Found{byDigest.integer(0), byDigest.optionalText(1), !byDigest.optionalInteger(2)};
+            if (messageId.empty())
+                return std::nullopt;
+            Statement byId = writer.query("SELECT id, remote_folder FROM messages WHERE account_id = ?1 AND "
+                                          "message_id_header = ?2 AND remote_folder IS NULL AND folder = ?3 "
+                                          "LIMIT 1",
+                                          m_account.id, messageId, plan.role);
+            if (byId.step())
+                return Found{byId.integer(0), std::nullopt, true};
+            return std::nullopt;
+        };
+        const std::optional<Found> found = find();
+        if (!found)
             return false;
-        const std::int64_t id = row.integer(0);
-        const bool lost = !row.optionalInteger(2).has_value();
-        if (!lost) {
+        const std::int64_t id = found->id;
+        if (!found->lost) {
             // A copy on the server of a message linked elsewhere: not fetched again.
             writer
                 .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
@@ -231,7 +249,7 @@ private:
                 .run();
             return true;
         }
-        const bool movedOnServer = row.optionalText(1).has_value() && *row.optionalText(1) != plan.name;
+        const bool movedOnServer = found->remoteFolder && *found->remoteFolder != plan.name;
         writer
             .query("UPDATE messages SET remote_folder = ?2, remote_uid = ?3, content_digest = "
                    "COALESCE(content_digest, ?4) "
