@@ -203,6 +203,32 @@ TEST_F(RealMail, RegisteringAnAddressWithAKnownMailServerNeedsItsPassword)
     EXPECT_EQ(accepted.status, 200) << accepted.body;
 }
 
+TEST_F(RealMail, TheOwnersProofEndsALinkMadeWithoutOne)
+{
+    const std::string email = uniqueAddress();
+    servers().addUser(email, mailboxPassword);
+    // Someone linked the address before its mail server was known here (no proof then).
+    const nlohmann::json squatter =
+        m_client.signIn(uniqueAddress("local.test"), "correct horse battery", "Squatter");
+    m_server.context().database.write([&](Connection &writer) {
+        writer
+            .query(
+                "INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, updated_at, "
+                "ownership) SELECT id, ?1, 'x', ?1, 0, 0, 'unproven' FROM users WHERE display_name = "
+                "'Squatter'",
+                email)
+            .run();
+    });
+    ASSERT_EQ(m_client.get("/mail-accounts", accessOf(squatter)).json.size(), 1u);
+
+    const Linked owner = link(email);
+    EXPECT_FALSE(owner.accountId.empty());
+    EXPECT_EQ(m_client.get("/mail-accounts", accessOf(squatter)).json.size(), 0u);
+    const ApiResponse mine = m_client.get("/mail-accounts", owner.token);
+    ASSERT_EQ(mine.json.size(), 1u);
+    EXPECT_EQ(mine.json[0].value("ownership", ""), "proven");
+}
+
 TEST_F(RealMail, ThePasswordIsNeverStoredInTheClear)
 {
     const Linked user = link(uniqueAddress());
