@@ -1,5 +1,6 @@
 #include "mailsync/mailbox_secrets.h"
 
+#include "util/key_file.h"
 #include "util/secure_random.h"
 
 #include <fcntl.h>
@@ -10,32 +11,12 @@
 
 namespace roruvidor::server {
 
-namespace {
-
-void writeNewKey(const std::filesystem::path &keyFile)
-{
-    unsigned char key[crypto_secretbox_KEYBYTES];
-    randombytes_buf(key, sizeof key);
-    const std::filesystem::path temporary = keyFile.string() + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool written =
-        fd >= 0 && ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    sodium_memzero(key, sizeof key);
-    if (!written)
-        throw std::runtime_error("cannot write the mailbox key " + keyFile.string());
-    std::filesystem::rename(temporary, keyFile);
-}
-
-} // namespace
-
 MailboxSecrets::MailboxSecrets(const std::filesystem::path &keyFile, bool mayCreate)
 {
     ensureSodium();
     std::error_code error;
     if (mayCreate && !std::filesystem::exists(keyFile, error))
-        writeNewKey(keyFile);
+        writeNewKeyFile(keyFile, crypto_secretbox_KEYBYTES);
     const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("cannot read the mailbox key " + keyFile.string());

@@ -1,8 +1,7 @@
 #include "mailtransport/imap_mailbox.h"
 
-#include "mailservers/connect_checked.h"
 #include "mailtransport/mail_transport_error.h"
-#include "mailtransport/tls_stream.h"
+#include "mailtransport/server_stream.h"
 
 #include <ctime>
 #include <libetpan/libetpan.h>
@@ -153,26 +152,7 @@ ImapMailbox::ImapMailbox(const MailConnectOptions &options, const MailboxLogin &
     , m_commandTimeout(options.commandTimeout)
 {
     const ServerEndpoint &endpoint = options.servers.imap;
-    int fd = -1;
-    try {
-        fd = connectChecked(endpoint, options.servers.operatorNamed, options.connectTimeout);
-    } catch (const MailServerError &error) {
-        throw MailTransportError(error.kind() == MailServerError::Kind::TimedOut ? Kind::TimedOut
-                                                                                 : Kind::Unreachable,
-                                 m_host, error.what());
-    }
-    mailstream *stream = openPlainStream(fd, m_commandTimeout);
-    if (!stream)
-        throw MailTransportError(Kind::Unreachable, m_host, "Cannot open a stream to " + m_host + ".");
-    const TlsPeer peer{endpoint.host, options.servers.caFile};
-    if (endpoint.security == TransportSecurity::Tls) {
-        try {
-            startTls(stream, peer);
-        } catch (...) {
-            mailstream_close(stream);
-            throw;
-        }
-    }
+    mailstream *stream = openServerStream(options, endpoint);
     m_session = mailimap_new(0, nullptr);
     if (!m_session) {
         mailstream_close(stream);
@@ -187,7 +167,7 @@ ImapMailbox::ImapMailbox(const MailConnectOptions &options, const MailboxLogin &
             // A password never crosses in plain text: no STARTTLS, no login.
             if (mailimap_starttls(m_session) != MAILIMAP_NO_ERROR)
                 throw MailTransportError(Kind::Tls, m_host, m_host + " did not start TLS (STARTTLS).");
-            startTls(m_session->imap_stream, peer);
+            startTls(m_session->imap_stream, tlsPeerOf(options, endpoint));
         }
         const int loggedIn = mailimap_login(m_session, login.username.c_str(), login.password.c_str());
         if (loggedIn == MAILIMAP_ERROR_LOGIN)

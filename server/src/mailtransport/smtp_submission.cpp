@@ -1,8 +1,7 @@
 #include "mailtransport/smtp_submission.h"
 
-#include "mailservers/connect_checked.h"
 #include "mailtransport/mail_transport_error.h"
-#include "mailtransport/tls_stream.h"
+#include "mailtransport/server_stream.h"
 
 #include <libetpan/libetpan.h>
 #include <memory>
@@ -33,26 +32,7 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
 {
     const ServerEndpoint &endpoint = options.servers.smtp;
     const std::string &host = endpoint.host;
-    int fd = -1;
-    try {
-        fd = connectChecked(endpoint, options.servers.operatorNamed, options.connectTimeout);
-    } catch (const MailServerError &error) {
-        throw MailTransportError(error.kind() == MailServerError::Kind::TimedOut ? Kind::TimedOut
-                                                                                 : Kind::Unreachable,
-                                 host, error.what());
-    }
-    mailstream *stream = openPlainStream(fd, options.commandTimeout);
-    if (!stream)
-        throw MailTransportError(Kind::Unreachable, host, "Cannot open a stream to " + host + ".");
-    const TlsPeer peer{host, options.servers.caFile};
-    if (endpoint.security == TransportSecurity::Tls) {
-        try {
-            startTls(stream, peer);
-        } catch (...) {
-            mailstream_close(stream);
-            throw;
-        }
-    }
+    mailstream *stream = openServerStream(options, endpoint);
     std::unique_ptr<mailsmtp, SessionDeleter> session(mailsmtp_new(0, nullptr));
     if (!session) {
         mailstream_close(stream);
@@ -76,7 +56,7 @@ void submitMessage(const MailConnectOptions &options, const MailboxLogin &login,
         if (!(session->esmtp & MAILSMTP_ESMTP_STARTTLS) ||
             mailesmtp_starttls(session.get()) != MAILSMTP_NO_ERROR)
             throw MailTransportError(Kind::Tls, host, host + " did not start TLS (STARTTLS).");
-        startTls(session->stream, peer);
+        startTls(session->stream, tlsPeerOf(options, endpoint));
         if (const int code = mailesmtp_ehlo(session.get()); code != MAILSMTP_NO_ERROR)
             throw failed(code, "EHLO");
     }

@@ -6,6 +6,7 @@
 #include "notifications/notification_store.h"
 #include "storage/incoming_file.h"
 #include "util/clock.h"
+#include "util/key_file.h"
 #include "util/secure_random.h"
 
 #include <fcntl.h>
@@ -39,19 +40,7 @@ void ensureLinkKey(const std::filesystem::path &dataDir)
     std::error_code error;
     if (std::filesystem::file_size(linkKeyPath(dataDir), error) == linkKeyBytes && !error)
         return;
-    ensureSodium();
-    unsigned char key[linkKeyBytes];
-    randombytes_buf(key, sizeof key);
-    const std::filesystem::path temporary = linkKeyPath(dataDir).string() + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const bool written =
-        fd >= 0 && ::write(fd, key, sizeof key) == static_cast<ssize_t>(sizeof key) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    sodium_memzero(key, sizeof key);
-    if (!written)
-        throw std::runtime_error("cannot write DATA_DIR/link.key");
-    std::filesystem::rename(temporary, linkKeyPath(dataDir));
+    writeNewKeyFile(linkKeyPath(dataDir), linkKeyBytes);
 }
 
 std::string keyedToken(const std::string &key, const std::string &message)
