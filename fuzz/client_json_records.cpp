@@ -68,11 +68,14 @@ void readEveryRecord(const QJsonObject &json)
     readOrRefuse([&] { BillingPlanItem::fromJson(json); });
     readOrRefuse([&] { BillingSubscription::fromJson(json); });
 
-    // What the client keeps of a message and of a mailbox page reads back as it was.
+    // What the client keeps of a message and of a mailbox page reads back as it was (except whether it came
+    // from a detail, which is not kept: a restored message is fetched again when shown).
     readOrRefuse([&] {
-        for (const MailMessage &message :
-             {MailMessage::fromListJson(json), MailMessage::fromDetailJson(json), MailMessage::fromSnapshotJson(json)})
+        for (MailMessage message : {MailMessage::fromListJson(json), MailMessage::fromDetailJson(json),
+                                    MailMessage::fromSnapshotJson(json)}) {
+            message.detailLoaded = false;
             FUZZ_CHECK(MailMessage::fromSnapshotJson(message.toJson()) == message);
+        }
     });
     readOrRefuse([&] {
         const MailboxSnapshot snapshot = MailboxSnapshot::fromJson(json);
@@ -122,8 +125,8 @@ void readEveryKey(const QJsonObject &json)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (document.isObject()) {
         readEveryRecord(document.object());
         readEveryKey(document.object());

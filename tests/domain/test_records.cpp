@@ -477,7 +477,11 @@ private Q_SLOTS:
         QCOMPARE(detail.attachments.size(), 2);
 
         const QByteArray stored = QJsonDocument(detail.toJson()).toJson(QJsonDocument::Compact);
-        const MailMessage restored = MailMessage::fromSnapshotJson(parse(stored));
+        MailMessage restored = MailMessage::fromSnapshotJson(parse(stored));
+        // A restored message is fetched again when shown: only where it came from is not kept.
+        QVERIFY(detail.detailLoaded);
+        QVERIFY(!restored.detailLoaded);
+        restored.detailLoaded = true;
         QCOMPARE(restored, detail);
 
         // A message with an offset date and a placeholder id survives as well.
@@ -534,6 +538,8 @@ private Q_SLOTS:
                 "aiAnalysis": ["a"], "attachments": [{"id": "x"}]})")),
             MailMessage::fromListJson(parse(R"({"id": "m-2", "receivedAt": "2025-01-02T03:04:05.000Z"})")),
         };
+        // Whether a message came from a detail is not stored: a restored one is fetched again when shown.
+        snapshot.messages.first().detailLoaded = false;
         snapshot.folder = MailFolder::unifiedInbox;
         snapshot.page = 2;
         snapshot.totalPages = 5;

@@ -278,7 +278,8 @@ void TestControllerAgainstServer::reportsASeededMessageAsAScam()
 
     QVERIFY(state().selected);
     QCOMPARE(state().selected->id, target->id);
-    QCOMPARE(state().selected->reportedCount, countBefore + 1);
+    // A report waits for an administrator: until confirmed it counts against nobody.
+    QCOMPARE(state().selected->reportedCount, countBefore);
     // Raised by the report to at least 60, and never certain.
     QVERIFY(state().selected->confidenceScore >= 60);
     QVERIFY(state().selected->confidenceScore <= 99);

@@ -54,7 +54,9 @@ private:
 void TestReadingAgainstServer::initTestCase()
 {
     QString error;
-    QVERIFY2(m_app.start(&error), qPrintable(error));
+    // Tall enough that the newsletter's two pictures are laid out at once (the body list creates the rows
+    // near the view only).
+    QVERIFY2(m_app.start(&error, 1280, 1600), qPrintable(error));
     QVERIFY(m_app.trustServerCertificate());
     m_app.signIn(demoUser);
 }

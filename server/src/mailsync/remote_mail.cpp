@@ -105,7 +105,10 @@ RemoteMail::~RemoteMail()
 
 std::optional<MailServerSettings> RemoteMail::serversFor(const std::string &address) const
 {
-    return m_finder.find(address);
+    std::optional<MailServerSettings> found = m_finder.find(address);
+    if (found && found->source == "built-in" && !m_options.builtinProviders)
+        return std::nullopt;
+    return found;
 }
 
 MailConnectOptions RemoteMail::connectOptions(const MailServerSettings &servers) const

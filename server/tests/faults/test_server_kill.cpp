@@ -275,6 +275,12 @@ protected:
     MailUser m_reader;
     int m_sent = 0;
 
+    std::size_t acknowledgedCount()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_acknowledged.size();
+    }
+
     std::mutex m_mutex;
     std::set<std::string> m_reportable;
     std::set<std::string> m_reported;
@@ -298,6 +304,10 @@ TEST_F(ServerKill, AcknowledgedWritesSurviveKills)
         for (int writer = 0; writer < writers; ++writer)
             threads.emplace_back([this, writer, value = random()] { write(writer, value); });
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+        // A busy machine may not have answered any write yet: the kill waits for one, so every round has
+        // an acknowledged write to find again.
+        for (int wait = 0; wait < 500 && acknowledgedCount() <= acknowledgedBefore; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         m_server->kill();
         for (std::thread &thread : threads)
             thread.join();
