@@ -46,8 +46,6 @@ struct ServerOptions
     // Looks up mail servers in DNS (SRV records) when neither the providers file nor the built-in table
     // knows a domain; tests turn it off.
     bool dnsDiscovery = true;
-    // Knows the large providers' servers (the built-in table); tests, which reach no provider, turn it off.
-    bool builtinProviders = true;
     // How often the background sync reads each mailbox (IDLE wakes it sooner); 0 turns the worker off.
     std::chrono::seconds syncInterval{300};
     // New messages read per folder in one sync run; the rest waits for the next run.

@@ -105,10 +105,7 @@ RemoteMail::~RemoteMail()
 
 std::optional<MailServerSettings> RemoteMail::serversFor(const std::string &address) const
 {
-    std::optional<MailServerSettings> found = m_finder.find(address);
-    if (found && found->source == "built-in" && !m_options.builtinProviders)
-        return std::nullopt;
-    return found;
+    return m_finder.find(address);
 }
 
 MailConnectOptions RemoteMail::connectOptions(const MailServerSettings &servers) const

@@ -272,8 +272,8 @@ TEST_P(MobReports, WaitForTheReviewAndSpareSharedDomains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MobReports,
-                         ::testing::Values(MobCase{"freemail", "gmail.com", true},
-                                           MobCase{"freemail_cn", "qq.com", true},
+                         ::testing::Values(MobCase{"freemail", "proton.me", true},
+                                           MobCase{"freemail_kr", "naver.com", true},
                                            MobCase{"company", "mob-target.test", false}),
                          [](const ::testing::TestParamInfo<MobCase> &info) {
                              return std::string(info.param.name);

@@ -58,7 +58,6 @@ TestServer::TestServer(const std::function<void(ServerOptions &)> &adjust,
     options.rateLimitPerMinute = 0;
     options.threads = 8;
     options.dnsDiscovery = false;
-    options.builtinProviders = false;
     if (adjust)
         adjust(options);
     m_server = std::make_unique<RoruvidorServer>(options, extraRoutes);
