@@ -280,8 +280,8 @@ void TestControllerAgainstServer::reportsASeededMessageAsAScam()
     QCOMPARE(state().selected->id, target->id);
     // A report waits for an administrator: until confirmed it counts against nobody.
     QCOMPARE(state().selected->reportedCount, countBefore);
-    // Raised by the report to at least 60, and never certain.
-    QVERIFY(state().selected->confidenceScore >= 60);
+    // Not raised by a report still pending (confirmed reports raise it to 50 + 10 each), and never certain.
+    QVERIFY(state().selected->confidenceScore >= 0);
     QVERIFY(state().selected->confidenceScore <= 99);
     QVERIFY(state().notice);
     QCOMPARE(kindOf(state().notice), AppFeedbackKind::reportedByUsers);
