@@ -196,14 +196,18 @@ private:
     void rememberSkipped(const FolderPlan &plan, std::uint32_t uid)
     {
         ++m_counts.skipped;
-        m_database.write([&](Connection &writer) {
-            writer
-                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
-                       "(?1, ?2, ?3, ?4)",
-                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
-                       static_cast<std::int64_t>(uid))
-                .run();
-        });
+        m_database.write([&](Connection &writer) { skipFromNowOn(writer, plan, uid); });
+    }
+
+    // The message at this UID is not fetched again (until the folder's UIDVALIDITY changes).
+    void skipFromNowOn(Connection &writer, const FolderPlan &plan, std::uint32_t uid)
+    {
+        writer
+            .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
+                   "(?1, ?2, ?3, ?4)",
+                   m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
+                   static_cast<std::int64_t>(uid))
+            .run();
     }
 
     // A message seen before (moved or copied on the server, or re-numbered by a UIDVALIDITY reset) is linked
@@ -241,12 +245,7 @@ private:
         const std::int64_t id = found->id;
         if (!found->lost) {
             // A copy on the server of a message linked elsewhere: not fetched again.
-            writer
-                .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
-                       "(?1, ?2, ?3, ?4)",
-                       m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
-                       static_cast<std::int64_t>(uid))
-                .run();
+            skipFromNowOn(writer, plan, uid);
             return true;
         }
         const bool movedOnServer = found->remoteFolder && *found->remoteFolder != plan.name;
