@@ -99,7 +99,8 @@ void saveAccount(RequestContext &context)
                                                    "password", servers.has_value());
         writer
             .query("UPDATE mail_accounts SET mail_servers = ?2, mailbox_secret = ?3 WHERE id = ?1", linked.id,
-                   servers ? storedMailServers(*servers) : std::string(), sealed)
+                   servers ? storedMailServers(*servers) : std::string(),
+                   sealed ? std::optional<Blob>(Blob{*sealed}) : std::nullopt)
             .run();
         return linked;
     });

@@ -12,6 +12,10 @@ std::string usageText()
            "\n"
            "  --listen HOST:PORT     address to listen on (default 127.0.0.1:8443; [::1]:PORT for IPv6)\n"
            "  --data-dir DIR         database, attachments, storage and inbox-drop/ live here\n"
+           "  --database sqlite:PATH | postgresql://USER@HOST/NAME\n"
+           "                         where the data lives (default sqlite:DATA_DIR/roruvidor.db); instances "
+           "on one\n"
+           "                         PostgreSQL database serve the same users\n"
            "  --cert FILE            PEM certificate chain (scripts/dev-cert makes one)\n"
            "  --key FILE             PEM private key of the certificate\n"
            "  --seed-demo            add the demo users, mail and lists (once; safe to repeat)\n"
@@ -83,8 +87,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
         }
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
                                 name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
-                                name == "--connections-per-address" || name == "--providers" || name == "--mail-key" ||
-                                name == "--sync-interval";
+                                name == "--connections-per-address" || name == "--providers" ||
+                                name == "--mail-key" || name == "--sync-interval" || name == "--database";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -96,6 +100,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
                 return CommandLineError{"--listen wants HOST:PORT, got " + value};
         } else if (name == "--data-dir") {
             options.dataDir = value;
+        } else if (name == "--database") {
+            try {
+                options.database = DatabaseLocation::parse(value);
+            } catch (const std::invalid_argument &error) {
+                return CommandLineError{error.what()};
+            }
         } else if (name == "--cert") {
             options.certFile = value;
         } else if (name == "--key") {

@@ -30,7 +30,8 @@ ServerCore::ServerCore(ServerOptions options,
     ensureSodium();
     m_options.dataDir = std::filesystem::absolute(m_options.dataDir);
     prepareDataDir(m_options.dataDir);
-    m_database = std::make_unique<Database>(m_options.dataDir / "roruvidor.db");
+    m_database = std::make_unique<Database>(
+        m_options.database.value_or(DatabaseLocation::sqliteFile(m_options.dataDir / "roruvidor.db")));
     // Before the seed, which stores files with share links.
     secureStoredLinks(*m_database, m_options.dataDir);
     m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds,

@@ -1,6 +1,7 @@
 // Everything the command line decides.
 #pragma once
 
+#include "db/database_location.h"
 #include "mailservers/providers_file.h"
 
 #include <chrono>
@@ -16,6 +17,8 @@ struct ServerOptions
     std::string host = "127.0.0.1";
     int port = 8443; // 0 picks a free port (tests)
     std::filesystem::path dataDir;
+    // --database: empty is the SQLite file DATA_DIR/roruvidor.db.
+    std::optional<DatabaseLocation> database;
     std::filesystem::path certFile;
     std::filesystem::path keyFile;
     bool seedDemo = false;

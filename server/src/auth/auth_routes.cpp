@@ -99,35 +99,33 @@ void login(RequestContext &context)
 
     const std::string newHash =
         existing ? std::string() : server.hashingSlots.run([&] { return hashPassword(*password); });
-    const std::optional<TokenPair> pair =
-        server.database.write([&](Connection &writer) -> std::optional<TokenPair> {
-            std::int64_t userId = 0;
-            if (proven) {
-                // The owner's proof ends a link someone made without one.
+    const std::optional<TokenPair> pair = server.database.write([&](Connection &writer)
+                                                                    -> std::optional<TokenPair> {
+        std::int64_t userId = 0;
+        if (proven) {
+            // The owner's proof ends a link someone made without one.
+            writer.query("DELETE FROM mail_accounts WHERE email = ?1 AND ownership <> 'proven'", email).run();
+        }
+        if (!existing) {
+            // Checked where the user is written: an address registered or linked meanwhile (a mailbox
+            // someone linked is theirs) cannot be registered by another.
+            if (findUserByEmail(writer, email) ||
+                writer.query("SELECT 1 FROM mail_accounts WHERE email = ?1", email).step())
+                return std::nullopt;
+        }
+        if (existing) {
+            userId = existing->id;
+            if (language)
                 writer
-                    .query("DELETE FROM mail_accounts WHERE email = ?1 AND ownership <> 'proven'", email)
+                    .query("UPDATE users SET language = ?1 WHERE id = ?2", normalizedLanguage(*language),
+                           userId)
                     .run();
-            }
-            if (!existing) {
-                // Checked where the user is written: an address registered or linked meanwhile (a mailbox
-                // someone linked is theirs) cannot be registered by another.
-                if (findUserByEmail(writer, email) ||
-                    writer.query("SELECT 1 FROM mail_accounts WHERE email = ?1", email).step())
-                    return std::nullopt;
-            }
-            if (existing) {
-                userId = existing->id;
-                if (language)
-                    writer
-                        .query("UPDATE users SET language = ?1 WHERE id = ?2", normalizedLanguage(*language),
-                               userId)
-                        .run();
-            } else {
-                userId = insertUser(writer, email, name, newHash, normalizedLanguage(language.value_or("en")),
-                                    false);
-            }
-            return server.tokens.startSession(writer, userId);
-        });
+        } else {
+            userId =
+                insertUser(writer, email, name, newHash, normalizedLanguage(language.value_or("en")), false);
+        }
+        return server.tokens.startSession(writer, userId);
+    });
     if (!pair)
         failSignIn(attempt);
     attempt.succeeded();

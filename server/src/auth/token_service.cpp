@@ -33,8 +33,8 @@ TokenPair TokenService::issuePair(Connection &writer, std::int64_t sessionId, st
 
 TokenPair TokenService::startSession(Connection &writer, std::int64_t userId) const
 {
-    writer.query("INSERT INTO sessions (user_id, created_at) VALUES (?1, ?2)", userId, nowMillis()).run();
-    const std::int64_t sessionId = writer.lastInsertId();
+    const std::int64_t sessionId = writer.insert(
+        "INSERT INTO sessions (user_id, created_at) VALUES (?1, ?2) RETURNING id", userId, nowMillis());
     // Expired tokens are swept here, where a write is under way anyway.
     writer.query("DELETE FROM session_tokens WHERE expires_at < ?1", nowMillis()).run();
     return issuePair(writer, sessionId, userId);

@@ -20,12 +20,10 @@ std::optional<StoredUser> findUserByEmail(Connection &connection, std::string_vi
 std::int64_t insertUser(Connection &writer, std::string_view email, std::string_view displayName,
                         std::string_view passwordHash, std::string_view language, bool admin)
 {
-    writer
-        .query("INSERT INTO users (email, display_name, password_hash, language, is_admin, created_at) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-               email, displayName, passwordHash, language, admin, nowMillis())
-        .run();
-    return writer.lastInsertId();
+    return writer.insert(
+        "INSERT INTO users (email, display_name, password_hash, language, is_admin, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id",
+        email, displayName, passwordHash, language, admin, nowMillis());
 }
 
 std::string normalizedAddress(std::string_view email)

@@ -1,19 +1,34 @@
 #include "db/database.h"
 
+#include "db/postgres/postgres_connection.h"
 #include "db/schema.h"
+#include "db/sqlite/sqlite_connection.h"
 
 namespace roruvidor::server {
 
-Database::Database(std::filesystem::path file)
-    : m_file(std::move(file))
-    , m_writer(std::make_unique<Connection>(m_file, false))
+Database::Database(DatabaseLocation location)
+    : m_location(std::move(location))
+    , m_writer(open(false))
 {
-    m_writer->execute("PRAGMA journal_mode = WAL");
-    m_writer->execute("PRAGMA synchronous = NORMAL");
+    if (m_location.engine == DatabaseEngine::Sqlite) {
+        m_writer->execute("PRAGMA journal_mode = WAL");
+        m_writer->execute("PRAGMA synchronous = NORMAL");
+    }
     migrateSchema(*m_writer);
 }
 
 Database::~Database() = default;
+
+std::unique_ptr<Connection> Database::open(bool readOnly) const
+{
+    if (m_location.engine == DatabaseEngine::Postgres) {
+        auto connection = std::make_unique<PostgresConnection>(m_location.conninfo);
+        if (readOnly)
+            connection->execute("SET default_transaction_read_only = on");
+        return connection;
+    }
+    return std::make_unique<SqliteConnection>(m_location.file, readOnly);
+}
 
 Database::ReaderLease::ReaderLease(Database &owner)
     : database(owner)
@@ -26,7 +41,7 @@ Database::ReaderLease::ReaderLease(Database &owner)
         }
     }
     if (!connection)
-        connection = std::make_unique<Connection>(database.m_file, true);
+        connection = database.open(true);
 }
 
 Database::ReaderLease::~ReaderLease()

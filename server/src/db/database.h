@@ -1,11 +1,11 @@
-// The server's SQLite database in WAL mode: one writer connection behind a mutex (SQLite allows one
-// writer at a time anyway, and queueing here avoids busy retries) and a pool of reader connections that
-// see the last committed state while a write runs.
+// The server's database: one writer connection behind a mutex (both engines run one write transaction at
+// a time; on PostgreSQL a lock in the database extends that to every server instance) and a pool of reader
+// connections that see the last committed state while a write runs.
 #pragma once
 
 #include "db/connection.h"
+#include "db/database_location.h"
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -16,8 +16,9 @@ namespace roruvidor::server {
 class Database
 {
 public:
-    // Opens (creating when missing) the file and brings its schema up to date.
-    explicit Database(std::filesystem::path file);
+    // Opens (creating an SQLite file when missing) and brings the schema up to date, once even when several
+    // instances start together.
+    explicit Database(DatabaseLocation location);
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
     ~Database();
@@ -30,31 +31,34 @@ public:
         return work(*lease.connection);
     }
 
-    // Runs work(Connection &) inside one immediate transaction on the writer connection; an exception
-    // rolls everything back and is passed on.
+    // Runs work(Connection &) inside one write transaction; an exception rolls everything back and is
+    // passed on.
     template <typename Work>
     auto write(Work &&work)
     {
         std::lock_guard lock(m_writerMutex);
-        m_writer->execute("BEGIN IMMEDIATE");
+        m_writer->beginWrite();
         try {
             if constexpr (std::is_void_v<decltype(work(*m_writer))>) {
                 work(*m_writer);
-                m_writer->execute("COMMIT");
+                m_writer->commit();
             } else {
                 auto result = work(*m_writer);
-                m_writer->execute("COMMIT");
+                m_writer->commit();
                 return result;
             }
         } catch (...) {
-            m_writer->execute("ROLLBACK");
+            m_writer->rollback();
             throw;
         }
     }
 
-    const std::filesystem::path &file() const { return m_file; }
+    DatabaseEngine engine() const { return m_location.engine; }
+    const DatabaseLocation &location() const { return m_location; }
 
 private:
+    std::unique_ptr<Connection> open(bool readOnly) const;
+
     struct ReaderLease
     {
         explicit ReaderLease(Database &database);
@@ -65,7 +69,7 @@ private:
         std::unique_ptr<Connection> connection;
     };
 
-    std::filesystem::path m_file;
+    DatabaseLocation m_location;
     std::mutex m_writerMutex;
     std::unique_ptr<Connection> m_writer;
     std::mutex m_readersMutex;

@@ -1,11 +1,14 @@
-// The database schema and its numbered migrations.
+// The database schema, kept up to date by numbered migrations per engine (the same numbers in both).
 #pragma once
 
 namespace roruvidor::server {
 
 class Connection;
 
-// Applies every migration newer than the file's user_version, each in its own transaction.
+// Brings the schema to the newest version; several servers starting at once migrate it once.
 void migrateSchema(Connection &connection);
+
+// The version the newest migration gives.
+int schemaVersion();
 
 } // namespace roruvidor::server

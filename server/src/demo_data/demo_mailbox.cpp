@@ -78,22 +78,20 @@ void recordReport(Connection &writer, std::int64_t reporterId, std::int64_t admi
     const std::string subject = message.text(1);
     const std::string domain = sender.substr(sender.find('@') + 1);
     const bool reviewed = std::string_view(report.status) != "PENDING";
-    writer
-        .query(
-            "INSERT INTO scam_reports (message_id, reporter_user_id, sender_email, sender_domain, subject, "
-            "reason, evidence, status, created_at, reviewed_by_user_id, reviewed_at, review_note) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-            messageId, reporterId, sender, domain, subject, report.reason, report.evidence, report.status,
-            now, reviewed ? std::optional<std::int64_t>(adminId) : std::nullopt,
-            reviewed ? std::optional<std::int64_t>(now) : std::nullopt,
-            reviewed ? std::optional<std::string>(report.reviewNote) : std::nullopt)
-        .run();
+    const std::int64_t reportId = writer.insert(
+        "INSERT INTO scam_reports (message_id, reporter_user_id, sender_email, sender_domain, subject, "
+        "reason, evidence, status, created_at, reviewed_by_user_id, reviewed_at, review_note) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING id",
+        messageId, reporterId, sender, domain, subject, report.reason, report.evidence, report.status, now,
+        reviewed ? std::optional<std::int64_t>(adminId) : std::nullopt,
+        reviewed ? std::optional<std::int64_t>(now) : std::nullopt,
+        reviewed ? std::optional<std::string>(report.reviewNote) : std::nullopt);
     if (reviewed && std::string_view(report.status) == "DISMISSED") {
         // The demo's story of a verified sender turned BLUE: this dismissed report keeps its penalty, which
         // the review endpoint would give back.
         applyScamReportPenalty(writer, sender, domain, now);
     } else if (std::string_view(report.status) == "CONFIRMED") {
-        chargeScamReport(writer, writer.lastInsertId(), now);
+        chargeScamReport(writer, reportId, now);
     }
     createNotification(writer, reporterId, scamReportReceivedNotification());
 }

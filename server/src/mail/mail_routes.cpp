@@ -51,10 +51,18 @@ void listFolder(RequestContext &context, const std::string &folder)
     }
 
     std::string where = " WHERE m.user_id = ?1 AND m.folder = ?2 AND (?3 = 0 OR m.account_id = ?3)";
-    if (!keyword.empty())
-        where += " AND (m.sender_name LIKE ?4 ESCAPE '\\' OR m.sender_email LIKE ?4 ESCAPE '\\' OR "
-                 "m.recipient LIKE ?4 "
-                 "ESCAPE '\\' OR m.subject LIKE ?4 ESCAPE '\\' OR m.body LIKE ?4 ESCAPE '\\')";
+    if (!keyword.empty()) {
+        // SQLite's LIKE ignores case; PostgreSQL's ILIKE does.
+        const std::string like =
+            context.server().database.engine() == DatabaseEngine::Postgres ? " ILIKE " : " LIKE ";
+        where += " AND (";
+        const char *separator = "";
+        for (const char *column : {"m.sender_name", "m.sender_email", "m.recipient", "m.subject", "m.body"}) {
+            where += separator + std::string(column) + like + "?4 ESCAPE '\\'";
+            separator = " OR ";
+        }
+        where += ")";
+    }
     const std::string pattern = likePattern(keyword);
 
     nlohmann::json answer = context.server().database.read([&](Connection &reader) {

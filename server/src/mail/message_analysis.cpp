@@ -44,7 +44,7 @@ bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t mess
         reader.query("SELECT EXISTS (SELECT 1 FROM messages WHERE user_id = ?1 AND id <> ?2 AND folder IN "
                      "('inbox', 'archive') "
                      "AND analysis_state = 'complete' AND received_at <= ?3 AND origin <> 'compose' AND "
-                     "(sender_email = ?4 COLLATE NOCASE OR (?5 <> '' AND sender_email LIKE ?5 ESCAPE '\\')))",
+                     "(lower(sender_email) = lower(?4) OR (?5 <> '' AND lower(sender_email) LIKE lower(?5) ESCAPE '\\')))",
                      userId, messageId, receivedAt, sender, pattern);
     row.step();
     return row.boolean(0);

@@ -14,20 +14,18 @@ namespace roruvidor::server {
 std::int64_t insertMessage(Connection &writer, const NewMessage &message)
 {
     const std::int64_t now = nowMillis();
-    writer
-        .query("INSERT INTO messages (user_id, account_id, folder, sender_name, sender_email, recipient, cc, "
-               "reply_to, "
-               "subject, body, received_at, is_read, origin, created_at, analysed_headers, remote_folder, "
-               "remote_uid, message_id_header, references_header, content_digest, authenticated_domain) "
-               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-               "?19, ?20, ?21)",
-               message.userId, message.accountId, message.folder, message.senderName, message.senderEmail,
-               message.recipient, message.cc, message.replyTo, message.subject, message.body,
-               message.receivedAt ? message.receivedAt : now, message.read, message.origin, now,
-               message.analysedHeaders, message.remoteFolder, message.remoteUid, message.messageIdHeader,
-               message.referencesHeader, message.contentDigest, message.authenticatedDomain)
-        .run();
-    const std::int64_t id = writer.lastInsertId();
+    const std::int64_t id = writer.insert(
+        "INSERT INTO messages (user_id, account_id, folder, sender_name, sender_email, recipient, cc, "
+        "reply_to, "
+        "subject, body, received_at, is_read, origin, created_at, analysed_headers, remote_folder, "
+        "remote_uid, message_id_header, references_header, content_digest, authenticated_domain) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+        "?19, ?20, ?21) RETURNING id",
+        message.userId, message.accountId, message.folder, message.senderName, message.senderEmail,
+        message.recipient, message.cc, message.replyTo, message.subject, message.body,
+        message.receivedAt ? message.receivedAt : now, message.read, message.origin, now,
+        message.analysedHeaders, message.remoteFolder, message.remoteUid, message.messageIdHeader,
+        message.referencesHeader, message.contentDigest, message.authenticatedDomain);
     for (const AttachmentFile &file : message.attachments) {
         writer
             .query(

@@ -69,8 +69,8 @@ void applyMessage(Connection &writer, std::int64_t owner, const std::vector<std:
     const int spamDelta = spam ? delta : 0;
     const int hamDelta = spam ? 0 : delta;
     writer
-        .query("UPDATE spam_filter_totals SET spam_messages = max(0, spam_messages + ?2), "
-               "ham_messages = max(0, ham_messages + ?3) WHERE owner_id = ?1",
+        .query("UPDATE spam_filter_totals SET spam_messages = GREATEST(0, spam_messages + ?2), "
+               "ham_messages = GREATEST(0, ham_messages + ?3) WHERE owner_id = ?1",
                owner, spamDelta, hamDelta)
         .run();
     for (const std::uint64_t token : tokens) {
@@ -85,8 +85,8 @@ void applyMessage(Connection &writer, std::int64_t owner, const std::vector<std:
                 .run();
         } else {
             writer
-                .query("UPDATE spam_filter_tokens SET spam_count = max(0, spam_count + ?3), ham_count = "
-                       "max(0, ham_count + ?4) WHERE owner_id = ?1 AND token = ?2",
+                .query("UPDATE spam_filter_tokens SET spam_count = GREATEST(0, spam_count + ?3), ham_count = "
+                       "GREATEST(0, ham_count + ?4) WHERE owner_id = ?1 AND token = ?2",
                        owner, key, spamDelta, hamDelta)
                 .run();
             writer

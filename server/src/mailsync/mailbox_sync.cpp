@@ -167,7 +167,7 @@ public:
         const std::uint32_t highest = plan.fresh.front().uid;
         m_database.write([&](Connection &writer) {
             writer
-                .query("UPDATE remote_folders SET highest_uid = MAX(highest_uid, ?3) WHERE account_id = ?1 "
+                .query("UPDATE remote_folders SET highest_uid = GREATEST(highest_uid, ?3) WHERE account_id = ?1 "
                        "AND name = ?2",
                        m_account.id, plan.name, static_cast<std::int64_t>(highest))
                 .run();
@@ -203,8 +203,8 @@ private:
     void skipFromNowOn(Connection &writer, const FolderPlan &plan, std::uint32_t uid)
     {
         writer
-            .query("INSERT OR IGNORE INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
-                   "(?1, ?2, ?3, ?4)",
+            .query("INSERT INTO remote_skipped (account_id, folder, uid_validity, uid) VALUES "
+                   "(?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING",
                    m_account.id, plan.name, static_cast<std::int64_t>(plan.uidValidity),
                    static_cast<std::int64_t>(uid))
             .run();

@@ -133,7 +133,7 @@ std::optional<RemoteMail::AccountAccess> RemoteMail::accessOf(std::int64_t accou
             "SELECT mail_servers, username, mailbox_secret FROM mail_accounts WHERE id = ?1", accountId);
         if (!row.step())
             return std::nullopt;
-        return Stored{row.text(0), row.text(1), row.optionalText(2)};
+        return Stored{row.text(0), row.text(1), row.optionalBlob(2)};
     });
     if (!stored || stored->servers.empty() || !stored->secret)
         return std::nullopt;

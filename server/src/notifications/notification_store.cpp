@@ -17,11 +17,9 @@ NotificationText largeAttachmentReadyNotification(std::string_view fileName)
 
 std::int64_t createNotification(Connection &writer, std::int64_t userId, const NotificationText &text)
 {
-    writer
-        .query("INSERT INTO notifications (user_id, title, content, created_at) VALUES (?1, ?2, ?3, ?4)",
-               userId, text.title, text.content, nowMillis())
-        .run();
-    return writer.lastInsertId();
+    return writer.insert("INSERT INTO notifications (user_id, title, content, created_at) VALUES (?1, ?2, "
+                         "?3, ?4) RETURNING id",
+                         userId, text.title, text.content, nowMillis());
 }
 
 nlohmann::json notificationJson(const Statement &row)

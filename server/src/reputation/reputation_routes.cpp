@@ -101,13 +101,11 @@ void reportScam(RequestContext &context)
                        reportId)
                 .run();
         } else {
-            writer
-                .query("INSERT INTO scam_reports (message_id, reporter_user_id, sender_email, sender_domain, "
-                       "subject, "
-                       "reason, evidence, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                       messageId, user.id, sender, domain, message->subject, reason, evidence, now)
-                .run();
-            reportId = writer.lastInsertId();
+            reportId = writer.insert(
+                "INSERT INTO scam_reports (message_id, reporter_user_id, sender_email, sender_domain, "
+                "subject, "
+                "reason, evidence, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id",
+                messageId, user.id, sender, domain, message->subject, reason, evidence, now);
             // Shared reputation moves only when an administrator confirms the report.
             createNotification(writer, user.id, scamReportReceivedNotification());
         }

@@ -98,13 +98,10 @@ StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dat
     const std::int64_t expiresAt = now + publicLinkLifetimeMillis;
     // 32 bytes of keyed hash: the link is the only key to a public download, so it must not be guessable.
     const std::string digest = tokenDigest(linkToken(dataDir, storageName, expiresAt));
-    writer
-        .query(
-            "INSERT INTO storage_files (user_id, file_name, content_type, size, storage_name, public_token, "
-            "created_at, public_expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-            userId, fileName, contentType, size, storageName, digest, now, expiresAt)
-        .run();
-    const std::int64_t id = writer.lastInsertId();
+    const std::int64_t id = writer.insert(
+        "INSERT INTO storage_files (user_id, file_name, content_type, size, storage_name, public_token, "
+        "created_at, public_expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id",
+        userId, fileName, contentType, size, storageName, digest, now, expiresAt);
     createNotification(writer, userId, largeAttachmentReadyNotification(fileName));
     return {id, fileName, contentType, size, storageName, digest, now, expiresAt};
 }

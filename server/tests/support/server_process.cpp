@@ -36,10 +36,12 @@ int freeLoopbackPort()
     return ntohs(address.sin_port);
 }
 
-ServerProcess::ServerProcess(std::filesystem::path executable, std::filesystem::path dataDir, int port)
+ServerProcess::ServerProcess(std::filesystem::path executable, std::filesystem::path dataDir, int port,
+                             std::string database)
     : m_executable(std::move(executable))
     , m_dataDir(std::move(dataDir))
     , m_port(port)
+    , m_database(std::move(database))
 {
     // A write to the connection of a server that was just killed must fail with EPIPE (OpenSSL writes with
     // write(2)), not end the process that drives it.
@@ -69,6 +71,10 @@ bool ServerProcess::start()
                                           "--rate-limit",
                                           "0",
                                           "--no-dns-discovery"};
+    if (!m_database.empty()) {
+        arguments.push_back("--database");
+        arguments.push_back(m_database);
+    }
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());

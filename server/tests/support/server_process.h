@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <sys/types.h>
 
 namespace roruvidor::server::testing {
@@ -13,7 +14,9 @@ int freeLoopbackPort();
 class ServerProcess
 {
 public:
-    ServerProcess(std::filesystem::path executable, std::filesystem::path dataDir, int port);
+    // database: a --database value, or empty for the SQLite file in the data dir.
+    ServerProcess(std::filesystem::path executable, std::filesystem::path dataDir, int port,
+                  std::string database = {});
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
     ~ServerProcess();
@@ -34,6 +37,7 @@ private:
     std::filesystem::path m_executable;
     std::filesystem::path m_dataDir;
     int m_port;
+    std::string m_database;
     pid_t m_pid = -1;
 };
 

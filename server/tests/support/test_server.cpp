@@ -1,6 +1,7 @@
 #include "test_server.h"
 
 #include "db/database.h"
+#include "postgres_server.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -58,6 +59,8 @@ TestServer::TestServer(const std::function<void(ServerOptions &)> &adjust,
     options.rateLimitPerMinute = 0;
     options.threads = 8;
     options.dnsDiscovery = false;
+    if (const std::string database = testDatabase(); !database.empty())
+        options.database = DatabaseLocation::parse(database);
     if (adjust)
         adjust(options);
     m_server = std::make_unique<RoruvidorServer>(options, extraRoutes);
