@@ -76,9 +76,9 @@ bool addressNeedsApproval(Connection &connection, const std::string &email)
     // The address's domain or any parent of it: a subdomain of a verified company is the company's too.
     Statement row = connection.query(
         "SELECT 1 FROM trusted_domains WHERE ?1 = lower(domain) OR "
-        "substr(?1, -length(domain) - 1) = '.' || lower(domain) "
+        "substr(?1, length(?1) - length(domain)) = '.' || lower(domain) "
         "UNION ALL SELECT 1 FROM verified_companies WHERE verified = 1 AND (?1 = lower(domain) OR "
-        "substr(?1, -length(domain) - 1) = '.' || lower(domain)) LIMIT 1",
+        "substr(?1, length(?1) - length(domain)) = '.' || lower(domain)) LIMIT 1",
         domain);
     return row.step();
 }
@@ -140,9 +140,9 @@ MailAccountRecord linkMailAccount(Connection &writer, std::int64_t userId, const
         .query("INSERT INTO mail_accounts (user_id, email, display_name, username, provider, created_at, "
                "updated_at, ownership) "
                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6, ?9) ON CONFLICT (email) DO UPDATE SET "
-               "display_name = CASE WHEN ?7 = '' THEN display_name ELSE ?3 END, "
-               "username = CASE WHEN ?8 = '' THEN username ELSE ?4 END, updated_at = ?6, "
-               "ownership = CASE WHEN ?9 = 'proven' THEN 'proven' ELSE ownership END",
+               "display_name = CASE WHEN ?7 = '' THEN mail_accounts.display_name ELSE ?3 END, "
+               "username = CASE WHEN ?8 = '' THEN mail_accounts.username ELSE ?4 END, updated_at = ?6, "
+               "ownership = CASE WHEN ?9 = 'proven' THEN 'proven' ELSE mail_accounts.ownership END",
                userId, email, name, login, provider, now, displayName, username, ownershipName(ownership))
         .run();
     Statement row =

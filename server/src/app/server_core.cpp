@@ -38,7 +38,7 @@ ServerCore::ServerCore(ServerOptions options,
                                               m_options.refreshTtlSeconds, m_options.sessionLifetimeSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
     m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
-    m_signInThrottle = std::make_unique<SignInThrottle>();
+    m_signInThrottle = std::make_unique<SignInThrottle>(*m_database);
     m_hashingSlots = std::make_unique<HashingSlots>(
         m_options.hashingSlots > 0 ? m_options.hashingSlots : HashingSlots::defaultSlots());
     m_remoteMail = std::make_unique<RemoteMail>(*m_database, *m_analysisQueue, m_options);

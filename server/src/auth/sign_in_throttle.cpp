@@ -1,5 +1,7 @@
 #include "auth/sign_in_throttle.h"
 
+#include "db/database.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <array>
@@ -32,8 +34,9 @@ std::chrono::seconds delayAfter(int failures, const SignInThrottle::Policy &poli
 
 } // namespace
 
-SignInThrottle::SignInThrottle(std::function<Clock::time_point()> now)
-    : m_now(std::move(now))
+SignInThrottle::SignInThrottle(Database &database, std::function<Clock::time_point()> now)
+    : m_database(database)
+    , m_now(std::move(now))
     , m_lastSweep(m_now())
 {}
 
@@ -58,13 +61,35 @@ std::string SignInThrottle::networkOf(std::string_view remoteAddress)
     return std::string(v6) + "/64";
 }
 
-std::chrono::seconds SignInThrottle::waitFor(const std::string &key, const Policy &policy,
-                                             Clock::time_point now) const
+SignInThrottle::Failures SignInThrottle::load(Connection &connection, const std::string &key)
 {
-    const auto found = m_failures.find(key);
-    if (found == m_failures.end())
+    Statement row = connection.query("SELECT failures, last_at FROM sign_in_failures WHERE key = ?1", key);
+    if (!row.step())
+        return {};
+    return {static_cast<int>(row.integer(0)), Clock::time_point(std::chrono::milliseconds(row.integer(1)))};
+}
+
+void SignInThrottle::store(Connection &writer, const std::string &key, const Failures &failures)
+{
+    if (failures.count <= 0) {
+        writer.query("DELETE FROM sign_in_failures WHERE key = ?1", key).run();
+        return;
+    }
+    const auto last = std::chrono::duration_cast<std::chrono::milliseconds>(failures.last.time_since_epoch());
+    writer
+        .query(
+            "INSERT INTO sign_in_failures (key, failures, last_at) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO "
+            "UPDATE SET failures = excluded.failures, last_at = excluded.last_at",
+            key, failures.count, static_cast<std::int64_t>(last.count()))
+        .run();
+}
+
+std::chrono::seconds SignInThrottle::waitFor(const Failures &failures, const Policy &policy,
+                                             Clock::time_point now)
+{
+    if (failures.count == 0)
         return std::chrono::seconds(0);
-    const auto until = found->second.last + delayAfter(found->second.count, policy);
+    const auto until = failures.last + delayAfter(failures.count, policy);
     if (until <= now)
         return std::chrono::seconds(0);
     // Rounded up, so a client that waits what Retry-After says is let through.
@@ -74,69 +99,85 @@ std::chrono::seconds SignInThrottle::waitFor(const std::string &key, const Polic
 std::chrono::seconds SignInThrottle::retryAfter(std::string_view account, std::string_view remoteAddress)
 {
     const Clock::time_point now = m_now();
-    std::lock_guard lock(m_mutex);
-    sweep(now);
-    return std::max(waitFor(accountKey(account), accountPolicy, now),
-                    waitFor(networkKey(remoteAddress), networkPolicy, now));
+    return m_database.read([&](Connection &reader) {
+        return std::max(waitFor(load(reader, accountKey(account)), accountPolicy, now),
+                        waitFor(load(reader, networkKey(remoteAddress)), networkPolicy, now));
+    });
 }
 
 std::chrono::seconds SignInThrottle::reserve(std::string_view account, std::string_view remoteAddress)
 {
     const Clock::time_point now = m_now();
-    std::lock_guard lock(m_mutex);
-    sweep(now);
-    const std::chrono::seconds wait = std::max(waitFor(accountKey(account), accountPolicy, now),
-                                               waitFor(networkKey(remoteAddress), networkPolicy, now));
-    if (wait.count() > 0)
+    // One write transaction: checks sent in parallel, to any instance, are counted one after the other.
+    return m_database.write([&](Connection &writer) {
+        sweep(writer, now);
+        const std::string keys[] = {accountKey(account), networkKey(remoteAddress)};
+        Failures failures[] = {load(writer, keys[0]), load(writer, keys[1])};
+        const std::chrono::seconds wait =
+            std::max(waitFor(failures[0], accountPolicy, now), waitFor(failures[1], networkPolicy, now));
+        if (wait.count() > 0)
+            return wait;
+        for (int i = 0; i < 2; ++i) {
+            if (now - failures[i].last > memory)
+                failures[i].count = 0;
+            ++failures[i].count;
+            failures[i].last = now;
+            store(writer, keys[i], failures[i]);
+        }
         return wait;
-    for (const std::string &key : {accountKey(account), networkKey(remoteAddress)}) {
-        Failures &failures = m_failures[key];
-        if (now - failures.last > memory)
-            failures.count = 0;
-        ++failures.count;
-        failures.last = now;
-    }
-    return wait;
+    });
 }
 
 void SignInThrottle::settleFailure(std::string_view account, std::string_view remoteAddress)
 {
     const Clock::time_point now = m_now();
-    std::lock_guard lock(m_mutex);
-    for (const std::string &key : {accountKey(account), networkKey(remoteAddress)}) {
-        Failures &failures = m_failures[key];
-        failures.count = std::max(failures.count, 1);
-        failures.last = std::max(failures.last, now);
-    }
+    m_database.write([&](Connection &writer) {
+        for (const std::string &key : {accountKey(account), networkKey(remoteAddress)}) {
+            Failures failures = load(writer, key);
+            failures.count = std::max(failures.count, 1);
+            failures.last = std::max(failures.last, now);
+            store(writer, key, failures);
+        }
+    });
 }
 
 void SignInThrottle::settleSuccess(std::string_view account, std::string_view remoteAddress)
 {
-    std::lock_guard lock(m_mutex);
-    m_failures.erase(accountKey(account));
-    giveBack(networkKey(remoteAddress));
+    m_database.write([&](Connection &writer) {
+        store(writer, accountKey(account), {});
+        giveBack(writer, networkKey(remoteAddress));
+    });
 }
 
 void SignInThrottle::release(std::string_view account, std::string_view remoteAddress)
 {
-    std::lock_guard lock(m_mutex);
-    giveBack(accountKey(account));
-    giveBack(networkKey(remoteAddress));
+    m_database.write([&](Connection &writer) {
+        giveBack(writer, accountKey(account));
+        giveBack(writer, networkKey(remoteAddress));
+    });
 }
 
-void SignInThrottle::giveBack(const std::string &key)
+void SignInThrottle::giveBack(Connection &writer, const std::string &key)
 {
-    const auto found = m_failures.find(key);
-    if (found != m_failures.end() && --found->second.count <= 0)
-        m_failures.erase(found);
-}
-
-void SignInThrottle::sweep(Clock::time_point now)
-{
-    if (now - m_lastSweep < std::chrono::minutes(1))
+    Failures failures = load(writer, key);
+    if (failures.count == 0)
         return;
-    m_lastSweep = now;
-    std::erase_if(m_failures, [&](const auto &entry) { return now - entry.second.last > memory; });
+    --failures.count;
+    store(writer, key, failures);
+}
+
+void SignInThrottle::sweep(Connection &writer, Clock::time_point now)
+{
+    {
+        std::lock_guard lock(m_sweepMutex);
+        if (now - m_lastSweep < std::chrono::minutes(1))
+            return;
+        m_lastSweep = now;
+    }
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>((now - memory).time_since_epoch());
+    writer.query("DELETE FROM sign_in_failures WHERE last_at < ?1", static_cast<std::int64_t>(before.count()))
+        .run();
 }
 
 SignInAttempt::SignInAttempt(SignInThrottle &throttle, std::string account, std::string remoteAddress)

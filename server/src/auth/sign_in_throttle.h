@@ -1,7 +1,8 @@
 // Growing delays after failed password checks, counted per account and per client network (an IPv4
 // address, or the /64 of an IPv6 address, which one host usually holds whole). A few failures are free;
 // after them each failure makes the next attempt wait twice as long as the one before, up to a ceiling,
-// so the owner of an attacked account never waits longer than that ceiling once the attack stops.
+// so the owner of an attacked account never waits longer than that ceiling once the attack stops. The counts
+// live in the database, so every server instance on it counts the same attempts.
 #pragma once
 
 #include <chrono>
@@ -9,14 +10,17 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace roruvidor::server {
+
+class Connection;
+class Database;
 
 class SignInThrottle
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    // The wall clock: instances on several machines compare the times they store.
+    using Clock = std::chrono::system_clock;
 
     struct Policy
     {
@@ -30,7 +34,7 @@ public:
     // Failures older than this are forgotten.
     static constexpr std::chrono::minutes memory{15};
 
-    explicit SignInThrottle(std::function<Clock::time_point()> now = Clock::now);
+    explicit SignInThrottle(Database &database, std::function<Clock::time_point()> now = Clock::now);
 
     // How long the caller must wait before a password check for this account from this address; zero when
     // it may go ahead.
@@ -59,13 +63,16 @@ private:
         Clock::time_point last;
     };
 
-    std::chrono::seconds waitFor(const std::string &key, const Policy &policy, Clock::time_point now) const;
-    void giveBack(const std::string &key);
-    void sweep(Clock::time_point now);
+    static Failures load(Connection &connection, const std::string &key);
+    static void store(Connection &writer, const std::string &key, const Failures &failures);
+    static std::chrono::seconds waitFor(const Failures &failures, const Policy &policy,
+                                        Clock::time_point now);
+    static void giveBack(Connection &writer, const std::string &key);
+    void sweep(Connection &writer, Clock::time_point now);
 
+    Database &m_database;
     std::function<Clock::time_point()> m_now;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Failures> m_failures;
+    std::mutex m_sweepMutex;
     Clock::time_point m_lastSweep;
 };
 

@@ -114,7 +114,8 @@ void seedDemoTrustLists(Database &database)
             writer
                 .query(
                     "INSERT INTO verified_companies (company_name, domain, country, city, registration_date, "
-                    "verified, verified_at, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, CASE WHEN ?6 THEN ?7 "
+                    "verified, verified_at, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, CASE WHEN ?6 <> 0 "
+                    "THEN ?7 "
                     "END, ?7) ON CONFLICT (domain) DO NOTHING",
                     company.companyName, company.domain, company.country, company.city, date,
                     company.verified, now)

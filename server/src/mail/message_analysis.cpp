@@ -40,12 +40,12 @@ bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t mess
             pattern.push_back(c);
         }
     }
-    Statement row =
-        reader.query("SELECT EXISTS (SELECT 1 FROM messages WHERE user_id = ?1 AND id <> ?2 AND folder IN "
-                     "('inbox', 'archive') "
-                     "AND analysis_state = 'complete' AND received_at <= ?3 AND origin <> 'compose' AND "
-                     "(lower(sender_email) = lower(?4) OR (?5 <> '' AND lower(sender_email) LIKE lower(?5) ESCAPE '\\')))",
-                     userId, messageId, receivedAt, sender, pattern);
+    Statement row = reader.query(
+        "SELECT EXISTS (SELECT 1 FROM messages WHERE user_id = ?1 AND id <> ?2 AND folder IN "
+        "('inbox', 'archive') "
+        "AND analysis_state = 'complete' AND received_at <= ?3 AND origin <> 'compose' AND "
+        "(lower(sender_email) = lower(?4) OR (?5 <> '' AND lower(sender_email) LIKE lower(?5) ESCAPE '\\')))",
+        userId, messageId, receivedAt, sender, pattern);
     row.step();
     return row.boolean(0);
 }
@@ -104,9 +104,10 @@ std::optional<StoredAnalysis> analyseStoredMessage(Connection &reader, std::int6
     std::int64_t receivedAt = 0;
     std::string authenticatedDomain;
     {
-        Statement row = reader.query("SELECT sender_email, sender_name, reply_to, recipient, subject, body, "
-                                     "analysed_headers, user_id, received_at, authenticated_domain FROM messages WHERE id = ?1",
-                                     messageId);
+        Statement row = reader.query(
+            "SELECT sender_email, sender_name, reply_to, recipient, subject, body, "
+            "analysed_headers, user_id, received_at, authenticated_domain FROM messages WHERE id = ?1",
+            messageId);
         if (!row.step())
             return std::nullopt;
         input.senderEmail = row.text(0);
@@ -142,7 +143,8 @@ void saveAnalysis(Connection &writer, std::int64_t messageId, const StoredAnalys
         // Mail that arrived (import, sync, local delivery) and reads as spam goes to Spam, once: only
         // while it still waits in the inbox for its first analysis.
         .query(
-            "UPDATE messages SET folder = CASE WHEN ?13 AND analysis_state = 'pending' AND folder = 'inbox' "
+            "UPDATE messages SET folder = CASE WHEN ?13 <> 0 AND analysis_state = 'pending' AND folder = "
+            "'inbox' "
             "AND origin IN ('import', 'delivery') THEN 'spam' ELSE folder END, "
             "analysis_state = 'complete', spam_score = ?1, scam_score = ?2, trust_score = ?3, "
             "confidence_score = ?4, risk_level = ?5, verification_level = ?6, verified = ?7, brand_warning = "

@@ -37,9 +37,10 @@ std::optional<std::vector<std::uint64_t>> tokensOfMessage(Connection &connection
 std::int64_t nextSequence(Connection &writer, std::int64_t owner)
 {
     writer
-        .query("INSERT INTO spam_filter_totals (owner_id, learned_sequence) VALUES (?1, 1) "
-               "ON CONFLICT (owner_id) DO UPDATE SET learned_sequence = learned_sequence + 1",
-               owner)
+        .query(
+            "INSERT INTO spam_filter_totals (owner_id, learned_sequence) VALUES (?1, 1) "
+            "ON CONFLICT (owner_id) DO UPDATE SET learned_sequence = spam_filter_totals.learned_sequence + 1",
+            owner)
         .run();
     Statement row =
         writer.query("SELECT learned_sequence FROM spam_filter_totals WHERE owner_id = ?1", owner);
@@ -79,7 +80,8 @@ void applyMessage(Connection &writer, std::int64_t owner, const std::vector<std:
             writer
                 .query("INSERT INTO spam_filter_tokens (owner_id, token, spam_count, ham_count, learned_at) "
                        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (owner_id, token) DO UPDATE SET "
-                       "spam_count = spam_count + excluded.spam_count, ham_count = ham_count + "
+                       "spam_count = spam_filter_tokens.spam_count + excluded.spam_count, ham_count = "
+                       "spam_filter_tokens.ham_count + "
                        "excluded.ham_count, learned_at = excluded.learned_at",
                        owner, key, spamDelta, hamDelta, sequence)
                 .run();

@@ -101,7 +101,7 @@ void finish(Database &database, std::int64_t changeId)
 
 void queueRemoteChange(Connection &writer, std::int64_t messageId, RemoteChange change)
 {
-    const char *location = change == RemoteChange::Append ? "1" : "m.remote_folder IS NOT NULL";
+    const char *location = change == RemoteChange::Append ? "1 = 1" : "m.remote_folder IS NOT NULL";
     writer
         .query(
             std::string("INSERT INTO remote_changes (account_id, message_id, action, target, created_at) "

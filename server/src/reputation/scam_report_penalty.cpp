@@ -25,9 +25,8 @@ std::int64_t takeTrust(Connection &writer, const char *table, const char *keyCol
         .query(std::string("INSERT INTO ") + table + " (" + keyColumn +
                    ", trust_score, report_count, updated_at) VALUES (?1, GREATEST(0, 100 - ?2), 1, ?3) "
                    "ON CONFLICT (" +
-                   keyColumn +
-                   ") DO UPDATE SET trust_score = GREATEST(0, trust_score - ?2), "
-                   "report_count = report_count + 1, updated_at = ?3",
+                   keyColumn + ") DO UPDATE SET trust_score = GREATEST(0, " + table +
+                   ".trust_score - ?2), report_count = " + table + ".report_count + 1, updated_at = ?3",
                key, penalty, now)
         .run();
     return std::min<std::int64_t>(penalty, std::max<std::int64_t>(0, before));
@@ -38,7 +37,8 @@ void giveTrustBack(Connection &writer, const char *table, const char *keyColumn,
 {
     writer
         .query(std::string("UPDATE ") + table +
-                   " SET trust_score = LEAST(100, trust_score + ?2), report_count = GREATEST(0, report_count - 1), "
+                   " SET trust_score = LEAST(100, trust_score + ?2), report_count = GREATEST(0, report_count "
+                   "- 1), "
                    "updated_at = ?3 WHERE " +
                    keyColumn + " = ?1",
                key, points, now)

@@ -200,10 +200,10 @@ void saveCompany(RequestContext &context)
         writer
             .query("INSERT INTO verified_companies (company_name, domain, country, city, registration_date, "
                    "verified, verified_at, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                   "CASE WHEN ?6 THEN ?7 END, ?7) ON CONFLICT (domain) DO UPDATE SET "
+                   "CASE WHEN ?6 <> 0 THEN ?7 END, ?7) ON CONFLICT (domain) DO UPDATE SET "
                    "company_name = excluded.company_name, country = excluded.country, city = excluded.city, "
                    "registration_date = excluded.registration_date, verified = excluded.verified, "
-                   "verified_at = CASE WHEN NOT excluded.verified THEN NULL "
+                   "verified_at = CASE WHEN excluded.verified = 0 THEN NULL "
                    "ELSE COALESCE(verified_companies.verified_at, excluded.verified_at) END",
                    company.companyName, company.domain, company.country, company.city,
                    company.registrationDate, company.verified, now)

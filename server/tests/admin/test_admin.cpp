@@ -29,16 +29,14 @@ protected:
     std::string inboxMessage(const std::string &sender, const std::string &riskLevel)
     {
         return std::to_string(server.context().database.write([&](Connection &writer) {
-            writer
-                .query("INSERT INTO messages (user_id, account_id, folder, sender_name, sender_email, "
-                       "subject, body, "
-                       "received_at, analysis_state, risk_level, created_at, origin) SELECT user_id, id, "
-                       "'inbox', ?1, ?1, 'Account notice', 'Confirm your password', ?2, 'complete', ?3, ?2, "
-                       "'import' FROM mail_accounts "
-                       "WHERE id = ?4",
-                       sender, nowMillis(), riskLevel, std::stoll(reporter.accountId))
-                .run();
-            return writer.lastInsertId();
+            return writer.insert(
+                "INSERT INTO messages (user_id, account_id, folder, sender_name, sender_email, "
+                "subject, body, "
+                "received_at, analysis_state, risk_level, created_at, origin) SELECT user_id, id, "
+                "'inbox', ?1, ?1, 'Account notice', 'Confirm your password', ?2, 'complete', ?3, "
+                "?2, 'import' FROM mail_accounts "
+                "WHERE id = ?4 RETURNING id",
+                sender, nowMillis(), riskLevel, std::stoll(reporter.accountId));
         }));
     }
 

@@ -3,6 +3,7 @@
 #include "api_client.h"
 #include "auth/hashing_slots.h"
 #include "auth/sign_in_throttle.h"
+#include "test_database.h"
 #include "test_server.h"
 
 #include <atomic>
@@ -37,7 +38,8 @@ void failOnce(SignInThrottle &throttle, const std::string &account, const std::s
 TEST(SignInThrottle, AccountWaitsDoubleAfterFiveFailuresUpToAMinute)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     std::vector<std::int64_t> waits;
     for (int failure = 1; failure <= 12; ++failure) {
         // Each attempt from another network, so only the account's count decides.
@@ -52,7 +54,8 @@ TEST(SignInThrottle, AccountWaitsDoubleAfterFiveFailuresUpToAMinute)
 TEST(SignInThrottle, OwnerWaitsAtMostTheCeilingOnceAnAttackStops)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     int attempts = 0;
     const auto end = clock.now + 1h;
     while (clock.now < end) {
@@ -76,7 +79,8 @@ TEST(SignInThrottle, OwnerWaitsAtMostTheCeilingOnceAnAttackStops)
 TEST(SignInThrottle, OneNetworkIsCountedOverAllAccounts)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     for (int i = 1; i <= SignInThrottle::networkPolicy.freeFailures + 1; ++i)
         failOnce(throttle, "user" + std::to_string(i) + "@example.test",
                  "2001:db8:1:2::" + std::to_string(i));
@@ -88,7 +92,8 @@ TEST(SignInThrottle, OneNetworkIsCountedOverAllAccounts)
 TEST(SignInThrottle, SuccessClearsTheAccountButNotTheNetwork)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     for (int i = 0; i < 22; ++i) {
         const std::string account =
             i < 6 ? "owner@example.test" : "other" + std::to_string(i) + "@example.test";
@@ -105,7 +110,8 @@ TEST(SignInThrottle, SuccessClearsTheAccountButNotTheNetwork)
 TEST(SignInThrottle, FailuresAreForgottenAfterAQuietQuarterHour)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     for (int i = 0; i < 8; ++i) {
         clock.now += throttle.retryAfter("owner@example.test", here);
         failOnce(throttle, "owner@example.test", here);
@@ -119,7 +125,8 @@ TEST(SignInThrottle, FailuresAreForgottenAfterAQuietQuarterHour)
 TEST(SignInThrottle, ParallelAttemptsAreReservedLikeASequence)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     std::atomic<int> reserved{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 24; ++i)
@@ -147,7 +154,8 @@ class SettledAttempt : public ::testing::TestWithParam<SettleCase>
 TEST_P(SettledAttempt, CountsOnlyJudgedFailures)
 {
     FakeClock clock;
-    SignInThrottle throttle(clock.function());
+    TestDatabase database;
+    SignInThrottle throttle(*database, clock.function());
     for (int i = 0; i < SignInThrottle::accountPolicy.freeFailures; ++i)
         failOnce(throttle, "owner@example.test", "198.51.100." + std::to_string(i));
     ASSERT_EQ(throttle.reserve("owner@example.test", here), 0s);

@@ -415,7 +415,7 @@ TEST(DemoSeedAccountsFile, RefusesALinkInPlaceOfTheFile)
     const std::filesystem::path outside = dir / "outside.txt";
     std::filesystem::create_symlink(outside, dir / demoAccountsFileName);
     {
-        Database database(dir / "roruvidor.db");
+        Database database(DatabaseLocation::sqliteFile(dir / "roruvidor.db"));
         EXPECT_THROW(ensureDemoUsers(database, dir), std::runtime_error);
         EXPECT_FALSE(std::filesystem::exists(outside));
         const std::int64_t users = database.read([](Connection &reader) {

@@ -6,6 +6,7 @@
 // RORUVIDOR_KILL_ROUNDS sets the number of kills (default 24); RORUVIDOR_KILL_SEED repeats a run.
 #include "api_client.h"
 #include "mail_users.h"
+#include "postgres_server.h"
 #include "server_process.h"
 #include "storage/storage_uploads.h"
 #include "test_server.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
 #include <random>
@@ -73,8 +75,9 @@ std::string base64(const std::string &bytes)
     return out;
 }
 
-// The rows of a query on the database file, each as its columns' text.
-std::vector<std::vector<std::string>> query(const std::filesystem::path &database, const std::string &sql)
+// The rows of a query on the SQLite file, each as its columns' text.
+std::vector<std::vector<std::string>> sqliteQuery(const std::filesystem::path &database,
+                                                  const std::string &sql)
 {
     sqlite3 *db = nullptr;
     std::vector<std::vector<std::string>> rows;
@@ -101,6 +104,27 @@ std::vector<std::vector<std::string>> query(const std::filesystem::path &databas
     return rows;
 }
 
+// The same on a PostgreSQL database.
+std::vector<std::vector<std::string>> postgresQuery(const std::string &database, const std::string &sql)
+{
+    std::vector<std::vector<std::string>> rows;
+    PGconn *connection = PQconnectdb(database.c_str());
+    PGresult *result = PQexec(connection, sql.c_str());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        ADD_FAILURE() << sql << ": " << PQerrorMessage(connection);
+    } else {
+        for (int row = 0; row < PQntuples(result); ++row) {
+            std::vector<std::string> columns;
+            for (int column = 0; column < PQnfields(result); ++column)
+                columns.emplace_back(PQgetvalue(result, row, column));
+            rows.push_back(std::move(columns));
+        }
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return rows;
+}
+
 class ServerKill : public ::testing::Test
 {
 protected:
@@ -110,8 +134,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_root = pattern;
         m_dataDir = m_root / "data";
-        m_server =
-            std::make_unique<ServerProcess>(RORUVIDOR_SERVER_EXECUTABLE, m_dataDir, freeLoopbackPort());
+        m_database = testDatabase();
+        m_server = std::make_unique<ServerProcess>(RORUVIDOR_SERVER_EXECUTABLE, m_dataDir, freeLoopbackPort(),
+                                                   m_database);
         ASSERT_TRUE(m_server->start());
         ApiClient client(m_server->port());
         m_sender = makeMailUser(client, "writer@example.test");
@@ -227,8 +252,7 @@ protected:
                 break;
             }
             case WriteKind::Report: {
-                const auto rows =
-                    query(m_dataDir / "roruvidor.db", "SELECT reason FROM scam_reports WHERE id = " + id);
+                const auto rows = query("SELECT reason FROM scam_reports WHERE id = " + id);
                 ASSERT_EQ(rows.size(), 1U) << write.tag << " lost";
                 EXPECT_EQ(rows[0][0], write.tag);
                 break;
@@ -252,14 +276,16 @@ protected:
             const std::filesystem::path folder =
                 m_dataDir / (std::string(table) == "attachments" ? "attachments" : "storage");
             std::map<std::string, std::uintmax_t> rows;
-            for (const auto &row :
-                 query(m_dataDir / "roruvidor.db", std::string("SELECT storage_name, size FROM ") + table))
+            for (const auto &row : query(std::string("SELECT storage_name, size FROM ") + table))
                 rows[row[0]] = std::stoull(row[1]);
             std::set<std::string> files;
             for (const auto &entry : std::filesystem::directory_iterator(folder)) {
                 const std::string name = entry.path().filename().string();
                 files.insert(name);
-                EXPECT_TRUE(rows.contains(name)) << table << ": file without a row: " << name;
+                // On PostgreSQL a starting instance leaves recent files alone: another may be writing them.
+                if (m_database.empty()) {
+                    EXPECT_TRUE(rows.contains(name)) << table << ": file without a row: " << name;
+                }
             }
             for (const auto &[name, size] : rows) {
                 ASSERT_TRUE(files.contains(name)) << table << ": row without its file: " << name;
@@ -268,8 +294,16 @@ protected:
         }
     }
 
+    // The rows of a query on the server's database, each as its columns' text.
+    std::vector<std::vector<std::string>> query(const std::string &sql)
+    {
+        return m_database.empty() ? sqliteQuery(m_dataDir / "roruvidor.db", sql)
+                                  : postgresQuery(m_database, sql);
+    }
+
     std::filesystem::path m_root;
     std::filesystem::path m_dataDir;
+    std::string m_database; // empty: the SQLite file in the data dir
     std::unique_ptr<ServerProcess> m_server;
     MailUser m_sender;
     MailUser m_reader;
@@ -312,14 +346,18 @@ TEST_F(ServerKill, AcknowledgedWritesSurviveKills)
         for (std::thread &thread : threads)
             thread.join();
 
-        const auto integrity = query(m_dataDir / "roruvidor.db", "PRAGMA integrity_check");
-        ASSERT_EQ(integrity.size(), 1U);
-        EXPECT_EQ(integrity[0][0], "ok");
-        EXPECT_TRUE(query(m_dataDir / "roruvidor.db", "PRAGMA foreign_key_check").empty());
+        if (m_database.empty()) {
+            const auto integrity = query("PRAGMA integrity_check");
+            ASSERT_EQ(integrity.size(), 1U);
+            EXPECT_EQ(integrity[0][0], "ok");
+            EXPECT_TRUE(query("PRAGMA foreign_key_check").empty());
+        }
 
         ASSERT_TRUE(m_server->start()) << "the server did not start again after the kill";
-        for (const auto &entry : std::filesystem::directory_iterator(m_dataDir / "storage"))
-            EXPECT_NE(entry.path().extension(), ".part") << "unfinished upload left: " << entry.path();
+        if (m_database.empty()) {
+            for (const auto &entry : std::filesystem::directory_iterator(m_dataDir / "storage"))
+                EXPECT_NE(entry.path().extension(), ".part") << "unfinished upload left: " << entry.path();
+        }
         expectFilesMatchRows();
         expectAcknowledgedWritesPresent(acknowledgedBefore);
         EXPECT_TRUE(m_refusals.empty()) << m_refusals.front();

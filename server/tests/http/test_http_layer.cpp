@@ -54,9 +54,9 @@ protected:
     static std::int64_t auditCount(const std::string &action, int status)
     {
         return server->context().database.read([&](Connection &reader) {
-            Statement row = reader.query(
-                "SELECT COUNT(*) FROM audit_log WHERE action = ?1 AND json_extract(details, '$.status') = ?2",
-                action, status);
+            Statement row = reader.query("SELECT COUNT(*) FROM audit_log WHERE action = ?1 AND "
+                                         "CAST(json_extract(details, '$.status') AS INTEGER) = ?2",
+                                         action, status);
             row.step();
             return row.integer(0);
         });

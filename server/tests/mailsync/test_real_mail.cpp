@@ -214,9 +214,9 @@ TEST_F(RealMail, TheOwnersProofEndsALinkMadeWithoutOne)
         writer
             .query(
                 "INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, updated_at, "
-                "ownership) SELECT id, ?1, 'x', ?1, 0, 0, 'unproven' FROM users WHERE display_name = "
+                "ownership) SELECT id, ?1, 'x', ?2, 0, 0, 'unproven' FROM users WHERE display_name = "
                 "'Squatter'",
-                email)
+                email, email)
             .run();
     });
     ASSERT_EQ(m_client.get("/mail-accounts", accessOf(squatter)).json.size(), 1u);

@@ -356,6 +356,18 @@ ALTER TABLE messages ADD COLUMN authenticated_domain TEXT NOT NULL DEFAULT '';
 UPDATE messages SET authenticated_domain = lower(substr(sender_email, instr(sender_email, '@') + 1))
     WHERE origin = 'seed';
 )sql",
+    R"sql(
+-- Failed password checks per account and per client network (auth/sign_in_throttle.h), in the database so
+-- that every server instance counts the same attempts.
+CREATE TABLE sign_in_failures (
+    key TEXT PRIMARY KEY,
+    failures INTEGER NOT NULL,
+    last_at INTEGER NOT NULL
+) WITHOUT ROWID;
+
+-- The instance analysing a pending message holds it until this time; NULL or past: anyone may take it.
+ALTER TABLE messages ADD COLUMN analysis_lease_until INTEGER;
+)sql",
 };
 
 } // namespace
