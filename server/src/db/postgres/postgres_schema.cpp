@@ -366,6 +366,12 @@ ALTER TABLE messages ADD COLUMN authenticated_domain TEXT NOT NULL DEFAULT '';
 UPDATE messages SET authenticated_domain = lower(substr(sender_email, instr(sender_email, '@') + 1))
     WHERE origin = 'seed';
 )sql",
+    R"sql(
+-- Whether a sender's domain (or, at a free mail provider, the address) is already in the user's kept mail is
+-- asked for every analysed message: looked up here instead of reading all of the user's mail.
+CREATE INDEX messages_by_sender ON messages(user_id, lower(substr(sender_email, instr(sender_email, '@') + 1)),
+    lower(sender_email));
+)sql",
 };
 
 // Held while migrating, so instances starting together migrate once.
