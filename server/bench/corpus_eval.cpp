@@ -371,19 +371,18 @@ int main(int argc, char **argv)
     double seconds = 0;
     std::size_t scored = 0;
     {
-        roruvidor::server::Database database(scratch / "eval.db");
+        roruvidor::server::Database database(
+            roruvidor::server::DatabaseLocation::sqliteFile(scratch / "eval.db"));
         std::stable_sort(samples.begin(), samples.end(),
                          [](const Sample &a, const Sample &b) { return a.date < b.date; });
         const std::int64_t userId = database.write([&](roruvidor::server::Connection &writer) {
-            writer.execute("INSERT INTO users (email, display_name, password_hash, created_at) "
-                           "VALUES ('reader@corpus.test', 'Reader', '-', 0)");
-            const std::int64_t user = writer.lastInsertId();
-            writer
-                .query("INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, "
-                       "updated_at) VALUES (?1, 'reader@corpus.test', 'Reader', 'reader', 0, 0)",
-                       user)
-                .run();
-            const std::int64_t account = writer.lastInsertId();
+            const std::int64_t user =
+                writer.insert("INSERT INTO users (email, display_name, password_hash, created_at) "
+                              "VALUES ('reader@corpus.test', 'Reader', '-', 0) RETURNING id");
+            const std::int64_t account = writer.insert(
+                "INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, "
+                "updated_at) VALUES (?1, 'reader@corpus.test', 'Reader', 'reader', 0, 0) RETURNING id",
+                user);
             for (Sample &sample : samples) {
                 roruvidor::server::NewMessage message;
                 message.userId = user;

@@ -2,6 +2,7 @@
 // bounded batch per call, one owner at a time; a message's learned totals stay.
 #include "db/database.h"
 #include "mail/spam_token_expiry.h"
+#include "postgres_server.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,7 +35,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "roruvidor-expiry-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
-        m_database = std::make_unique<Database>(m_dir / "expiry.db");
+        // The engine of this run: SQLite, or a database of the tests' PostgreSQL server.
+        const std::string postgres = roruvidor::server::testing::testDatabase();
+        m_database =
+            std::make_unique<Database>(postgres.empty() ? DatabaseLocation::sqliteFile(m_dir / "expiry.db")
+                                                        : DatabaseLocation::parse(postgres));
     }
 
     void TearDown() override
