@@ -10,7 +10,8 @@
 // the code the message routes use, and scores only the rest.
 // --split keeps every file, or only those at odd or even positions of each sorted folder (so rules can
 // be tuned on one half and checked on the other). --scores writes one line per message (file, label,
-// spam score, scam score, risk level, brand warning, signals, spam rules) for a closer look; --rules
+// spam score, scam score, risk level, brand warning, signals, spam rules, date, sender, the learning filter's
+// probability or -1) for a closer look; --rules
 // prints how often each spam rule fires in legitimate mail and in spam.
 #include "accounts/eml_import.h"
 #include "analysis/security_analyzer.h"
@@ -291,7 +292,8 @@ void writeScores(const fs::path &path, const std::vector<Sample> &samples)
         for (const std::string_view rule : sample.result.spamRules) {
             out << rule << ';';
         }
-        out << '\t' << sample.date << '\t' << sample.input.senderEmail << '\n';
+        out << '\t' << sample.date << '\t' << sample.input.senderEmail << '\t'
+            << sample.result.learnedProbability << '\n';
     }
 }
 
@@ -375,9 +377,8 @@ int main(int argc, char **argv)
                          [](const Sample &a, const Sample &b) { return a.date < b.date; });
         const std::int64_t userId = database.write([&](roruvidor::server::Connection &writer) {
             const std::int64_t user =
-                writer.insert("INSERT INTO users (email, display_name, password_hash, "
-                              "created_at) VALUES ('reader@corpus.test', 'Reader', '-', 0) "
-                              "RETURNING id");
+                writer.insert("INSERT INTO users (email, display_name, password_hash, created_at) "
+                              "VALUES ('reader@corpus.test', 'Reader', '-', 0) RETURNING id");
             const std::int64_t account = writer.insert(
                 "INSERT INTO mail_accounts (user_id, email, display_name, username, created_at, "
                 "updated_at) VALUES (?1, 'reader@corpus.test', 'Reader', 'reader', 0, 0) RETURNING id",

@@ -104,6 +104,8 @@ struct AnalysisResult
     std::vector<SignalKind> signals;         // each fired signal once, in SignalKind order
     std::vector<std::string_view> spamRules; // names of the spam rules that fired (static text)
     std::vector<std::string> explanation;    // valid UTF-8 lines; the last one is the summary
+    // The learning filter's probability of spam, or -1 while it has not learned enough (or was not asked).
+    double learnedProbability = -1;
 
     bool hasSignal(SignalKind kind) const;
 };

@@ -51,10 +51,9 @@ constexpr int kMaxReportPoints = 36;
 
 constexpr int kGoldDomainReputation = 90;
 
-// A learned verdict of 1 adds kLearnedSpamPoints, one of 0 takes kLearnedHamPoints away; 0.5 changes nothing.
-// Spam the user has not taught yet often reads as wanted mail to the filter, so its "wanted" weighs less.
-constexpr int kLearnedSpamPoints = 60;
-constexpr int kLearnedHamPoints = 20;
+// A learned verdict of 1 adds kLearnedPoints, one of 0 takes as many away; 0.5 changes nothing. A sure
+// verdict outweighs most rules, an unsure one leaves them to decide.
+constexpr double kLearnedPoints = 60;
 // How sure the learning filter must be before an explanation line names it.
 constexpr double kLearnedSure = 0.9;
 
@@ -175,7 +174,7 @@ private:
     void checkAttachments();
     void checkReplyTo();
     void checkCommunity();
-    int learnedPoints();
+    double learnedPoints();
     void fire(SignalKind kind, int points, std::string line);
 
     const AnalysisInput &m_input;
@@ -433,7 +432,7 @@ void MessageAnalysis::checkCommunity()
 
 // Spam points from what the learning filter learned of this user's marks (and confirmed scam reports),
 // once it has learned enough of both kinds; 0 before.
-int MessageAnalysis::learnedPoints()
+double MessageAnalysis::learnedPoints()
 {
     if (m_input.learned == nullptr) {
         return 0;
@@ -454,13 +453,13 @@ int MessageAnalysis::learnedPoints()
     if (!verdict.ready) {
         return 0;
     }
+    m_result.learnedProbability = verdict.probability;
     if (verdict.probability >= kLearnedSure) {
         fire(SignalKind::LearnedSpam, 0, m_writer.learnedSpam(verdict.ownShare >= 0.5));
     } else if (verdict.probability <= 1 - kLearnedSure) {
         fire(SignalKind::LearnedHam, 0, m_writer.learnedHam());
     }
-    const int weight = verdict.probability >= 0.5 ? kLearnedSpamPoints : kLearnedHamPoints;
-    return static_cast<int>(std::lround((verdict.probability - 0.5) * 2 * weight));
+    return (verdict.probability - 0.5) * 2 * kLearnedPoints;
 }
 
 AnalysisResult MessageAnalysis::run()
@@ -510,7 +509,7 @@ AnalysisResult MessageAnalysis::run()
     // Bulk mail from a verified company or a trusted domain was asked for: its points count half.
     const int rulePoints = spamPointsOf(hits);
     m_result.spamScore =
-        clampScore((knownSender ? rulePoints / 2 : rulePoints) + learnedPoints() + scam * 3 / 10);
+        spamScoreOfPoints((knownSender ? rulePoints / 2 : rulePoints) + learnedPoints() + scam * 3 / 10.0);
 
     const int reputation =
         std::min(clampScore(m_input.senderReputation), clampScore(m_input.domainReputation));
@@ -560,6 +559,18 @@ RiskLevel riskLevelFor(int scamScore, bool brandWarning)
         level = RiskLevel::High;
     }
     return level;
+}
+
+int spamScoreOfPoints(double points)
+{
+    double score = points;
+    if (points < kSpamScaleLow) {
+        score = kSpamScaleLow * std::exp((points - kSpamScaleLow) / kSpamScaleLowSpread);
+    } else if (points > kSpamScaleHigh) {
+        score = kSpamScaleHigh +
+                (100 - kSpamScaleHigh) * (1 - std::exp(-(points - kSpamScaleHigh) / kSpamScaleHighSpread));
+    }
+    return clampScore(std::lround(score));
 }
 
 bool isFiledAsSpam(const AnalysisResult &result)

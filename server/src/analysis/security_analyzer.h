@@ -20,14 +20,18 @@
 // LOW below 35 (the client's green / amber / red steps are 35 and 60). A brand
 // warning raises the level to at least HIGH, as clients count it as risky anyway.
 //
-// Spam score = the points of the weighted spam rules that fire (spam_rules.h: shouting,
+// Spam points = the points of the weighted spam rules that fire (spam_rules.h: shouting,
 // anonymous senders, toll-free numbers count for; the looks of bulk mail count only
 // a little together; replies, quoted text, mailing-list headers and footers and a
 // sender already in the user's kept mail count against; halved, rounded down, for a
 // verified or trusted sender) + the learning filter's points once it has learned
-// enough of this user's mail (token_classifier.h: up to +60 for spam, -20 for
-// wanted mail) + 30 % of the scam score, from 0 to 100. Arriving mail from
-// kSpamFolderThreshold up is filed as spam.
+// enough of this user's mail (token_classifier.h: from -60 for sure wanted mail to
+// +60 for sure spam) + 30 % of the scam score. The spam score is those points on a
+// 0 to 100 scale (spamScoreOfPoints): the same number from 10 to 60, and beyond
+// that squeezed rather than cut, so a message with more evidence still scores above
+// one with less. Arriving mail from kSpamFolderThreshold up (about 125 points, two
+// strong signs or the learning filter agreeing with the rules) is filed as spam;
+// what the rules are unsure about stays in the inbox with its score.
 //
 // Trust score = the lower of the two reputations, capped by what is known about
 // the sender (GOLD 100, BLUE 95, trusted domain 90, anyone else 80), minus 80 % of
@@ -67,6 +71,16 @@ AnalysisResult analyzeMessage(const AnalysisInput &input);
 
 // Arriving mail (sync, import, local delivery) whose spam score reaches this goes to the Spam folder.
 constexpr int kSpamFolderThreshold = 70;
+
+// Spam points are the spam score from kSpamScaleLow to kSpamScaleHigh; below and above they approach 0 and
+// 100 without reaching them, the spreads saying how fast. 70 is reached at about 125 points.
+constexpr double kSpamScaleLow = 10;
+constexpr double kSpamScaleLowSpread = 60;
+constexpr double kSpamScaleHigh = 60;
+constexpr double kSpamScaleHighSpread = 220;
+
+// The spam score (0 to 100) of a message with these spam points. Rising with the points.
+int spamScoreOfPoints(double points);
 
 bool isFiledAsSpam(const AnalysisResult &result);
 

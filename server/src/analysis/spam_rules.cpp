@@ -77,7 +77,8 @@ constexpr auto kRules = std::to_array<SpamRule>({
     {"much money wording", 8, [](const Facts &f) { return f.moneyPhrases >= 5; }, kStyle},
     {"advance-fee story", 40, [](const Facts &f) { return f.advanceFeePhrases >= 2; }},
     {"many exclamation marks", 25, [](const Facts &f) { return f.exclaiming; }},
-    {"text in capitals", 58, [](const Facts &f) { return f.shoutingText; }},
+    // Capitals in the subject and in the text are one habit of one sender: counted once, the larger.
+    {"text in capitals", 58, [](const Facts &f) { return f.shoutingText && !f.subjectShouting; }},
     {"impersonal greeting", 85, [](const Facts &f) { return f.impersonalGreeting; }},
     {"toll-free number", 65, [](const Facts &f) { return f.tollFreeNumber; }},
     {"reply subject", -5, [](const Facts &f) { return f.subjectReply; }},
@@ -339,7 +340,7 @@ int spamPointsOf(const std::vector<SpamRuleHit> &hits)
     for (const SpamRuleHit &hit : hits) {
         (hit.style ? stylePoints : points) += hit.points;
     }
-    return std::clamp(points + std::min(stylePoints, kMaxStylePoints), 0, 100);
+    return points + std::min(stylePoints, kMaxStylePoints);
 }
 
 } // namespace roruvidor::analysis

@@ -3,7 +3,7 @@
 // senders) and signs of a conversation (replies, quoted text, mailing-list footers) that lower it.
 //
 // Every rule is a yes/no question about the message; the spam score is the sum of the points of the
-// rules that fire (negative ones included), at least 0. A mailing list's or a known sender's identity
+// rules that fire (negative ones included). A mailing list's or a known sender's identity
 // (List-Id, List-Unsubscribe, Precedence, a sender already in the user's kept mail) counts against spam, and
 // the looks of bulk mail alone never add up to filing. The points were set from how often each rule
 // fires in legitimate mail and in spam of a public development collection of real messages, so that
@@ -48,7 +48,8 @@ constexpr int kMaxStylePoints = 35;
 // Every rule that fires, in the order of the rule table. Linear in the size of the texts.
 std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence);
 
-// The sum of the hits' points (the style ones capped), from 0 to 100.
+// The sum of the hits' points (the style ones capped); below 0 for a conversation, and not capped above, so
+// the spam score can tell much evidence from some.
 int spamPointsOf(const std::vector<SpamRuleHit> &hits);
 
 } // namespace roruvidor::analysis

@@ -10,8 +10,9 @@
 namespace roruvidor::analysis {
 
 // The filter speaks only after it has learned this many messages of each kind. The classic filters wait for
-// about 200; 100 lets a user's first few weeks of marks count, and the rules still decide alone before that.
-constexpr std::int64_t kMinLearnedOfEach = 100;
+// about 200; a user who marks mail rarely would wait months for that, while 50 of each already separate
+// a mailbox's own spam from its own wanted mail well (and the rules still count beside it).
+constexpr std::int64_t kMinLearnedOfEach = 50;
 
 struct LearnedVerdict
 {

@@ -21,31 +21,29 @@ constexpr std::string_view freeMailDomains[] = {
     "yandex.ru", "yandex.com",     "qq.com",    "163.com",     "126.com",     "sina.com", "protonmail.com"};
 
 // Whether mail from the sender's domain (its address, at a free mail provider) is among what the user kept:
-// analysed mail in the inbox or the archive that arrived no later than this message.
+// analysed mail in the inbox or the archive that arrived no later than this message. Both lookups go through
+// the messages_by_sender index, whose expressions they repeat.
 bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t messageId,
                       const std::string &sender, std::int64_t receivedAt)
 {
     const std::string domain = domainOf(sender);
-    if (domain.empty())
+    if (domain.empty() || sender.find('@') == std::string::npos)
         return false;
     bool freeMail = false;
     for (const std::string_view provider : freeMailDomains)
         freeMail = freeMail || domain == provider;
-    std::string pattern;
-    if (!freeMail) {
-        pattern = "%@";
-        for (const char c : domain) {
-            if (c == '%' || c == '_' || c == '\\')
-                pattern.push_back('\\');
-            pattern.push_back(c);
-        }
-    }
-    Statement row = reader.query(
-        "SELECT EXISTS (SELECT 1 FROM messages WHERE user_id = ?1 AND id <> ?2 AND folder IN "
-        "('inbox', 'archive') "
-        "AND analysis_state = 'complete' AND received_at <= ?3 AND origin <> 'compose' AND "
-        "(lower(sender_email) = lower(?4) OR (?5 <> '' AND lower(sender_email) LIKE lower(?5) ESCAPE '\\')))",
-        userId, messageId, receivedAt, sender, pattern);
+    static constexpr std::string_view kept = "AND id <> ?3 AND folder IN ('inbox', 'archive') AND "
+                                             "analysis_state = 'complete' AND received_at <= ?4 "
+                                             "AND origin <> 'compose')";
+    // SQLite's planner, without statistics, would rather walk the folder index; PostgreSQL's has them.
+    const bool sqlite = reader.engine() == DatabaseEngine::Sqlite;
+    const std::string sql =
+        std::string("SELECT EXISTS (SELECT 1 FROM messages ") +
+        (sqlite ? "INDEXED BY messages_by_sender " : "") +
+        "WHERE user_id = ?1 AND lower(substr(sender_email, instr(sender_email, '@') + 1)) = "
+        "lower(substr(?2, instr(?2, '@') + 1)) " +
+        (freeMail ? "AND lower(sender_email) = lower(?2) " : "") + std::string(kept);
+    Statement row = reader.query(sql, userId, sender, messageId, receivedAt);
     row.step();
     return row.boolean(0);
 }

@@ -4,15 +4,15 @@
 #include "db/connection.h"
 #include "mail/analysed_headers.h"
 #include "mail/message_record.h"
+#include "mail/spam_token_expiry.h"
 
 namespace roruvidor::server {
 
 namespace {
 
-// An owner keeps at most this many tokens; past it the ones no learned message had for longest go.
-constexpr std::int64_t maxTokensPerOwner = 150'000;
-// How often (in learned messages) an owner's token count is checked against the bound.
-constexpr std::int64_t expiryCheckInterval = 64;
+// How often (in learned messages) an owner's tokens are checked for expiry; each check deletes a bounded
+// batch (spam_token_expiry.h), so the learning's write transaction stays short.
+constexpr std::int64_t expiryCheckInterval = 16;
 
 std::optional<std::vector<std::uint64_t>> tokensOfMessage(Connection &connection, std::int64_t messageId)
 {
@@ -46,20 +46,6 @@ std::int64_t nextSequence(Connection &writer, std::int64_t owner)
         writer.query("SELECT learned_sequence FROM spam_filter_totals WHERE owner_id = ?1", owner);
     row.step();
     return row.integer(0);
-}
-
-void expireTokens(Connection &writer, std::int64_t owner)
-{
-    Statement count = writer.query("SELECT COUNT(*) FROM spam_filter_tokens WHERE owner_id = ?1", owner);
-    count.step();
-    if (count.integer(0) <= maxTokensPerOwner)
-        return;
-    // Down to nine tenths of the bound, so the next check does not expire again at once.
-    writer
-        .query("DELETE FROM spam_filter_tokens WHERE owner_id = ?1 AND learned_at < (SELECT learned_at FROM "
-               "spam_filter_tokens WHERE owner_id = ?1 ORDER BY learned_at DESC LIMIT 1 OFFSET ?2)",
-               owner, maxTokensPerOwner * 9 / 10)
-        .run();
 }
 
 // Adds (delta 1) or takes away (delta -1) one message of the kind from the owner's counts.
@@ -99,7 +85,7 @@ void applyMessage(Connection &writer, std::int64_t owner, const std::vector<std:
         }
     }
     if (sequence % expiryCheckInterval == 0)
-        expireTokens(writer, owner);
+        expireLearnedTokens(writer, owner);
 }
 
 // Makes the message count for the owner as `spam`, as wanted mail, or (nullopt) not at all.

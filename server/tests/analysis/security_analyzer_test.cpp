@@ -40,7 +40,8 @@ TEST(SecurityAnalyzer, PlainMessageFiresNothing)
     const AnalysisResult result = analyzeMessage(plainMessage());
     EXPECT_TRUE(result.signals.empty()) << joined(result);
     EXPECT_EQ(result.scamScore, 0);
-    EXPECT_EQ(result.spamScore, 0);
+    EXPECT_EQ(result.spamScore, spamScoreOfPoints(0));
+    EXPECT_LT(result.spamScore, 10);
     EXPECT_EQ(result.riskLevel, RiskLevel::Low);
     EXPECT_EQ(result.verificationLevel, VerificationLevel::None);
     EXPECT_FALSE(result.brandWarning);
@@ -591,6 +592,47 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{80, false, RiskLevel::Critical}, LevelCase{100, false, RiskLevel::Critical},
                     LevelCase{0, true, RiskLevel::High}, LevelCase{59, true, RiskLevel::High},
                     LevelCase{80, true, RiskLevel::Critical}));
+
+struct ScaleCase
+{
+    const char *name;
+    double points;
+    int minimum;
+    int maximum;
+};
+
+class SpamScale : public testing::TestWithParam<ScaleCase>
+{};
+
+TEST_P(SpamScale, PointsGiveTheScore)
+{
+    const int score = spamScoreOfPoints(GetParam().points);
+    EXPECT_GE(score, GetParam().minimum);
+    EXPECT_LE(score, GetParam().maximum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpamScale,
+    testing::Values(ScaleCase{"MiddleIsThePoints", 42, 42, 42}, ScaleCase{"LowEdge", 10, 10, 10},
+                    ScaleCase{"HighEdge", 60, 60, 60}, ScaleCase{"NothingKnown", 0, 1, 9},
+                    ScaleCase{"Conversation", -100, 0, 2}, ScaleCase{"FarBelow", -1e9, 0, 0},
+                    // One strong sign is not enough to file; two are.
+                    ScaleCase{"OneStrongSign", 100, 61, kSpamFolderThreshold - 1},
+                    ScaleCase{"TwoStrongSigns", 170, kSpamFolderThreshold, 80},
+                    ScaleCase{"FarAbove", 1e9, 100, 100}),
+    [](const testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
+
+TEST(SpamScale, RisesWithThePoints)
+{
+    int previous = spamScoreOfPoints(-400);
+    for (double points = -400; points <= 800; points += 5) {
+        const int score = spamScoreOfPoints(points);
+        EXPECT_GE(score, previous) << points;
+        previous = score;
+    }
+    EXPECT_LT(spamScoreOfPoints(-50), spamScoreOfPoints(0));
+    EXPECT_LT(spamScoreOfPoints(150), spamScoreOfPoints(300));
+}
 
 TEST(SecurityAnalyzer, WireNames)
 {

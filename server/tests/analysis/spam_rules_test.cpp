@@ -134,11 +134,47 @@ TEST(SpamRules, FoldedSubjectIsNoGapAndQuotesInHtmlAreNoReplySign)
     EXPECT_FALSE(fired(hits, "quoted text"));
 }
 
-TEST(SpamRules, PointsStayBetweenZeroAndHundred)
+struct PointsCase
 {
-    EXPECT_EQ(spamPointsOf({{"a", 80}, {"b", 70}}), 100);
-    EXPECT_EQ(spamPointsOf({{"a", 20}, {"b", -50}}), 0);
-    EXPECT_EQ(spamPointsOf({{"a", 45}, {"b", -6}}), 39);
+    const char *name;
+    std::vector<SpamRuleHit> hits;
+    int points;
+};
+
+class SpamPoints : public testing::TestWithParam<PointsCase>
+{};
+
+TEST_P(SpamPoints, SumTheHitsWithTheStyleOnesCapped)
+{
+    EXPECT_EQ(spamPointsOf(GetParam().hits), GetParam().points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpamPoints,
+    testing::Values(
+        PointsCase{"NoHits", {}, 0}, PointsCase{"Mixed", {{"a", 45}, {"b", -6}}, 39},
+        // Not cut at 100 or 0: more evidence stays more.
+        PointsCase{"AboveHundred", {{"a", 80}, {"b", 70}}, 150},
+        PointsCase{"Conversation", {{"a", 20}, {"b", -50}}, -30},
+        PointsCase{"StyleCapped", {{"a", 30, true}, {"b", 30, true}, {"c", 10}}, kMaxStylePoints + 10},
+        PointsCase{"StyleCappedBeforeTheRest", {{"a", 60, true}, {"b", -40}}, kMaxStylePoints - 40}),
+    [](const testing::TestParamInfo<PointsCase> &info) { return std::string(info.param.name); });
+
+TEST(SpamRules, CapitalsInSubjectAndTextCountOnce)
+{
+    Message message;
+    message.subject = "LAST CHANCE TO WIN BIG";
+    message.body = std::string(30, ' ');
+    for (int i = 0; i < 30; ++i) {
+        message.body += "WINNER PRIZE ";
+    }
+    const std::vector<SpamRuleHit> shouting = message.hits();
+    EXPECT_TRUE(fired(shouting, "subject in capitals"));
+    EXPECT_FALSE(fired(shouting, "text in capitals"));
+    message.subject = "Last chance to win big";
+    const std::vector<SpamRuleHit> textOnly = message.hits();
+    EXPECT_FALSE(fired(textOnly, "subject in capitals"));
+    EXPECT_TRUE(fired(textOnly, "text in capitals"));
 }
 
 } // namespace
