@@ -48,6 +48,22 @@ std::optional<std::uint64_t> declaredLength(const httplib::Request &request)
     return length;
 }
 
+std::uint64_t base64Bytes(std::uint64_t bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
+// What one attachment adds to the JSON form of the message besides its Base64 content:
+// {"fileName":"...","contentType":"...","base64Content":""}, its comma, and for the first one the key
+// "attachments" with its brackets.
+std::uint64_t jsonEntryBytes(const std::string &fileName, const std::string &contentType, bool first)
+{
+    const std::string entry =
+        nlohmann::json{{"fileName", fileName}, {"contentType", contentType}, {"base64Content", ""}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return entry.size() + (first ? std::string_view(",\"attachments\":[]").size() : 1);
+}
+
 enum class Part
 {
     None,
@@ -82,6 +98,7 @@ public:
             return fail("The form holds only a part \"message\" and parts named \"attachment\".");
         if (m_form.attachments.size() + 1 > m_limits.maxAttachments)
             return fail("A message can carry at most 50 attachments.");
+        m_framingBytes += jsonEntryBytes(part.filename, part.content_type, m_form.attachments.empty());
         m_file.emplace(m_dataDir / "attachments");
         m_fileName = safeFileName(part.filename);
         m_contentType = normalizedContentType(part.content_type);
@@ -94,19 +111,21 @@ public:
         m_received += length;
         if (m_refusal != Refusal::None)
             return m_received <= m_limits.maxBodyBytes + drainAllowance;
-        if (m_received > m_limits.maxBodyBytes)
-            return refuse(Refusal::TooLarge);
         if (m_part == Part::Message) {
             if (m_messageText.size() + length > maxMessagePartBytes)
                 return refuse(Refusal::TooLarge);
             m_messageText.append(data, length);
-            return true;
+            return m_messageText.size() + m_framingBytes + m_encodedBytes <= m_limits.maxBodyBytes ||
+                   refuse(Refusal::TooLarge);
         }
         if (m_part != Part::Attachment)
             return true;
         m_attachmentBytes += length;
         if (m_attachmentBytes > m_limits.remainingQuotaBytes)
             return refuse(Refusal::OverQuota);
+        if (m_messageText.size() + m_framingBytes + m_encodedBytes + base64Bytes(m_file->size() + length) >
+            m_limits.maxBodyBytes)
+            return refuse(Refusal::TooLarge);
         if (!m_file->write(data, length)) {
             m_diskFailed = true;
             return false;
@@ -159,6 +178,7 @@ private:
             return true;
         const std::int64_t size = static_cast<std::int64_t>(m_file->size());
         try {
+            m_encodedBytes += base64Bytes(m_file->size());
             const std::string storageName = m_file->commit();
             m_pending.add(storageName);
             m_form.attachments.push_back({m_fileName, m_contentType, size, storageName});
@@ -181,6 +201,10 @@ private:
     std::string m_fileName;
     std::string m_contentType;
     std::uint64_t m_received = 0;
+    // The message measured as its JSON form: the JSON of every attachment but its content, and the
+    // Base64 length of the finished attachments' contents.
+    std::uint64_t m_framingBytes = 0;
+    std::uint64_t m_encodedBytes = 0;
     std::uint64_t m_attachmentBytes = 0;
     Refusal m_refusal = Refusal::None;
     bool m_diskFailed = false;

@@ -16,7 +16,8 @@ class RequestContext;
 
 struct ComposeFormLimits
 {
-    // The whole body, as for the JSON form of the same request.
+    // The message measured as the JSON form of the same request would be (each attachment in Base64), so
+    // that both forms take the same messages.
     std::uint64_t maxBodyBytes = 0;
     std::size_t maxAttachments = 0;
     // What the user's storage still takes when the request starts; checked again where the message is stored.

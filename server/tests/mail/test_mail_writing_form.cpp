@@ -1,10 +1,10 @@
 // Sending and saving drafts as a multipart form: the texts in the part "message", each attachment in its
 // own part streamed to disk. Refused forms answer the same errors as the JSON form and leave no file
 // behind, also when the body is cut off halfway.
+#include "../storage/storage_uploads.h"
 #include "api_client.h"
 #include "db/database.h"
 #include "mail_users.h"
-#include "../storage/storage_uploads.h"
 #include "test_server.h"
 
 #include <chrono>
@@ -296,6 +296,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadFormCase{"over_size", "/mail/drafts", withAttachments(2, 17u * 1024u * 1024u), 0, 413,
                     "The request body is too large."}),
     [](const ::testing::TestParamInfo<BadFormCase> &info) { return std::string(info.param.name); });
+
+// The size limit is that of the JSON form: each attachment counts at its Base64 length with its JSON
+// entry, so a message at the limit passes in either form and one byte over is refused in both.
+TEST_F(MailWritingForm, SizeIsMeasuredAsTheJsonForm)
+{
+    ApiClient client(server->port());
+    constexpr std::size_t limit = 32u * 1024u * 1024u;
+    nlohmann::json message = goodMessage;
+    message["accountId"] = alice->accountId;
+    message["subject"] = "At the limit";
+    const nlohmann::json entry{
+        {"fileName", "limit.bin"}, {"contentType", "application/octet-stream"}, {"base64Content", ""}};
+    const std::size_t framing = entry.dump().size() + std::string(",\"attachments\":[]").size();
+    // Pad the text so that what is left for the file is a whole number of Base64 quads.
+    message["body"] =
+        std::string("attached") + std::string((limit - message.dump().size() - framing) % 4, 'x');
+    const std::size_t encoded = limit - message.dump().size() - framing;
+    ASSERT_EQ(encoded % 4, 0u);
+    std::int64_t planQuota = 0;
+    server->context().database.read([&](Connection &reader) {
+        Statement row = reader.query("SELECT storage_quota_bytes FROM billing_plans WHERE code = 'FREE'");
+        ASSERT_TRUE(row.step());
+        planQuota = row.integer(0);
+    });
+    setFreeQuota(std::int64_t{1} << 30);
+    const auto sendWith = [&](std::size_t bytes) {
+        return post(client, "/mail/drafts",
+                    formBody({{"message", {}, "application/json", message.dump()},
+                              attachmentPart("limit.bin", std::string(bytes, 'A'))}));
+    };
+    const ApiResponse atLimit = sendWith(encoded / 4 * 3);
+    const ApiResponse overLimit = sendWith(encoded / 4 * 3 + 1);
+    setFreeQuota(planQuota);
+
+    EXPECT_EQ(atLimit.status, 200) << atLimit.body;
+    EXPECT_EQ(overLimit.status, 413) << overLimit.body;
+    EXPECT_EQ(overLimit.json.value("message", ""), "The request body is too large.");
+    nlohmann::json asJson = message;
+    asJson["attachments"] = nlohmann::json::array({entry});
+    asJson["attachments"][0]["base64Content"] = std::string(encoded, 'A');
+    EXPECT_EQ(asJson.dump().size(), limit);
+}
 
 // The body stops after one whole attachment and part of the next: neither file stays.
 TEST_F(MailWritingForm, CutOffBodyLeavesNoFiles)
