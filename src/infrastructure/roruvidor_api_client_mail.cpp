@@ -5,8 +5,10 @@
 #include "roruvidor_api_client.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -181,9 +183,14 @@ QCoro::Task<QString> RoruvIdorApiClient::download(ApiRequest call, QString fileN
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw std::runtime_error("no download folder");
     call.responseKind = ResponseKind::Ignored;
-    call.saveToPath = DownloadFileName::uniquePath(folder, DownloadFileName::sanitized(fileName));
+    call.saveToPath = DownloadFileName::reservePath(folder, DownloadFileName::sanitized(fileName));
     const QString path = call.saveToPath;
+    if (path.isEmpty())
+        throw std::runtime_error("the download folder takes no new file");
+    // The empty file that holds the name goes again when nothing is saved under it.
+    auto release = qScopeGuard([&path] { QFile::remove(path); });
     co_await send(std::move(call));
+    release.dismiss();
     co_return path;
 }
 

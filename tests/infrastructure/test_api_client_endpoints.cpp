@@ -107,6 +107,7 @@ private Q_SLOTS:
     void downloadIsSavedUnderASafeNewName_data();
     void downloadIsSavedUnderASafeNewName();
     void failedDownloadLeavesNoFile();
+    void downloadsSideBySideKeepBothFiles();
     void actionResultIsReadAsDetail();
     void messageWithAttachmentsTravelsAsForm_data();
     void messageWithAttachmentsTravelsAsForm();
@@ -626,6 +627,29 @@ void TestApiClientEndpoints::failedDownloadLeavesNoFile()
     QVERIFY(!outcome.value);
     QVERIFY(outcome.error);
     QVERIFY(QDir(m_downloads->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestApiClientEndpoints::downloadsSideBySideKeepBothFiles()
+{
+    server().setHandler([](const RecordedRequest &request) {
+        return CannedResponse::raw(200, "bytes of " + request.path, "application/pdf");
+    });
+
+    // Both start before either has saved anything.
+    const auto first = watch(m_client->downloadAttachment(u"att-1"_s, u"x.pdf"_s));
+    const auto second = watch(m_client->downloadAttachment(u"att-2"_s, u"x.pdf"_s));
+    QTRY_VERIFY(first->finished && second->finished);
+
+    QVERIFY(first->value && second->value);
+    QCOMPARE(QSet<QString>({*first->value, *second->value}),
+             QSet<QString>({QDir(m_downloads->path()).filePath(u"x.pdf"_s),
+                            QDir(m_downloads->path()).filePath(u"x (2).pdf"_s)}));
+    const auto contentOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(contentOf(*first->value), QByteArray("bytes of /api/v1/mail/attachments/att-1/download"));
+    QCOMPARE(contentOf(*second->value), QByteArray("bytes of /api/v1/mail/attachments/att-2/download"));
 }
 
 void TestApiClientEndpoints::actionResultIsReadAsDetail()

@@ -57,7 +57,7 @@ private Q_SLOTS:
 
     void safeFileName_data();
     void safeFileName();
-    void uniquePathNeverOverwrites();
+    void reservedPathNeverOverwrites();
     void listAndDetailShowOneClock_data();
     void listAndDetailShowOneClock();
 };
@@ -478,21 +478,25 @@ void TestReadingRules::safeFileName()
     QCOMPARE(DownloadFileName::sanitized(name), safe);
 }
 
-void TestReadingRules::uniquePathNeverOverwrites()
+void TestReadingRules::reservedPathNeverOverwrites()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto touch = [](const QString &path) {
-        QFile file(path);
+    // Each call reserves its name at once, so calls before any download is written still differ.
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar.gz"_s));
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (2).gz"_s));
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (3).gz"_s));
+    QVERIFY(QFile::exists(dir.filePath(u"a.tar (3).gz"_s)));
+    {
+        QFile file(dir.filePath(u"README"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
-    };
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar.gz"_s));
-    touch(dir.filePath(u"a.tar.gz"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (2).gz"_s));
-    touch(dir.filePath(u"a.tar (2).gz"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (3).gz"_s));
-    touch(dir.filePath(u"README"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"README"_s), dir.filePath(u"README (2)"_s));
+        file.write("kept");
+    }
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"README"_s), dir.filePath(u"README (2)"_s));
+    QFile kept(dir.filePath(u"README"_s));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    QCOMPARE(DownloadFileName::reservePath(dir.filePath(u"missing"_s), u"a.txt"_s), QString());
 }
 
 void TestReadingRules::listAndDetailShowOneClock_data()
