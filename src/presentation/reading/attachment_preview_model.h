@@ -27,7 +27,9 @@ using AttachmentPreviewKind = AttachmentPreviewKinds::Kind;
 // The kind of an attachment and how each kind is presented. The file itself is never opened.
 namespace AttachmentPreviewModel {
 
-// Rules in order, the first that holds decides; type and name are compared in lower case.
+// The name's extension decides first; the content type counts only for a name without extension or with
+// an extension of the type's own kind, so a sender's type never dresses up another kind of file.
+// Type and name are compared in lower case.
 AttachmentPreviewKind from(const QString &contentType, const QString &fileName);
 
 SecurityTone tone(AttachmentPreviewKind kind);
@@ -36,6 +38,5 @@ QString iconName(AttachmentPreviewKind kind);
 // The kind tag; the same in every language.
 QString tag(AttachmentPreviewKind kind);
 bool previewAvailable(AttachmentPreviewKind kind);
-
 
 } // namespace AttachmentPreviewModel

@@ -218,7 +218,8 @@ void TestReadingRules::attachmentKind_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<AttachmentPreviewKind>("kind");
     using Kind = AttachmentPreviewKind;
-    QTest::newRow("pdf type, any name") << u"application/pdf"_s << u"notes.txt"_s << Kind::Pdf;
+    QTest::newRow("pdf type, no extension") << u"application/pdf"_s << u"notes"_s << Kind::Pdf;
+    QTest::newRow("pdf type, txt name") << u"application/pdf"_s << u"notes.txt"_s << Kind::Text;
     QTest::newRow("upper-case PDF name, empty type") << QString() << u"INVOICE.PDF"_s << Kind::Pdf;
     QTest::newRow("pdf name beats image type") << u"image/png"_s << u"a.pdf"_s << Kind::Pdf;
     QTest::newRow("gif with image type") << u"image/gif"_s << u"a.gif"_s << Kind::Image;
@@ -242,6 +243,17 @@ void TestReadingRules::attachmentKind_data()
     QTest::newRow("rar name") << QString() << u"a.RAR"_s << Kind::Archive;
     QTest::newRow("tar, unknown type") << u"application/x-tar"_s << u"a.tar"_s << Kind::Unsupported;
     QTest::newRow("empty") << QString() << QString() << Kind::Unsupported;
+    // The extension, not the sender's type, says what the file is.
+    QTest::newRow("exe sent as png") << u"image/png"_s << u"payload.exe"_s << Kind::Unsupported;
+    QTest::newRow("exe after pdf, sent as pdf")
+        << u"application/pdf"_s << u"invoice.pdf.exe"_s << Kind::Unsupported;
+    QTest::newRow("script sent as text") << u"text/plain"_s << u"run.js"_s << Kind::Unsupported;
+    QTest::newRow("docm sent as word") << u"application/msword"_s << u"macro.docm"_s << Kind::Unsupported;
+    QTest::newRow("zip name beats image type") << u"image/png"_s << u"a.zip"_s << Kind::Archive;
+    QTest::newRow("tgz with gzip type") << u"application/gzip"_s << u"a.tgz"_s << Kind::Archive;
+    QTest::newRow("html with text type") << u"text/html"_s << u"page.HTML"_s << Kind::Text;
+    QTest::newRow("svg with image type") << u"image/svg+xml"_s << u"logo.svg"_s << Kind::Image;
+    QTest::newRow("name ending in a dot") << u"image/png"_s << u"photo."_s << Kind::Image;
 }
 
 void TestReadingRules::attachmentKind()
