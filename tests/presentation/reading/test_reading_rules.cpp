@@ -5,6 +5,7 @@
 #include "mail_clock.h"
 #include "mail_list_rules.h"
 #include "reading_rules.h"
+#include "remote_address_rule.h"
 #include "remote_image_rules.h"
 #include "security_rules.h"
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void safeFileName_data();
     void safeFileName();
     void reservedPathNeverOverwrites();
+    void remoteAddressIsPublic_data();
+    void remoteAddressIsPublic();
     void listAndDetailShowOneClock_data();
     void listAndDetailShowOneClock();
 };
@@ -509,6 +512,47 @@ void TestReadingRules::reservedPathNeverOverwrites()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("kept"));
     QCOMPARE(DownloadFileName::reservePath(dir.filePath(u"missing"_s), u"a.txt"_s), QString());
+}
+
+void TestReadingRules::remoteAddressIsPublic_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("isPublic");
+    const std::pair<const char *, bool> cases[] = {
+        {"8.8.8.8", true},
+        {"172.32.0.1", true},
+        {"2001:4860:4860::8888", true},
+        {"::ffff:8.8.8.8", true},
+        {"127.0.0.1", false},
+        {"127.255.0.9", false},
+        {"::1", false},
+        {"0.0.0.0", false},
+        {"::", false},
+        {"10.1.2.3", false},
+        {"172.16.0.1", false},
+        {"172.31.255.255", false},
+        {"192.168.1.1", false},
+        {"100.64.0.1", false},
+        {"169.254.169.254", false},
+        {"fe80::1", false},
+        {"fc00::1", false},
+        {"fd12:3456::1", false},
+        {"::ffff:127.0.0.1", false},
+        {"::ffff:192.168.0.1", false},
+        {"224.0.0.1", false},
+        {"255.255.255.255", false},
+        {"ff02::1", false},
+    };
+    for (const auto &[address, isPublic] : cases)
+        QTest::newRow(address) << QString::fromLatin1(address) << isPublic;
+}
+
+void TestReadingRules::remoteAddressIsPublic()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, isPublic);
+    QCOMPARE(RemoteAddressRule::isPublic(QHostAddress(address)), isPublic);
+    QCOMPARE(RemoteAddressRule::resolvesToPublicOnly(address), isPublic);
 }
 
 void TestReadingRules::listAndDetailShowOneClock_data()
