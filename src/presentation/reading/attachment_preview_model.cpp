@@ -1,5 +1,7 @@
 #include "attachment_preview_model.h"
 
+#include "display_text.h"
+
 #include <initializer_list>
 
 namespace AttachmentPreviewModel {
@@ -85,6 +87,8 @@ bool extensionFits(AttachmentPreviewKind kind, QStringView extension)
 
 AttachmentPreviewKind from(const QString &contentType, const QString &fileName)
 {
+    if (DisplayText::hasDirectionControls(fileName))
+        return AttachmentPreviewKind::Unsupported;
     const QString type = contentType.toLower();
     const QString name = fileName.toLower();
     const AttachmentPreviewKind byName = fromName(name);
@@ -116,6 +120,11 @@ SecurityTone tone(AttachmentPreviewKind kind)
         break;
     }
     return SecurityTone::Muted;
+}
+
+SecurityTone tone(AttachmentPreviewKind kind, const QString &fileName)
+{
+    return DisplayText::hasDirectionControls(fileName) ? SecurityTone::Danger : tone(kind);
 }
 
 QString iconName(AttachmentPreviewKind kind)

@@ -1,5 +1,6 @@
 #include "attachment_preview_model.h"
 #include "detail_action_rules.h"
+#include "display_text.h"
 #include "infrastructure/download_file_name.h"
 #include "link_destination.h"
 #include "mail_clock.h"
@@ -38,6 +39,11 @@ private Q_SLOTS:
     void attachmentKind_data();
     void attachmentKind();
     void attachmentKindPresentation();
+    void directionControlsAreDropped_data();
+    void directionControlsAreDropped();
+    void attachmentNameWithDirectionControlsIsFlagged();
+    void senderLabelShowsTheRealAddress_data();
+    void senderLabelShowsTheRealAddress();
 
     void spamAndDeleteActions_data();
     void spamAndDeleteActions();
@@ -280,6 +286,75 @@ void TestReadingRules::attachmentKindPresentation()
     QCOMPARE(AttachmentPreviewModel::tag(Kind::Unsupported), u"File"_s);
     QVERIFY(AttachmentPreviewModel::previewAvailable(Kind::Archive));
     QVERIFY(!AttachmentPreviewModel::previewAvailable(Kind::Unsupported));
+}
+
+void TestReadingRules::directionControlsAreDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << u"Quarterly report"_s << u"Quarterly report"_s;
+    QTest::newRow("right-to-left override") << u"invoice\u202Efdp.exe"_s << u"invoicefdp.exe"_s;
+    QTest::newRow("embeddings and pop") << u"\u202A\u202Ba\u202Cb\u202D"_s << u"ab"_s;
+    QTest::newRow("isolates") << u"\u2066x\u2067y\u2068z\u2069"_s << u"xyz"_s;
+    QTest::newRow("marks") << u"\u200Ea\u200Fb\u061C"_s << u"ab"_s;
+    // Right-to-left text itself stays; only the invisible controls go.
+    QTest::newRow("Arabic letters") << u"\u0641\u0627\u062A\u0648\u0631\u0629.pdf"_s
+                                    << u"\u0641\u0627\u062A\u0648\u0631\u0629.pdf"_s;
+    QTest::newRow("zero-width joiner kept") << u"a\u200Db"_s << u"a\u200Db"_s;
+}
+
+void TestReadingRules::directionControlsAreDropped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(DisplayText::withoutDirectionControls(text), shown);
+    QCOMPARE(DisplayText::hasDirectionControls(text), text != shown);
+    QCOMPARE(ReadingRules().displayText(text), shown);
+}
+
+void TestReadingRules::attachmentNameWithDirectionControlsIsFlagged()
+{
+    using Kind = AttachmentPreviewKind;
+    const QString disguised = u"invoice\u202Efdp.exe"_s;
+    const QString looksLikeAPicture = u"photo\u202Egnp.png"_s;
+    QCOMPARE(AttachmentPreviewModel::from(u"application/pdf"_s, disguised), Kind::Unsupported);
+    QCOMPARE(AttachmentPreviewModel::from(u"image/png"_s, looksLikeAPicture), Kind::Unsupported);
+    QCOMPARE(AttachmentPreviewModel::tone(Kind::Unsupported, disguised), SecurityTone::Danger);
+    QCOMPARE(AttachmentPreviewModel::tone(Kind::Image, u"photo.png"_s), SecurityTone::Safe);
+    QCOMPARE(ReadingRules().attachmentNameTone(Kind::Pdf, u"a.pdf"_s), SecurityTone::Danger);
+    QCOMPARE(ReadingRules().attachmentNameTone(Kind::Text, u"a\u2066.txt"_s), SecurityTone::Danger);
+    QCOMPARE(ReadingRules().senderInitial(u"\u202Ebob"_s), u"B"_s);
+}
+
+void TestReadingRules::senderLabelShowsTheRealAddress_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain name") << u"Alice Example"_s << u"alice@example.com"_s << u"Alice Example"_s;
+    QTest::newRow("name is the same address, other case")
+        << u"Alice@Example.com"_s << u"alice@example.com"_s << u"Alice@Example.com"_s;
+    QTest::newRow("name is another address") << u"service@paypal.com"_s << u"crook@elsewhere.test"_s
+                                             << u"service@paypal.com <crook@elsewhere.test>"_s;
+    QTest::newRow("name holds another address")
+        << u"PayPal (service@paypal.com)"_s << u"crook@elsewhere.test"_s
+        << u"PayPal (service@paypal.com) <crook@elsewhere.test>"_s;
+    QTest::newRow("name in angle brackets")
+        << u"\"PayPal\" <service@paypal.com>"_s << u"crook@elsewhere.test"_s
+        << u"\"PayPal\" <service@paypal.com> <crook@elsewhere.test>"_s;
+    QTest::newRow("address hidden by an override")
+        << u"\u202Emoc.lapyap@ecivres"_s << u"crook@elsewhere.test"_s
+        << u"moc.lapyap@ecivres <crook@elsewhere.test>"_s;
+    QTest::newRow("empty name") << QString() << u"alice@example.com"_s << QString();
+}
+
+void TestReadingRules::senderLabelShowsTheRealAddress()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, label);
+    QCOMPARE(DisplayText::senderLabel(name, address), label);
+    QCOMPARE(ReadingRules().senderLabel(name, address), label);
 }
 
 void TestReadingRules::spamAndDeleteActions_data()
