@@ -26,6 +26,16 @@ enum class ResponseKind
     Ignored
 };
 
+// One part of a multipart form held in memory.
+struct FormPart
+{
+    QByteArray name;
+    // Empty sends no filename parameter.
+    QString fileName;
+    QString contentType;
+    QByteArray content;
+};
+
 // One backend call as the client describes it. Kept complete so that the refresh interceptor can send
 // it again unchanged apart from the token.
 struct ApiRequest
@@ -40,6 +50,8 @@ struct ApiRequest
     std::optional<QJsonObject> jsonBody;
     // Non-empty: the body is a multipart form streaming this file as the part "file".
     QString uploadFilePath;
+    // Non-empty (and no upload file): the body is a multipart form of these parts, in order.
+    QList<FormPart> formParts;
     // Hears the upload's progress and can stop it; a repeated request reports to the same one.
     std::shared_ptr<UploadTransfer> transfer;
     // Empty sends no Authorization header at all.

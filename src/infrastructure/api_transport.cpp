@@ -66,7 +66,7 @@ QNetworkRequest ApiTransport::networkRequest(const QUrl &url, const ApiRequest &
         networkRequest.setRawHeader("Authorization", "Bearer " + request.bearerToken.toUtf8());
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    if (request.method == HttpMethod::Post && request.uploadFilePath.isEmpty())
+    if (request.method == HttpMethod::Post && request.uploadFilePath.isEmpty() && request.formParts.isEmpty())
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     networkRequest.setTransferTimeout(int(request.receiveTimeout.value_or(m_options.receiveTimeout).count()));
     if (const std::optional<QSslConfiguration> ssl = m_trust.sslConfigurationFor(url)) {
@@ -101,6 +101,22 @@ std::unique_ptr<QHttpMultiPart> ApiTransport::uploadForm(const QString &filePath
     file->setParent(form.get());
     file.release();
     form->append(part);
+    return form;
+}
+
+std::unique_ptr<QHttpMultiPart> ApiTransport::memoryForm(const QList<FormPart> &parts)
+{
+    auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const FormPart &formPart : parts) {
+        QByteArray disposition = "form-data; name=\"" + formPart.name + '"';
+        if (!formPart.fileName.isEmpty())
+            disposition += "; filename=" + quotedFileName(formPart.fileName);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentTypeHeader, formPart.contentType);
+        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+        part.setBody(formPart.content);
+        form->append(part);
+    }
     return form;
 }
 
@@ -153,6 +169,8 @@ QCoro::Task<ApiResponse> ApiTransport::send(ApiRequest request)
     std::unique_ptr<QHttpMultiPart> form;
     if (request.method == HttpMethod::Post && !request.uploadFilePath.isEmpty())
         form = uploadForm(request.uploadFilePath);
+    else if (request.method == HttpMethod::Post && !request.formParts.isEmpty())
+        form = memoryForm(request.formParts);
 
     // A download goes to a temporary file beside its target, renamed over it only once complete.
     std::unique_ptr<QSaveFile> target;

@@ -58,6 +58,7 @@ private:
     static void followTransfer(QNetworkReply *reply, const std::shared_ptr<UploadTransfer> &transfer);
 
     static std::unique_ptr<QHttpMultiPart> uploadForm(const QString &filePath);
+    static std::unique_ptr<QHttpMultiPart> memoryForm(const QList<FormPart> &parts);
     static ApiResponse readResponse(QNetworkReply &reply, ResponseKind kind, bool connectTimedOut);
 
     QUrl m_baseUrl;

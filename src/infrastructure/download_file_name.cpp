@@ -1,6 +1,7 @@
 #include "infrastructure/download_file_name.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace DownloadFileName {
@@ -69,20 +70,23 @@ QString sanitized(const QString &name)
     return clean;
 }
 
-QString uniquePath(const QString &folder, const QString &name)
+QString reservePath(const QString &folder, const QString &name)
 {
     const QDir dir(folder);
-    QString path = dir.filePath(name);
-    if (!QFileInfo::exists(path))
-        return path;
     const qsizetype dot = suffixStart(name);
     const QString stem = name.left(dot);
     const QString suffix = name.sliced(dot);
-    for (int number = 2;; ++number) {
-        path = dir.filePath(stem + QStringLiteral(" (%1)").arg(number) + suffix);
-        if (!QFileInfo::exists(path))
+    // Bounded: a folder that refuses every new file must not keep the loop going.
+    for (int number = 1; number <= 10'000; ++number) {
+        const QString path =
+            dir.filePath(number == 1 ? name : stem + QStringLiteral(" (%1)").arg(number) + suffix);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
+        if (!file.exists())
+            return {};
     }
+    return {};
 }
 
 } // namespace DownloadFileName

@@ -12,6 +12,8 @@ namespace DownloadFileName {
 QString sanitized(const QString &name);
 
 // `name` in `folder`, or "stem (2).suffix", "stem (3).suffix", ... when a file of that name exists.
-QString uniquePath(const QString &folder, const QString &name);
+// The name is reserved by creating it empty and exclusively, so two downloads of the same name that run
+// side by side never pick the same file. Empty when no file can be created in the folder.
+QString reservePath(const QString &folder, const QString &name);
 
 } // namespace DownloadFileName

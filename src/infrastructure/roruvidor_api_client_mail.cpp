@@ -5,7 +5,10 @@
 #include "roruvidor_api_client.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -13,6 +16,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int pageSize = 20;
+
+// A message with attachments travels as a multipart form: the texts as JSON in the part "message", each
+// file in its own part "attachment", so that the backend never parses files out of JSON.
+QList<FormPart> messageForm(const OutgoingMail &message)
+{
+    QJsonObject texts = message.toJson();
+    texts.remove(u"attachments"_s);
+    QList<FormPart> parts{{.name = "message",
+                           .fileName = {},
+                           .contentType = u"application/json"_s,
+                           .content = QJsonDocument(texts).toJson(QJsonDocument::Compact)}};
+    for (const ComposeAttachment &attachment : message.attachments) {
+        auto bytes = QByteArray::fromBase64Encoding(attachment.base64Content.toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+        if (!bytes)
+            throw std::invalid_argument("an attachment is not valid Base64");
+        parts.append({.name = "attachment",
+                      .fileName = attachment.fileName,
+                      .contentType = attachment.contentType,
+                      .content = std::move(*bytes)});
+    }
+    return parts;
+}
 
 } // namespace
 
@@ -116,7 +142,11 @@ QCoro::Task<MailMessage> RoruvIdorApiClient::postMessage(QString endpoint, QStri
                                .subject = std::move(subject),
                                .body = std::move(body),
                                .attachments = std::move(attachments)};
-    ApiRequest call = request(HttpMethod::Post, {u"mail"_s, endpoint}, message.toJson());
+    ApiRequest call = request(HttpMethod::Post, {u"mail"_s, endpoint});
+    if (message.attachments.isEmpty())
+        call.jsonBody = message.toJson();
+    else
+        call.formParts = messageForm(message);
     co_return MailMessage::fromDetailJson(co_await sendForObject(std::move(call)));
 }
 
@@ -153,9 +183,14 @@ QCoro::Task<QString> RoruvIdorApiClient::download(ApiRequest call, QString fileN
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw std::runtime_error("no download folder");
     call.responseKind = ResponseKind::Ignored;
-    call.saveToPath = DownloadFileName::uniquePath(folder, DownloadFileName::sanitized(fileName));
+    call.saveToPath = DownloadFileName::reservePath(folder, DownloadFileName::sanitized(fileName));
     const QString path = call.saveToPath;
+    if (path.isEmpty())
+        throw std::runtime_error("the download folder takes no new file");
+    // The empty file that holds the name goes again when nothing is saved under it.
+    auto release = qScopeGuard([&path] { QFile::remove(path); });
     co_await send(std::move(call));
+    release.dismiss();
     co_return path;
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
@@ -106,7 +107,11 @@ private Q_SLOTS:
     void downloadIsSavedUnderASafeNewName_data();
     void downloadIsSavedUnderASafeNewName();
     void failedDownloadLeavesNoFile();
+    void downloadsSideBySideKeepBothFiles();
     void actionResultIsReadAsDetail();
+    void messageWithAttachmentsTravelsAsForm_data();
+    void messageWithAttachmentsTravelsAsForm();
+    void attachmentThatIsNotBase64SendsNothing();
 
     void uploadStreamsOnePart_data();
     void uploadStreamsOnePart();
@@ -157,10 +162,6 @@ void TestApiClientEndpoints::wire_data()
 
     const QLocale zh(QLocale::Chinese, QLocale::China);
     const QLocale en(QLocale::English);
-    const QList<ComposeAttachment> attachments{{u"a.txt"_s, u"application/octet-stream"_s, u"aGk="_s, 2}};
-    const QJsonObject sentAttachment{{u"fileName"_s, u"a.txt"_s},
-                                     {u"contentType"_s, u"application/octet-stream"_s},
-                                     {u"base64Content"_s, u"aGk="_s}};
 
     // Mail.
     QTest::newRow("mailboxPage all inboxes asks for inbox") << call([](auto *c) -> QCoro::Task<> {
@@ -236,16 +237,6 @@ void TestApiClientEndpoints::wire_data()
                                   {u"subject"_s, u"Hi"_s},
                                   {u"body"_s, u"Hello"_s},
                                   {u"attachments"_s, QJsonArray()}});
-    QTest::newRow("saveDraft with an attachment, size not sent")
-        << call([attachments](auto *c) -> QCoro::Task<> {
-               co_await c->saveDraft(u"acc-1"_s, attachments, u"Body"_s, u"Subject"_s, QString());
-           })
-        << QByteArray("POST") << QByteArray("/api/v1/mail/drafts") << QStringList()
-        << QJsonValue(QJsonObject{{u"accountId"_s, u"acc-1"_s},
-                                  {u"to"_s, QString()},
-                                  {u"subject"_s, u"Subject"_s},
-                                  {u"body"_s, u"Body"_s},
-                                  {u"attachments"_s, QJsonArray{sentAttachment}}});
     QTest::newRow("downloadAttachment")
         << call([](auto *c) -> QCoro::Task<> { co_await c->downloadAttachment(u"att-1"_s, u"a.pdf"_s); })
         << QByteArray("GET") << QByteArray("/api/v1/mail/attachments/att-1/download") << QStringList()
@@ -638,6 +629,29 @@ void TestApiClientEndpoints::failedDownloadLeavesNoFile()
     QVERIFY(QDir(m_downloads->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+void TestApiClientEndpoints::downloadsSideBySideKeepBothFiles()
+{
+    server().setHandler([](const RecordedRequest &request) {
+        return CannedResponse::raw(200, "bytes of " + request.path, "application/pdf");
+    });
+
+    // Both start before either has saved anything.
+    const auto first = watch(m_client->downloadAttachment(u"att-1"_s, u"x.pdf"_s));
+    const auto second = watch(m_client->downloadAttachment(u"att-2"_s, u"x.pdf"_s));
+    QTRY_VERIFY(first->finished && second->finished);
+
+    QVERIFY(first->value && second->value);
+    QCOMPARE(QSet<QString>({*first->value, *second->value}),
+             QSet<QString>({QDir(m_downloads->path()).filePath(u"x.pdf"_s),
+                            QDir(m_downloads->path()).filePath(u"x (2).pdf"_s)}));
+    const auto contentOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(contentOf(*first->value), QByteArray("bytes of /api/v1/mail/attachments/att-1/download"));
+    QCOMPARE(contentOf(*second->value), QByteArray("bytes of /api/v1/mail/attachments/att-2/download"));
+}
+
 void TestApiClientEndpoints::actionResultIsReadAsDetail()
 {
     server().setHandler([](const RecordedRequest &) {
@@ -651,6 +665,77 @@ void TestApiClientEndpoints::actionResultIsReadAsDetail()
     QCOMPARE(outcome.value->id, u"m-1"_s);
     QCOMPARE(outcome.value->analysis, QStringList{u"Looks fine"_s});
     QCOMPARE(outcome.value->reportedCount, qint64(2));
+}
+
+void TestApiClientEndpoints::messageWithAttachmentsTravelsAsForm_data()
+{
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QStringList>("fileNames");
+
+    // Bytes that look like multipart syntax, and more than one network buffer.
+    QByteArray tricky = QByteArrayLiteral("\r\n--not-a-boundary\r\n\x00\x01\xff");
+    for (int i = 0; i < 20000; ++i)
+        tricky += char(i * 7);
+    QTest::newRow("sendMail, two files")
+        << true << QList<QByteArray>{"hi", tricky} << QStringList{u"a.txt"_s, u"say \"hi\".bin"_s};
+    QTest::newRow("saveDraft, one empty file")
+        << false << QList<QByteArray>{QByteArray()} << QStringList{u"empty.txt"_s};
+}
+
+void TestApiClientEndpoints::messageWithAttachmentsTravelsAsForm()
+{
+    QFETCH(bool, send);
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QStringList, fileNames);
+    QList<ComposeAttachment> attachments;
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        attachments.append({fileNames[i], u"application/pdf"_s, QString::fromLatin1(contents[i].toBase64()),
+                            contents[i].size()});
+    server().setHandler([](const RecordedRequest &) {
+        return CannedResponse::json(200, QJsonObject{{u"id"_s, u"m-9"_s}, {u"folder"_s, u"sent"_s}});
+    });
+
+    const auto outcome = finishTask(
+        send ? m_client->sendMail(u"acc-1"_s, attachments, u"Body"_s, u"Subject"_s, u"bo@x.org"_s)
+             : m_client->saveDraft(u"acc-1"_s, attachments, u"Body"_s, u"Subject"_s, u"bo@x.org"_s));
+
+    QVERIFY(outcome.value);
+    QCOMPARE(outcome.value->id, u"m-9"_s);
+    QCOMPARE(server().requests().size(), 1);
+    const RecordedRequest &request = server().requests().first();
+    QCOMPARE(request.method, "POST");
+    QCOMPARE(request.path, send ? "/api/v1/mail/send" : "/api/v1/mail/drafts");
+    QCOMPARE(request.header("Authorization"), QByteArray("Bearer tok"));
+    const QList<MultipartPart> parts = multipartParts(request);
+    QCOMPARE(parts.size(), contents.size() + 1);
+    QCOMPARE(parts[0].header("Content-Disposition"), QByteArray(R"(form-data; name="message")"));
+    QCOMPARE(parts[0].header("Content-Type"), QByteArray("application/json"));
+    QCOMPARE(QJsonDocument::fromJson(parts[0].content).object(), (QJsonObject{{u"accountId"_s, u"acc-1"_s},
+                                                                              {u"to"_s, u"bo@x.org"_s},
+                                                                              {u"subject"_s, u"Subject"_s},
+                                                                              {u"body"_s, u"Body"_s}}));
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        const MultipartPart &part = parts[i + 1];
+        QByteArray quotedName = fileNames[i].toUtf8();
+        quotedName.replace("\"", "%22");
+        QCOMPARE(part.header("Content-Disposition"),
+                 "form-data; name=\"attachment\"; filename=\"" + quotedName + "\"");
+        QCOMPARE(part.header("Content-Type"), QByteArray("application/pdf"));
+        QCOMPARE(part.content, contents[i]);
+    }
+}
+
+void TestApiClientEndpoints::attachmentThatIsNotBase64SendsNothing()
+{
+    const QList<ComposeAttachment> attachments{{u"a.txt"_s, u"text/plain"_s, u"@@not base64@@"_s, 3}};
+
+    const auto outcome =
+        finishTask(m_client->sendMail(u"acc-1"_s, attachments, u"B"_s, u"S"_s, u"bo@x.org"_s));
+
+    QVERIFY(outcome.finished);
+    QVERIFY(outcome.error);
+    QVERIFY(server().requests().isEmpty());
 }
 
 void TestApiClientEndpoints::uploadStreamsOnePart_data()

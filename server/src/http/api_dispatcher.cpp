@@ -269,10 +269,13 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
             throw HttpError(403, "Administrator access required.");
         context.setUser(std::move(user));
 
+        const bool streamed =
+            route.bodyMode == BodyMode::Stream ||
+            (route.bodyMode == BodyMode::JsonOrMultipart && request.is_multipart_form_data());
         // Uploads and mail with attachments may take a while to arrive; the caller is known by now.
-        if (route.bodyMode == BodyMode::Stream || route.maxBodyBytes > defaultMaxBodyBytes)
+        if (streamed || route.maxBodyBytes > defaultMaxBodyBytes)
             ConnectionGuard::largeBodyFollows();
-        if (route.bodyMode == BodyMode::Stream) {
+        if (streamed) {
             context.setContentReader(reader);
         } else if (route.bodyMode == BodyMode::Form) {
             httplib::Params form;
@@ -295,11 +298,11 @@ void ApiDispatcher::runRoute(HttpMethod method, const Route &route, PathParams p
                 context.setBody(parseJsonBody(body));
         }
         handlerStarted = true;
-        if (route.bodyMode != BodyMode::Stream)
+        if (!streamed)
             ConnectionGuard::handlerStarted();
         route.handler(context);
         // A streaming handler reads its body to the end when it succeeds.
-        bodyRead = bodyRead || (route.bodyMode == BodyMode::Stream && response.status < 300);
+        bodyRead = bodyRead || (streamed && response.status < 300);
         closeUnlessRead();
         if (response.status == -1)
             response.status = 200;

@@ -32,13 +32,16 @@ enum class BodyMode
     Json,   // read whole (up to maxBodyBytes) and parsed; an empty body reads as {}
     Stream, // left unread; the handler pulls it through RequestContext::contentReader()
     Form,   // an HTML form (application/x-www-form-urlencoded), read whole and parsed
+    // Json, except that a multipart/form-data body is left unread like Stream: the handler tells which
+    // one came by RequestContext::contentReader()
+    JsonOrMultipart,
 };
 
 using RouteHandler = std::function<void(RequestContext &)>;
 
 // Most bodies are a few fields; routes that carry attachments or documents say what they need.
 inline constexpr std::size_t defaultMaxBodyBytes = 64u * 1024u;
-// Mail with its attachments in Base64.
+// Mail with its attachments in Base64, or as a multipart form.
 inline constexpr std::size_t mailBodyBytes = 32u * 1024u * 1024u;
 
 struct Route

@@ -7,6 +7,7 @@
 #include "http/request_context.h"
 #include "mail/analysis_queue.h"
 #include "mail/attachment_files.h"
+#include "mail/compose_form.h"
 #include "mail/message_record.h"
 #include "mail/message_store.h"
 #include "mailsync/outgoing_message.h"
@@ -221,12 +222,30 @@ void storeAndAnswer(RequestContext &context, Outgoing outgoing, PendingFiles &pe
     }));
 }
 
+// The texts arrive as the JSON body, or as the part "message" of a multipart form whose other parts are
+// the attachments, streamed to disk.
 void compose(RequestContext &context, bool send)
 {
-    const JsonFields fields = context.fields();
     const AuthenticatedUser &user = context.user();
     ServerContext &server = context.server();
-    const std::int64_t accountId = readAccountId(context.body());
+    PendingFiles pending(server.dataDir());
+    nlohmann::json formMessage;
+    std::vector<AttachmentFile> attachments;
+    const bool multipart = context.contentReader() != nullptr;
+    if (multipart) {
+        ComposeFormLimits limits;
+        limits.maxBodyBytes = mailBodyBytes;
+        limits.maxAttachments = maxAttachments;
+        limits.remainingQuotaBytes = static_cast<std::uint64_t>(
+            server.database.read([&](Connection &reader) { return storageUsageOf(reader, user.id); })
+                .remainingBytes());
+        ComposeForm form = readComposeForm(context, limits, pending);
+        formMessage = std::move(form.message);
+        attachments = std::move(form.attachments);
+    }
+    const nlohmann::json &request = multipart ? formMessage : context.body();
+    const JsonFields fields(request);
+    const std::int64_t accountId = readAccountId(request);
     const std::string to = fields.text("to");
     const std::string subject = fields.text("subject");
     const std::string body = fields.text("body");
@@ -239,10 +258,9 @@ void compose(RequestContext &context, bool send)
     }
     const SendingAccount account =
         server.database.read([&](Connection &reader) { return accountOf(reader, accountId, user.id); });
-    PendingFiles pending(server.dataDir());
     Outgoing outgoing;
     NewMessage &message = outgoing.message;
-    message.attachments = storeAttachments(fields, server, pending);
+    message.attachments = multipart ? std::move(attachments) : storeAttachments(fields, server, pending);
     message.userId = user.id;
     message.accountId = account.id;
     message.folder = send ? "sent" : "drafts";
@@ -356,9 +374,11 @@ void registerComposeRoutes(Router &router, ServerContext &server)
     sweepAttachmentDir(server.database, server.dataDir());
 
     router.add({HttpMethod::Post, "/mail/send", Access::User, "MAIL_SEND",
-                [](RequestContext &context) { compose(context, true); }, BodyMode::Json, mailBodyBytes});
+                [](RequestContext &context) { compose(context, true); }, BodyMode::JsonOrMultipart,
+                mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/drafts", Access::User, "MAIL_SAVE_DRAFT",
-                [](RequestContext &context) { compose(context, false); }, BodyMode::Json, mailBodyBytes});
+                [](RequestContext &context) { compose(context, false); }, BodyMode::JsonOrMultipart,
+                mailBodyBytes});
     router.add({HttpMethod::Post, "/mail/{id}/reply", Access::User, "MAIL_REPLY",
                 [](RequestContext &context) { respond(context, false, false); }, BodyMode::Json,
                 mailBodyBytes});

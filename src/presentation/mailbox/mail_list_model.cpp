@@ -1,5 +1,6 @@
 #include "mail_list_model.h"
 
+#include "display_text.h"
 #include "mail_list_rules.h"
 #include "mail_row_sentence.h"
 
@@ -207,9 +208,9 @@ QVariant MailListModel::data(const QModelIndex &index, int role) const
         return message.id;
     case Qt::DisplayRole:
     case SenderRole:
-        return message.sender;
+        return DisplayText::senderLabel(message.sender, message.senderEmail);
     case SubjectRole:
-        return message.subject;
+        return DisplayText::withoutDirectionControls(message.subject);
     case PreviewRole:
         return MailListRules::rowPreview(message.preview);
     case TimeTextRole:

@@ -1,6 +1,7 @@
 #include "reading_rules.h"
 
 #include "detail_action_rules.h"
+#include "display_text.h"
 #include "domain/byte_size.h"
 #include "mail_clock.h"
 
@@ -55,12 +56,22 @@ QString ReadingRules::mailDomainFromEmail(const QString &address) const
 
 QString ReadingRules::senderInitial(const QString &name) const
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = DisplayText::withoutDirectionControls(name).trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("?");
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
     const qsizetype end = graphemes.toNextBoundary();
     return trimmed.left(end > 0 ? end : 1).toUpper();
+}
+
+QString ReadingRules::displayText(const QString &text) const
+{
+    return DisplayText::withoutDirectionControls(text);
+}
+
+QString ReadingRules::senderLabel(const QString &name, const QString &address) const
+{
+    return DisplayText::senderLabel(name, address);
 }
 
 AttachmentPreviewKind ReadingRules::attachmentKind(const QString &contentType, const QString &fileName) const
@@ -71,6 +82,11 @@ AttachmentPreviewKind ReadingRules::attachmentKind(const QString &contentType, c
 SecurityTone ReadingRules::attachmentTone(AttachmentPreviewKind kind) const
 {
     return AttachmentPreviewModel::tone(kind);
+}
+
+SecurityTone ReadingRules::attachmentNameTone(AttachmentPreviewKind kind, const QString &fileName) const
+{
+    return AttachmentPreviewModel::tone(kind, fileName);
 }
 
 QString ReadingRules::attachmentIcon(AttachmentPreviewKind kind) const

@@ -36,10 +36,15 @@ public:
     Q_INVOKABLE QString mailDomainFromEmail(const QString &address) const;
     // The first user-perceived character of a name, upper-cased; "?" for an empty name.
     Q_INVOKABLE QString senderInitial(const QString &name) const;
+    // A subject or name from another person as shown (DisplayText).
+    Q_INVOKABLE QString displayText(const QString &text) const;
+    Q_INVOKABLE QString senderLabel(const QString &name, const QString &address) const;
 
     Q_INVOKABLE AttachmentPreviewKind attachmentKind(const QString &contentType,
                                                      const QString &fileName) const;
     Q_INVOKABLE SecurityTone attachmentTone(AttachmentPreviewKind kind) const;
+    // The kind's tone, or danger for a name that hides its real order.
+    Q_INVOKABLE SecurityTone attachmentNameTone(AttachmentPreviewKind kind, const QString &fileName) const;
     Q_INVOKABLE QString attachmentIcon(AttachmentPreviewKind kind) const;
     Q_INVOKABLE QString attachmentTag(AttachmentPreviewKind kind) const;
     Q_INVOKABLE bool previewAvailable(AttachmentPreviewKind kind) const;

@@ -1,5 +1,7 @@
 #include "remote_image_network_access_manager.h"
 
+#include "remote_address_rule.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -12,11 +14,13 @@ constexpr int maximumRedirects = 5;
 
 RemoteImageNetworkAccessManager::RemoteImageNetworkAccessManager(QObject *parent,
                                                                  std::chrono::milliseconds timeLimit,
-                                                                 qint64 sizeLimit, BackendTrust trust)
+                                                                 qint64 sizeLimit, BackendTrust trust,
+                                                                 AddressScope scope)
     : QNetworkAccessManager(parent)
     , m_timeLimit(timeLimit)
     , m_sizeLimit(sizeLimit)
     , m_trust(std::move(trust))
+    , m_scope(scope)
 {
     // Nothing is cached on disk and no cookie jar is consulted (see createRequest).
     setCache(nullptr);
@@ -28,12 +32,20 @@ bool RemoteImageNetworkAccessManager::isAllowedScheme(const QUrl &url)
     return scheme == u"http" || scheme == u"https";
 }
 
+// The backend the user signed in to may live on the local network; every other host must be public.
+// The host is resolved here, before the connection, on the image loader's thread.
+bool RemoteImageNetworkAccessManager::mayReach(const QUrl &url) const
+{
+    return m_scope == AddressScope::AnyAddress || m_trust.covers(url) ||
+           RemoteAddressRule::resolvesToPublicOnly(url.host());
+}
+
 QNetworkReply *RemoteImageNetworkAccessManager::createRequest(Operation operation,
                                                               const QNetworkRequest &request,
                                                               QIODevice *outgoingData)
 {
     QNetworkRequest safe(request);
-    if (operation != GetOperation || !isAllowedScheme(request.url())) {
+    if (operation != GetOperation || !isAllowedScheme(request.url()) || !mayReach(request.url())) {
         // An empty address fails at once with a protocol error: nothing else is ever fetched.
         safe.setUrl(QUrl());
         return QNetworkAccessManager::createRequest(GetOperation, safe, nullptr);
@@ -63,13 +75,13 @@ void RemoteImageNetworkAccessManager::guard(QNetworkReply *reply, bool underBack
     timer->start(m_timeLimit);
 
     // The extra CA must not vouch for a host a redirect leads to.
-    QObject::connect(reply, &QNetworkReply::redirected, reply,
-                     [this, reply, underBackendTrust](const QUrl &target) {
-                         if (isAllowedScheme(target) && (!underBackendTrust || m_trust.covers(target)))
-                             Q_EMIT reply->redirectAllowed();
-                         else
-                             reply->abort();
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::redirected, reply, [this, reply, underBackendTrust](const QUrl &target) {
+            if (isAllowedScheme(target) && (!underBackendTrust || m_trust.covers(target)) && mayReach(target))
+                Q_EMIT reply->redirectAllowed();
+            else
+                reply->abort();
+        });
     const qint64 limit = m_sizeLimit;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);

@@ -11,7 +11,7 @@ Rectangle {
     property var attachment
     property bool previewOpen: false
     readonly property int kind: ReadingRules.attachmentKind(attachment.contentType, attachment.fileName)
-    readonly property color tone: ReadingRules.toneColor(ReadingRules.attachmentTone(kind))
+    readonly property color tone: ReadingRules.toneColor(ReadingRules.attachmentNameTone(kind, attachment.fileName))
     readonly property bool narrow: ReadingRules.attachmentTileNarrow(width - 24)
 
     objectName: "attachment-tile-" + attachment.id
@@ -63,7 +63,7 @@ Rectangle {
                 BodyText {
                     objectName: "attachment-file-name"
                     Layout.fillWidth: true
-                    text: tile.attachment.fileName
+                    text: ReadingRules.displayText(tile.attachment.fileName)
                     wrapMode: Text.WrapAnywhere
                     maximumLineCount: tile.narrow ? 4 : 2
                     elide: Text.ElideRight

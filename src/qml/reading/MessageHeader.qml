@@ -21,7 +21,7 @@ ColumnLayout {
         BodyText {
             objectName: "mail-detail-subject"
             Layout.fillWidth: true
-            text: header.message ? header.message.subject : ""
+            text: header.message ? ReadingRules.displayText(header.message.subject) : ""
             font.pixelSize: header.compact ? RoruvIdorTheme.titleLargeSize : RoruvIdorTheme.headlineSize
             Accessible.role: Accessible.Heading
         }

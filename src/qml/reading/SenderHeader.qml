@@ -49,7 +49,7 @@ GridLayout {
                 // the row's width is read before the grid has its width, and stays too small.)
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
-                text: header.message ? header.message.sender : ""
+                text: header.message ? ReadingRules.senderLabel(header.message.sender, header.message.senderEmail) : ""
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 wrapMode: Text.NoWrap

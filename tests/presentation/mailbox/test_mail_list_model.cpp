@@ -85,6 +85,8 @@ private Q_SLOTS:
     void followsNextList();
     void rolesShowDisplayDecisions_data();
     void rolesShowDisplayDecisions();
+    void senderAndSubjectAreShownHarmlessly_data();
+    void senderAndSubjectAreShownHarmlessly();
     void retranslateRefreshesOnlySentences();
     void lookupByIdAndRow();
     void appendedPageKeepsFirstVisibleRow();
@@ -170,6 +172,38 @@ void TestMailListModel::rolesShowDisplayDecisions_data()
         << int(MailListUi::VerificationBadge::Gold) << true;
     QTest::newRow("GOLD unverified") << MailSamples::Flags{.level = u"GOLD"_s} << false
                                      << int(MailListUi::VerificationBadge::None) << false;
+}
+
+void TestMailListModel::senderAndSubjectAreShownHarmlessly_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("shownSender");
+    QTest::addColumn<QString>("shownSubject");
+    // The sample's address is alice@example.com.
+    QTest::newRow("override in the subject")
+        << u"Alice"_s << u"invoice\u202Efdp.exe"_s << u"Alice"_s << u"invoicefdp.exe"_s;
+    QTest::newRow("isolates and marks in the name")
+        << u"\u2067Bank\u2069\u200F"_s << u"Hi"_s << u"Bank"_s << u"Hi"_s;
+    QTest::newRow("name that is another address")
+        << u"service@paypal.com"_s << u"Hi"_s << u"service@paypal.com <alice@example.com>"_s << u"Hi"_s;
+}
+
+void TestMailListModel::senderAndSubjectAreShownHarmlessly()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, subject);
+    QFETCH(QString, shownSender);
+    QFETCH(QString, shownSubject);
+    MailMessage message = MailSamples::message(u"m1"_s);
+    message.sender = sender;
+    message.subject = subject;
+    message.senderEmail = u"alice@example.com"_s;
+    TestedModel tested;
+    tested.model.apply({message});
+    const QModelIndex row = tested.model.index(0);
+    QCOMPARE(row.data(MailListModel::SenderRole).toString(), shownSender);
+    QCOMPARE(row.data(MailListModel::SubjectRole).toString(), shownSubject);
 }
 
 void TestMailListModel::rolesShowDisplayDecisions()

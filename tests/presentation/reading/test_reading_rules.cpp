@@ -1,10 +1,12 @@
 #include "attachment_preview_model.h"
 #include "detail_action_rules.h"
+#include "display_text.h"
 #include "infrastructure/download_file_name.h"
 #include "link_destination.h"
 #include "mail_clock.h"
 #include "mail_list_rules.h"
 #include "reading_rules.h"
+#include "remote_address_rule.h"
 #include "remote_image_rules.h"
 #include "security_rules.h"
 
@@ -37,6 +39,11 @@ private Q_SLOTS:
     void attachmentKind_data();
     void attachmentKind();
     void attachmentKindPresentation();
+    void directionControlsAreDropped_data();
+    void directionControlsAreDropped();
+    void attachmentNameWithDirectionControlsIsFlagged();
+    void senderLabelShowsTheRealAddress_data();
+    void senderLabelShowsTheRealAddress();
 
     void spamAndDeleteActions_data();
     void spamAndDeleteActions();
@@ -57,7 +64,9 @@ private Q_SLOTS:
 
     void safeFileName_data();
     void safeFileName();
-    void uniquePathNeverOverwrites();
+    void reservedPathNeverOverwrites();
+    void remoteAddressIsPublic_data();
+    void remoteAddressIsPublic();
     void listAndDetailShowOneClock_data();
     void listAndDetailShowOneClock();
 };
@@ -218,7 +227,8 @@ void TestReadingRules::attachmentKind_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<AttachmentPreviewKind>("kind");
     using Kind = AttachmentPreviewKind;
-    QTest::newRow("pdf type, any name") << u"application/pdf"_s << u"notes.txt"_s << Kind::Pdf;
+    QTest::newRow("pdf type, no extension") << u"application/pdf"_s << u"notes"_s << Kind::Pdf;
+    QTest::newRow("pdf type, txt name") << u"application/pdf"_s << u"notes.txt"_s << Kind::Text;
     QTest::newRow("upper-case PDF name, empty type") << QString() << u"INVOICE.PDF"_s << Kind::Pdf;
     QTest::newRow("pdf name beats image type") << u"image/png"_s << u"a.pdf"_s << Kind::Pdf;
     QTest::newRow("gif with image type") << u"image/gif"_s << u"a.gif"_s << Kind::Image;
@@ -242,6 +252,17 @@ void TestReadingRules::attachmentKind_data()
     QTest::newRow("rar name") << QString() << u"a.RAR"_s << Kind::Archive;
     QTest::newRow("tar, unknown type") << u"application/x-tar"_s << u"a.tar"_s << Kind::Unsupported;
     QTest::newRow("empty") << QString() << QString() << Kind::Unsupported;
+    // The extension, not the sender's type, says what the file is.
+    QTest::newRow("exe sent as png") << u"image/png"_s << u"payload.exe"_s << Kind::Unsupported;
+    QTest::newRow("exe after pdf, sent as pdf")
+        << u"application/pdf"_s << u"invoice.pdf.exe"_s << Kind::Unsupported;
+    QTest::newRow("script sent as text") << u"text/plain"_s << u"run.js"_s << Kind::Unsupported;
+    QTest::newRow("docm sent as word") << u"application/msword"_s << u"macro.docm"_s << Kind::Unsupported;
+    QTest::newRow("zip name beats image type") << u"image/png"_s << u"a.zip"_s << Kind::Archive;
+    QTest::newRow("tgz with gzip type") << u"application/gzip"_s << u"a.tgz"_s << Kind::Archive;
+    QTest::newRow("html with text type") << u"text/html"_s << u"page.HTML"_s << Kind::Text;
+    QTest::newRow("svg with image type") << u"image/svg+xml"_s << u"logo.svg"_s << Kind::Image;
+    QTest::newRow("name ending in a dot") << u"image/png"_s << u"photo."_s << Kind::Image;
 }
 
 void TestReadingRules::attachmentKind()
@@ -265,6 +286,75 @@ void TestReadingRules::attachmentKindPresentation()
     QCOMPARE(AttachmentPreviewModel::tag(Kind::Unsupported), u"File"_s);
     QVERIFY(AttachmentPreviewModel::previewAvailable(Kind::Archive));
     QVERIFY(!AttachmentPreviewModel::previewAvailable(Kind::Unsupported));
+}
+
+void TestReadingRules::directionControlsAreDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << u"Quarterly report"_s << u"Quarterly report"_s;
+    QTest::newRow("right-to-left override") << u"invoice\u202Efdp.exe"_s << u"invoicefdp.exe"_s;
+    QTest::newRow("embeddings and pop") << u"\u202A\u202Ba\u202Cb\u202D"_s << u"ab"_s;
+    QTest::newRow("isolates") << u"\u2066x\u2067y\u2068z\u2069"_s << u"xyz"_s;
+    QTest::newRow("marks") << u"\u200Ea\u200Fb\u061C"_s << u"ab"_s;
+    // Right-to-left text itself stays; only the invisible controls go.
+    QTest::newRow("Arabic letters") << u"\u0641\u0627\u062A\u0648\u0631\u0629.pdf"_s
+                                    << u"\u0641\u0627\u062A\u0648\u0631\u0629.pdf"_s;
+    QTest::newRow("zero-width joiner kept") << u"a\u200Db"_s << u"a\u200Db"_s;
+}
+
+void TestReadingRules::directionControlsAreDropped()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(DisplayText::withoutDirectionControls(text), shown);
+    QCOMPARE(DisplayText::hasDirectionControls(text), text != shown);
+    QCOMPARE(ReadingRules().displayText(text), shown);
+}
+
+void TestReadingRules::attachmentNameWithDirectionControlsIsFlagged()
+{
+    using Kind = AttachmentPreviewKind;
+    const QString disguised = u"invoice\u202Efdp.exe"_s;
+    const QString looksLikeAPicture = u"photo\u202Egnp.png"_s;
+    QCOMPARE(AttachmentPreviewModel::from(u"application/pdf"_s, disguised), Kind::Unsupported);
+    QCOMPARE(AttachmentPreviewModel::from(u"image/png"_s, looksLikeAPicture), Kind::Unsupported);
+    QCOMPARE(AttachmentPreviewModel::tone(Kind::Unsupported, disguised), SecurityTone::Danger);
+    QCOMPARE(AttachmentPreviewModel::tone(Kind::Image, u"photo.png"_s), SecurityTone::Safe);
+    QCOMPARE(ReadingRules().attachmentNameTone(Kind::Pdf, u"a.pdf"_s), SecurityTone::Danger);
+    QCOMPARE(ReadingRules().attachmentNameTone(Kind::Text, u"a\u2066.txt"_s), SecurityTone::Danger);
+    QCOMPARE(ReadingRules().senderInitial(u"\u202Ebob"_s), u"B"_s);
+}
+
+void TestReadingRules::senderLabelShowsTheRealAddress_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("plain name") << u"Alice Example"_s << u"alice@example.com"_s << u"Alice Example"_s;
+    QTest::newRow("name is the same address, other case")
+        << u"Alice@Example.com"_s << u"alice@example.com"_s << u"Alice@Example.com"_s;
+    QTest::newRow("name is another address") << u"service@paypal.com"_s << u"crook@elsewhere.test"_s
+                                             << u"service@paypal.com <crook@elsewhere.test>"_s;
+    QTest::newRow("name holds another address")
+        << u"PayPal (service@paypal.com)"_s << u"crook@elsewhere.test"_s
+        << u"PayPal (service@paypal.com) <crook@elsewhere.test>"_s;
+    QTest::newRow("name in angle brackets")
+        << u"\"PayPal\" <service@paypal.com>"_s << u"crook@elsewhere.test"_s
+        << u"\"PayPal\" <service@paypal.com> <crook@elsewhere.test>"_s;
+    QTest::newRow("address hidden by an override")
+        << u"\u202Emoc.lapyap@ecivres"_s << u"crook@elsewhere.test"_s
+        << u"moc.lapyap@ecivres <crook@elsewhere.test>"_s;
+    QTest::newRow("empty name") << QString() << u"alice@example.com"_s << QString();
+}
+
+void TestReadingRules::senderLabelShowsTheRealAddress()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QString, label);
+    QCOMPARE(DisplayText::senderLabel(name, address), label);
+    QCOMPARE(ReadingRules().senderLabel(name, address), label);
 }
 
 void TestReadingRules::spamAndDeleteActions_data()
@@ -478,21 +568,66 @@ void TestReadingRules::safeFileName()
     QCOMPARE(DownloadFileName::sanitized(name), safe);
 }
 
-void TestReadingRules::uniquePathNeverOverwrites()
+void TestReadingRules::reservedPathNeverOverwrites()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const auto touch = [](const QString &path) {
-        QFile file(path);
+    // Each call reserves its name at once, so calls before any download is written still differ.
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar.gz"_s));
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (2).gz"_s));
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (3).gz"_s));
+    QVERIFY(QFile::exists(dir.filePath(u"a.tar (3).gz"_s)));
+    {
+        QFile file(dir.filePath(u"README"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    QCOMPARE(DownloadFileName::reservePath(dir.path(), u"README"_s), dir.filePath(u"README (2)"_s));
+    QFile kept(dir.filePath(u"README"_s));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    QCOMPARE(DownloadFileName::reservePath(dir.filePath(u"missing"_s), u"a.txt"_s), QString());
+}
+
+void TestReadingRules::remoteAddressIsPublic_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("isPublic");
+    const std::pair<const char *, bool> cases[] = {
+        {"8.8.8.8", true},
+        {"172.32.0.1", true},
+        {"2001:4860:4860::8888", true},
+        {"::ffff:8.8.8.8", true},
+        {"127.0.0.1", false},
+        {"127.255.0.9", false},
+        {"::1", false},
+        {"0.0.0.0", false},
+        {"::", false},
+        {"10.1.2.3", false},
+        {"172.16.0.1", false},
+        {"172.31.255.255", false},
+        {"192.168.1.1", false},
+        {"100.64.0.1", false},
+        {"169.254.169.254", false},
+        {"fe80::1", false},
+        {"fc00::1", false},
+        {"fd12:3456::1", false},
+        {"::ffff:127.0.0.1", false},
+        {"::ffff:192.168.0.1", false},
+        {"224.0.0.1", false},
+        {"255.255.255.255", false},
+        {"ff02::1", false},
     };
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar.gz"_s));
-    touch(dir.filePath(u"a.tar.gz"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (2).gz"_s));
-    touch(dir.filePath(u"a.tar (2).gz"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"a.tar.gz"_s), dir.filePath(u"a.tar (3).gz"_s));
-    touch(dir.filePath(u"README"_s));
-    QCOMPARE(DownloadFileName::uniquePath(dir.path(), u"README"_s), dir.filePath(u"README (2)"_s));
+    for (const auto &[address, isPublic] : cases)
+        QTest::newRow(address) << QString::fromLatin1(address) << isPublic;
+}
+
+void TestReadingRules::remoteAddressIsPublic()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, isPublic);
+    QCOMPARE(RemoteAddressRule::isPublic(QHostAddress(address)), isPublic);
+    QCOMPARE(RemoteAddressRule::resolvesToPublicOnly(address), isPublic);
 }
 
 void TestReadingRules::listAndDetailShowOneClock_data()

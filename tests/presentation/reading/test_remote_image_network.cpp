@@ -73,6 +73,10 @@ QNetworkReply::NetworkError fetch(QNetworkAccessManager &manager, const QUrl &ur
     return reply->error();
 }
 
+using Scope = RemoteImageNetworkAccessManager::AddressScope;
+// The test servers listen on loopback, which the loader refuses for anything but the backend.
+constexpr Scope anyAddress = Scope::AnyAddress;
+
 } // namespace
 
 class TestRemoteImageNetwork : public QObject
@@ -89,13 +93,17 @@ private Q_SLOTS:
     void abortsPastTheSizeLimit();
     void abortsPastTheTimeLimit();
     void trustsTheBackendsCaForTheBackendOnly();
+    void neverReachesLocalAddresses_data();
+    void neverReachesLocalAddresses();
 };
 
 void TestRemoteImageNetwork::fetchesAPicture()
 {
     TinyHttpServer server(
         [](const QByteArray &) { return answer("200 OK", "Content-Type: image/png\r\n", "PNG"); });
-    RemoteImageNetworkAccessManager manager;
+    RemoteImageNetworkAccessManager manager(nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                            RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                            anyAddress);
     QByteArray body;
     QCOMPARE(fetch(manager, server.url(u"/a.png"_s), &body), QNetworkReply::NoError);
     QCOMPARE(body, "PNG");
@@ -113,7 +121,9 @@ void TestRemoteImageNetwork::refusesOtherSchemes_data()
 void TestRemoteImageNetwork::refusesOtherSchemes()
 {
     QFETCH(QUrl, url);
-    RemoteImageNetworkAccessManager manager;
+    RemoteImageNetworkAccessManager manager(nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                            RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                            anyAddress);
     QByteArray body;
     QVERIFY(fetch(manager, url, &body) != QNetworkReply::NoError);
     QVERIFY(body.isEmpty());
@@ -123,7 +133,9 @@ void TestRemoteImageNetwork::neitherSendsNorKeepsCookies()
 {
     TinyHttpServer server(
         [](const QByteArray &) { return answer("200 OK", "Set-Cookie: tracker=1; Path=/\r\n", "x"); });
-    RemoteImageNetworkAccessManager manager;
+    RemoteImageNetworkAccessManager manager(nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                            RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                            anyAddress);
     QCOMPARE(fetch(manager, server.url(u"/a.png"_s)), QNetworkReply::NoError);
     QCOMPARE(fetch(manager, server.url(u"/b.png"_s)), QNetworkReply::NoError);
     QCOMPARE(server.heads.size(), 2);
@@ -140,7 +152,9 @@ void TestRemoteImageNetwork::followsRedirectsOnlyToTheWeb()
             return answer("302 Found", "Location: file:///etc/passwd\r\n", {});
         return answer("200 OK", {}, "final");
     });
-    RemoteImageNetworkAccessManager manager;
+    RemoteImageNetworkAccessManager manager(nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                            RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                            anyAddress);
     QByteArray body;
     QCOMPARE(fetch(manager, server.url(u"/web"_s), &body), QNetworkReply::NoError);
     QCOMPARE(body, "final");
@@ -165,9 +179,9 @@ void TestRemoteImageNetwork::abortsPastTheSizeLimit()
         return "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big;
     });
     // The time limit is far beyond the test's wait, so only the size can end the fetch.
-    RemoteImageNetworkAccessManager small(nullptr, std::chrono::seconds(60), 1024);
+    RemoteImageNetworkAccessManager small(nullptr, std::chrono::seconds(60), 1024, {}, anyAddress);
     QCOMPARE(fetch(small, server.url(u"/big.png"_s)), QNetworkReply::OperationCanceledError);
-    RemoteImageNetworkAccessManager large(nullptr, std::chrono::seconds(60), 4096);
+    RemoteImageNetworkAccessManager large(nullptr, std::chrono::seconds(60), 4096, {}, anyAddress);
     QByteArray body;
     if (declared) {
         QCOMPARE(fetch(large, server.url(u"/big.png"_s), &body), QNetworkReply::NoError);
@@ -178,7 +192,9 @@ void TestRemoteImageNetwork::abortsPastTheSizeLimit()
 void TestRemoteImageNetwork::abortsPastTheTimeLimit()
 {
     TinyHttpServer server([](const QByteArray &) { return QByteArray(); });
-    RemoteImageNetworkAccessManager manager(nullptr, std::chrono::milliseconds(200));
+    RemoteImageNetworkAccessManager manager(nullptr, std::chrono::milliseconds(200),
+                                            RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                            anyAddress);
     QCOMPARE(fetch(manager, server.url(u"/slow.png"_s)), QNetworkReply::OperationCanceledError);
 }
 
@@ -205,16 +221,19 @@ void TestRemoteImageNetwork::trustsTheBackendsCaForTheBackendOnly()
     const QUrl picture(u"https://%1/a.png"_s.arg(server.hostAndPort()));
     const QUrl redirected(u"https://%1/away.png"_s.arg(server.hostAndPort()));
 
-    RemoteImageNetworkAccessManager untrusted;
+    RemoteImageNetworkAccessManager untrusted(nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
+                                              RemoteImageNetworkAccessManager::defaultSizeLimit, {},
+                                              anyAddress);
     QCOMPARE(fetch(untrusted, picture), QNetworkReply::SslHandshakeFailedError);
 
-    const auto managerFor = [&](const QString &backendHost) {
+    const auto managerFor = [&](const QString &backendHost, Scope scope) {
         return std::make_unique<RemoteImageNetworkAccessManager>(
             nullptr, RemoteImageNetworkAccessManager::defaultTimeLimit,
             RemoteImageNetworkAccessManager::defaultSizeLimit,
-            BackendTrust(backendHost, certificates->caCertificatePath));
+            BackendTrust(backendHost, certificates->caCertificatePath), scope);
     };
-    const auto trusted = managerFor(server.hostAndPort());
+    // The backend may live on this machine or the local network; its pictures still load.
+    const auto trusted = managerFor(server.hostAndPort(), Scope::PublicOnly);
     QByteArray body;
     QCOMPARE(fetch(*trusted, picture, &body), QNetworkReply::NoError);
     QCOMPARE(body, "PNG");
@@ -225,8 +244,31 @@ void TestRemoteImageNetwork::trustsTheBackendsCaForTheBackendOnly()
     QCOMPARE(server.requests("GET", "/a.png").size(), 1);
 
     // A backend elsewhere: its CA vouches for nothing here.
-    const auto elsewhere = managerFor(u"127.0.0.1:1"_s);
+    const auto elsewhere = managerFor(u"127.0.0.1:1"_s, anyAddress);
     QCOMPARE(fetch(*elsewhere, picture), QNetworkReply::SslHandshakeFailedError);
+}
+
+void TestRemoteImageNetwork::neverReachesLocalAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("loopback address") << u"127.0.0.1"_s;
+    QTest::newRow("loopback name") << u"localhost"_s;
+    QTest::newRow("link-local metadata service") << u"169.254.169.254"_s;
+    QTest::newRow("private network") << u"10.0.0.1"_s;
+    QTest::newRow("IPv6 loopback") << u"[::1]"_s;
+}
+
+void TestRemoteImageNetwork::neverReachesLocalAddresses()
+{
+    QFETCH(QString, host);
+    TinyHttpServer server(
+        [](const QByteArray &) { return answer("200 OK", "Content-Type: image/png\r\n", "PNG"); });
+    const QUrl url(u"http://%1:%2/a.png"_s.arg(host).arg(server.url({}).port()));
+    RemoteImageNetworkAccessManager manager;
+    QByteArray body;
+    QVERIFY(fetch(manager, url, &body) != QNetworkReply::NoError);
+    QVERIFY(body.isEmpty());
+    QVERIFY(server.heads.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRemoteImageNetwork)
