@@ -9,8 +9,10 @@ Rectangle {
     id: toolbar
 
     readonly property bool narrow: ReadingRules.toolbarNarrow(width - 32)
-    readonly property bool spamMovesToInbox: ReaderBackend.toolbarSpamAction === DetailAction.MoveToInbox
-    readonly property bool deletesForGood: ReaderBackend.toolbarDeleteAction === DetailAction.DeletePermanently
+    // The message the toolbar acts on.
+    required property MessageDocument document
+    readonly property bool spamMovesToInbox: document.toolbarSpamAction === DetailAction.MoveToInbox
+    readonly property bool deletesForGood: document.toolbarDeleteAction === DetailAction.DeletePermanently
 
     objectName: "mail-toolbar"
     implicitHeight: 66
@@ -58,7 +60,7 @@ Rectangle {
             iconName: "archive"
             iconOnly: toolbar.narrow
             text: qsTr("Archive")
-            onClicked: ReaderBackend.archiveSelected()
+            onClicked: toolbar.document.archive()
         }
 
         DetailActionButton {
@@ -66,7 +68,7 @@ Rectangle {
             iconName: toolbar.spamMovesToInbox ? "move_to_inbox" : "report"
             iconOnly: toolbar.narrow
             text: toolbar.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
-            onClicked: ReaderBackend.perform(ReaderBackend.toolbarSpamAction)
+            onClicked: toolbar.document.perform(toolbar.document.toolbarSpamAction)
         }
 
         DetailActionButton {
@@ -75,7 +77,7 @@ Rectangle {
             iconOnly: toolbar.narrow
             // The trash folder's permanent delete uses Qt's own Delete label (its file dialog's).
             text: toolbar.deletesForGood ? qsTranslate("QFileDialog", "Delete") : qsTr("Delete")
-            onClicked: ReaderBackend.perform(ReaderBackend.toolbarDeleteAction)
+            onClicked: toolbar.document.perform(toolbar.document.toolbarDeleteAction)
         }
 
         Item {
@@ -93,6 +95,7 @@ Rectangle {
             onClicked: {
                 moreMenu.active = true
                 const menu = moreMenu.item as MessageMoreMenu
+                menu.document = toolbar.document
                 menu.popup(moreButton, 0, moreButton.height)
             }
 
