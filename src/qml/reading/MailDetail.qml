@@ -11,6 +11,8 @@ Rectangle {
     // The message shown: the mailbox's selection unless a window gives its own.
     property MessageDocument document: ReaderBackend.selection
     property bool compact: false
+    // Shown in a window of its own, beside the mailbox rather than in it.
+    property bool inWindow: false
     // Which reply the reply dialog is for.
     property bool replyAll: false
 
@@ -63,6 +65,7 @@ Rectangle {
 
         MailToolbar {
             document: detail.document
+            showsBack: !detail.inWindow
             Layout.fillWidth: true
             visible: !detail.compact
         }

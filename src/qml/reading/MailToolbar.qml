@@ -11,6 +11,8 @@ Rectangle {
     readonly property bool narrow: ReadingRules.toolbarNarrow(width - 32)
     // The message the toolbar acts on.
     required property MessageDocument document
+    // The way back to the inbox; a message window has no list to go back to.
+    property bool showsBack: true
     readonly property bool spamMovesToInbox: document.toolbarSpamAction === DetailAction.MoveToInbox
     readonly property bool deletesForGood: document.toolbarDeleteAction === DetailAction.DeletePermanently
 
@@ -34,6 +36,7 @@ Rectangle {
 
         DetailActionButton {
             objectName: "mail-toolbar-back"
+            visible: toolbar.showsBack
             iconName: "arrow_back"
             iconOnly: true
             text: qsTr("Inbox")
@@ -41,7 +44,7 @@ Rectangle {
         }
 
         Text {
-            visible: !toolbar.narrow
+            visible: toolbar.showsBack && !toolbar.narrow
             text: qsTr("Inbox")
             font.pixelSize: RoruvIdorTheme.titleMediumSize
             color: RoruvIdorTheme.text

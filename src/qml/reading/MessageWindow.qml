@@ -66,6 +66,7 @@ ApplicationWindow {
             Layout.fillWidth: true
             Layout.fillHeight: true
             document: document
+            inWindow: true
             compact: MailboxLayout.layoutFor(window.width) !== MailboxUi.Desktop
         }
     }
