@@ -66,8 +66,9 @@ Item {
         id: messageWindows
         model: openWindows
         delegate: MessageWindow {
+            id: messageWindow
             // Given up after the window's own closing has finished.
-            onFinished: Qt.callLater(page.forgetMessageWindow, messageId)
+            onFinished: Qt.callLater(page.forgetMessageWindow, messageWindow.messageId)
         }
     }
 
