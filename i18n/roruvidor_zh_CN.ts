@@ -617,6 +617,10 @@
 <context>
     <name>KeyboardShortcuts</name>
     <message>
+        <source>Open the message in a new window</source>
+        <translation>在新窗口中打开邮件</translation>
+    </message>
+    <message>
         <source>Compose</source>
         <translation>写邮件</translation>
     </message>
@@ -951,6 +955,10 @@
 <context>
     <name>MessageContextMenu</name>
     <message>
+        <source>Open in new window</source>
+        <translation>在新窗口中打开</translation>
+    </message>
+    <message>
         <source>Unread</source>
         <translation>未读</translation>
     </message>
@@ -1003,6 +1011,21 @@
     <message>
         <source>Attachments</source>
         <translation>附件</translation>
+    </message>
+</context>
+<context>
+    <name>MessageWindow</name>
+    <message>
+        <source>%1 - RoruvIdor</source>
+        <translation>%1 - RoruvIdor</translation>
+    </message>
+    <message>
+        <source>This message was deleted. Its window closes.</source>
+        <translation>此邮件已被删除，其窗口即将关闭。</translation>
+    </message>
+    <message>
+        <source>This message could not be loaded.</source>
+        <translation>无法加载此邮件。</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
-// Actions on the selected message: moves, permanent delete, read state, reply, forward, scam report and
-// attachment download. Moves, the permanent delete, replies, forwards and reports let the backend's failure
-// reach the caller with the state untouched (a dialog may need to open again); the caller then hands it to
-// showActionFailure, the one way the user is told.
+// Actions on a message, the selected one or one shown in a window of its own: moves, permanent delete,
+// read state, reply, forward, scam report and attachment download. Moves, the permanent delete, replies,
+// forwards and reports let the backend's failure reach the caller with the state untouched (a dialog may need
+// to open again); the caller then hands it to showActionFailure, the one way the user is told.
 #include "mail_controller_state.h"
 
 #include <algorithm>
@@ -32,7 +32,11 @@ QCoro::Task<> MailControllerState::moveSelected(MailFolder target)
 {
     if (!state().selected)
         co_return;
-    const QString id = state().selected->id;
+    co_await moveMessage(state().selected->id, state().folder, target);
+}
+
+QCoro::Task<> MailControllerState::moveMessage(QString id, MailFolder from, MailFolder target)
+{
     switch (target) {
     case MailFolder::archive:
         co_await m_gateway.archive(id);
@@ -43,13 +47,14 @@ QCoro::Task<> MailControllerState::moveSelected(MailFolder target)
     case MailFolder::inbox:
     case MailFolder::unifiedInbox:
         // Out of the trash is a restore; out of any other folder it is a "not spam" verdict.
-        if (state().folder == MailFolder::trash)
+        if (from == MailFolder::trash)
             co_await m_gateway.restore(id);
         else
             co_await m_gateway.markNotSpam(id);
         break;
     case MailFolder::trash:
         co_await m_gateway.deleteMessage(id);
+        Q_EMIT messageDeleted(id);
         break;
     case MailFolder::sent:
     case MailFolder::drafts:
@@ -63,7 +68,13 @@ QCoro::Task<> MailControllerState::deleteSelectedPermanently()
 {
     if (!state().selected)
         co_return;
-    co_await m_gateway.deletePermanently(state().selected->id);
+    co_await deleteMessagePermanently(state().selected->id);
+}
+
+QCoro::Task<> MailControllerState::deleteMessagePermanently(QString id)
+{
+    co_await m_gateway.deletePermanently(id);
+    Q_EMIT messageDeleted(id);
     co_await selectFolder(state().folder);
 }
 
@@ -71,24 +82,29 @@ QCoro::Task<> MailControllerState::toggleSelectedRead()
 {
     if (!state().selected)
         co_return;
-    const QString id = state().selected->id;
-    const bool markAsRead = !state().selected->read;
-    bool failed = false;
+    co_await toggleMessageRead(*state().selected);
+}
+
+QCoro::Task<std::optional<MailMessage>> MailControllerState::toggleMessageRead(MailMessage message)
+{
+    const QString id = message.id;
+    const bool markAsRead = !message.read;
+    std::optional<MailMessage> updated;
     try {
         // Kept out of a conditional expression: GCC 12 mishandles a task temporary chosen by ?: under
         // co_await.
         QCoro::Task<MailMessage> request = markAsRead ? m_gateway.markRead(id) : m_gateway.markUnread(id);
-        const MailMessage updated = co_await request;
-        // Another message opened meanwhile stays open; only the toggled row changes then.
-        if (state().selected && state().selected->id == id)
-            publish(stateReplacingMessage(updated));
-        else
-            publish(state().copyWith({.messages = replaceMessage(state().messages, updated)}));
+        updated = co_await request;
     } catch (...) {
-        failed = true;
-    }
-    if (failed)
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToLoadMessageDetail)}));
+        co_return std::nullopt;
+    }
+    // Another message opened meanwhile stays open; only the toggled row changes then.
+    if (state().selected && state().selected->id == id)
+        publish(stateReplacingMessage(*updated));
+    else
+        publish(state().copyWith({.messages = replaceMessage(state().messages, *updated)}));
+    co_return updated;
 }
 
 QCoro::Task<> MailControllerState::replySelected(QString body)
@@ -105,7 +121,12 @@ QCoro::Task<> MailControllerState::replySelected(QString body, bool all)
 {
     if (!state().selected)
         co_return;
-    co_await m_gateway.reply(state().selected->id, body, all);
+    co_await replyToMessage(state().selected->id, std::move(body), all);
+}
+
+QCoro::Task<> MailControllerState::replyToMessage(QString id, QString body, bool all)
+{
+    co_await m_gateway.reply(id, body, all);
     co_await selectFolder(state().folder);
 }
 
@@ -113,7 +134,12 @@ QCoro::Task<> MailControllerState::forwardSelected(QString note, QString recipie
 {
     if (!state().selected)
         co_return;
-    co_await m_gateway.forward(state().selected->id, recipient, note);
+    co_await forwardMessage(state().selected->id, std::move(note), std::move(recipient));
+}
+
+QCoro::Task<> MailControllerState::forwardMessage(QString id, QString note, QString recipient)
+{
+    co_await m_gateway.forward(id, recipient, note);
     co_await selectFolder(state().folder);
 }
 
@@ -121,7 +147,12 @@ QCoro::Task<> MailControllerState::reportSelected(QString evidence, QString reas
 {
     if (!state().selected)
         co_return;
-    const MailMessage reported = *state().selected;
+    co_await reportMessage(*state().selected, std::move(evidence), std::move(reason));
+}
+
+QCoro::Task<MailMessage> MailControllerState::reportMessage(MailMessage reported, QString evidence,
+                                                            QString reason)
+{
     const ReportScamResult result = co_await m_gateway.reportScam(reported.id, evidence, reason);
     const QList<NotificationItem> notifications = co_await m_gateway.notifications();
     const qint64 unreadCount = co_await m_gateway.unreadNotificationCount();
@@ -145,6 +176,7 @@ QCoro::Task<> MailControllerState::reportSelected(QString evidence, QString reas
         .notice = AppFeedbackMessage(AppFeedbackKind::reportedByUsers,
                                      {{u"count"_s, QString::number(updated.reportedCount)}}),
     }));
+    co_return updated;
 }
 
 QCoro::Task<> MailControllerState::downloadAttachment(MailAttachment attachment)
@@ -163,6 +195,20 @@ QCoro::Task<> MailControllerState::downloadAttachment(MailAttachment attachment)
     publish(state().copyWith({
         .notice =
             AppFeedbackMessage(AppFeedbackKind::downloadPrepared, {{u"fileName"_s, attachment.fileName}}),
+    }));
+}
+
+void MailControllerState::acceptMessage(const MailMessage &message)
+{
+    const MailState &current = state();
+    const bool listed = std::any_of(current.messages.cbegin(), current.messages.cend(),
+                                    [&](const MailMessage &row) { return row.id == message.id; });
+    const bool selected = current.selected && current.selected->id == message.id;
+    if (!listed && !selected)
+        return;
+    publish(current.copyWith({
+        .messages = replaceMessage(current.messages, message),
+        .selected = selected ? std::optional<MailMessage>(message) : std::nullopt,
     }));
 }
 

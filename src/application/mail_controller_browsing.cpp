@@ -284,6 +284,13 @@ QCoro::Task<> MailControllerState::refreshSelectedAfterBackgroundAnalysis(MailMe
     }
 }
 
+QCoro::Task<MailMessage> MailControllerState::fetchMessageDetail(QString id, bool analyze)
+{
+    MailMessage detail = co_await m_gateway.emailDetail(id, state().locale, analyze);
+    detail.detailLoaded = true;
+    co_return detail;
+}
+
 QCoro::Task<> MailControllerState::syncAccount(MailAccount account)
 {
     if (state().syncingAccountId)

@@ -485,17 +485,24 @@ QCoro::Task<> MailControllerState::loadReputation(MailMessage message)
     // Runs unawaited: every failure ends here.
     bool failed = false;
     try {
-        QCoro::Task<SenderReputation> senderRequest = m_gateway.senderReputation(message.senderEmail);
-        QCoro::Task<DomainReputation> domainRequest =
-            m_gateway.domainReputation(domainFromEmail(message.senderEmail));
-        const SenderReputation sender = co_await senderRequest;
-        const DomainReputation domain = co_await domainRequest;
+        const ReputationInsight insight = co_await reputationOf(message);
         if (!state().selected || state().selected->id != message.id)
             co_return;
-        publish(state().copyWith({.reputationInsight = ReputationInsight{sender, domain}}));
+        publish(state().copyWith({.reputationInsight = insight}));
     } catch (...) {
         failed = true;
     }
     if (failed && state().selected && state().selected->id == message.id)
         publish(state().copyWith({.clearReputation = true}));
+}
+
+QCoro::Task<ReputationInsight> MailControllerState::reputationOf(MailMessage message)
+{
+    // Both requests run at once.
+    QCoro::Task<SenderReputation> senderRequest = m_gateway.senderReputation(message.senderEmail);
+    QCoro::Task<DomainReputation> domainRequest =
+        m_gateway.domainReputation(domainFromEmail(message.senderEmail));
+    const SenderReputation sender = co_await senderRequest;
+    const DomainReputation domain = co_await domainRequest;
+    co_return ReputationInsight{sender, domain};
 }

@@ -53,6 +53,8 @@ public:
     ~MailControllerState() override;
 
     const MailState &state() const { return m_state; }
+    // The controller's delays (a real timer unless a test gave its own), for objects that wait as it does.
+    const SleepFunction &sleepFunction() const { return m_sleep; }
     // True once the start-up begun by the constructor has returned (whatever its outcome).
     bool startupFinished() const { return m_startupFinished; }
 
@@ -93,6 +95,16 @@ public:
     QCoro::Task<> loadShownMessageDetail();
     QCoro::Task<> syncAccount(MailAccount account);
 
+    // One message by id, for a view of its own (a message window). The detail in the current language,
+    // marked as loaded; `analyze` asks for the analysis, which reads the message on the backend. Throws the
+    // backend's failure; publishes nothing.
+    QCoro::Task<MailMessage> fetchMessageDetail(QString id, bool analyze);
+    // The reputation of the message's sender and of their domain. Throws; publishes nothing.
+    QCoro::Task<ReputationInsight> reputationOf(MailMessage message);
+    // A newer copy of a message fetched elsewhere replaces its list row and the selection with the same
+    // id; nothing is published when neither shows it.
+    void acceptMessage(const MailMessage &message);
+
     // Message actions. Moves, the permanent delete, replies, forwards and reports throw the backend's
     // failure to the caller with the state unchanged; the caller hands it to showActionFailure, so every
     // view that starts one tells the user the same way.
@@ -107,6 +119,16 @@ public:
     QCoro::Task<> forwardSelected(QString note, QString recipient);
     QCoro::Task<> reportSelected(QString evidence, QString reason);
     QCoro::Task<> downloadAttachment(MailAttachment attachment);
+    // The same actions on a message named by id, shown where it is not the selection (`from`: the folder it
+    // was shown in). They fail as the actions above do; a reload of the current folder follows each.
+    QCoro::Task<> moveMessage(QString id, MailFolder from, MailFolder target);
+    QCoro::Task<> deleteMessagePermanently(QString id);
+    QCoro::Task<> replyToMessage(QString id, QString body, bool all);
+    QCoro::Task<> forwardMessage(QString id, QString note, QString recipient);
+    // The reported message with its new counts.
+    QCoro::Task<MailMessage> reportMessage(MailMessage message, QString evidence, QString reason);
+    // The toggled message, or none when it failed (then shown as the error).
+    QCoro::Task<std::optional<MailMessage>> toggleMessageRead(MailMessage message);
     // Publishes the failure of a message action as the error to show (actionFailed, with the backend's
     // message as its reason).
     void showActionFailure(const std::exception_ptr &failure);
@@ -165,6 +187,8 @@ public:
 Q_SIGNALS:
     // Emitted once for every publication.
     void stateChanged();
+    // The message was moved to the trash or deleted for good here; views of it elsewhere close.
+    void messageDeleted(const QString &id);
 
 private:
     struct MailboxSessionRefreshResult

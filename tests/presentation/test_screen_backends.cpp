@@ -113,20 +113,21 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged_data()
     // explains why it is empty.
     QTest::newRow("filter") << u"filter"_s
                             << QStringList{u"Mailbox.emptyState"_s,        u"Mailbox.filter"_s,
-                                           u"Mailbox.selectedMessageId"_s, u"Reader.detailMissing"_s,
-                                           u"Reader.hasMessage"_s,         u"Reader.message"_s,
-                                           u"Reader.riskAccessibleText"_s};
+                                           u"Mailbox.selectedMessageId"_s, u"Selection.detailMissing"_s,
+                                           u"Selection.hasMessage"_s,      u"Selection.message"_s,
+                                           u"Selection.messageId"_s,       u"Selection.riskAccessibleText"_s};
     QTest::newRow("remote images") << u"images"_s
                                    << QStringList{u"Reader.blockRemoteImages"_s,
                                                   u"Session.blockRemoteImages"_s};
     QTest::newRow("theme") << u"theme"_s << QStringList{u"Session.themePreference"_s};
     QTest::newRow("language") << u"language"_s
-                              << QStringList{u"Mailbox.filterLabels"_s,      u"Mailbox.folderLabels"_s,
-                                             u"Mailbox.folderTitle"_s,       u"Mailbox.shortcutRows"_s,
-                                             u"Reader.riskAccessibleText"_s, u"Session.languageCode"_s};
+                              << QStringList{u"Mailbox.filterLabels"_s,         u"Mailbox.folderLabels"_s,
+                                             u"Mailbox.folderTitle"_s,          u"Mailbox.shortcutRows"_s,
+                                             u"Selection.riskAccessibleText"_s, u"Session.languageCode"_s};
     QTest::newRow("select message") << u"select"_s
-                                    << QStringList{u"Mailbox.selectedMessageId"_s, u"Reader.detailMissing"_s,
-                                                   u"Reader.hasMessage"_s, u"Reader.message"_s};
+                                    << QStringList{u"Mailbox.selectedMessageId"_s,
+                                                   u"Selection.detailMissing"_s, u"Selection.hasMessage"_s,
+                                                   u"Selection.message"_s, u"Selection.messageId"_s};
 }
 
 void TestScreenBackends::publicationNotifiesOnlyWhatChanged()
@@ -141,6 +142,7 @@ void TestScreenBackends::publicationNotifiesOnlyWhatChanged()
     recorder.watch(u"Mailbox"_s, &f.services->mailbox());
     recorder.watch(u"Composer"_s, &f.services->composer());
     recorder.watch(u"Reader"_s, &f.services->reader());
+    recorder.watch(u"Selection"_s, f.services->reader().selection());
     recorder.watch(u"Settings"_s, &f.services->settings());
     recorder.watch(u"Admin"_s, &f.services->admin());
 
@@ -259,7 +261,7 @@ void TestScreenBackends::goneRecordsAreRefusedWithAWarning()
     else if (operation == u"syncAccount")
         f.services->mailbox().syncAccount(gone);
     else if (operation == u"downloadAttachment")
-        f.services->reader().downloadAttachment(gone);
+        f.services->reader().selection()->downloadAttachment(gone);
     else if (operation == u"deleteStorageFile")
         f.services->settings().deleteStorageFile(gone);
     else if (operation == u"reviewScamReport")

@@ -28,6 +28,9 @@ const QList<Binding> &bindings()
         {Action::Reply, {QKeySequence(Qt::CTRL | Qt::Key_R)}, std::nullopt},
         {Action::ReplyAll, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)}, std::nullopt},
         {Action::Forward, {QKeySequence(Qt::CTRL | Qt::Key_L)}, std::nullopt},
+        {Action::OpenInWindow,
+         {QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)},
+         std::nullopt},
         {Action::Previous, {QKeySequence(Qt::Key_Up)}, std::nullopt},
         {Action::Next, {QKeySequence(Qt::Key_Down)}, std::nullopt},
         {Action::PageUp, {QKeySequence(Qt::Key_PageUp)}, std::nullopt},
@@ -125,6 +128,8 @@ QString KeyboardShortcuts::description(Action action)
         return tr("Reply all");
     case Action::Forward:
         return tr("Forward");
+    case Action::OpenInWindow:
+        return tr("Open the message in a new window");
     case Action::Previous:
         return tr("Previous message");
     case Action::Next:

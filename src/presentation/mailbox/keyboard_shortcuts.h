@@ -22,6 +22,7 @@ enum class Action
     Reply,
     ReplyAll,
     Forward,
+    OpenInWindow,
     Previous,
     Next,
     PageUp,

@@ -12,6 +12,7 @@ Rectangle {
     property bool insightsOpen: true
 
     signal composeRequested
+    signal windowRequested(string messageId)
 
     objectName: "mailbox-desktop"
     color: RoruvIdorTheme.appCanvas
@@ -56,6 +57,7 @@ Rectangle {
                 Layout.preferredWidth: MailboxLayout.desktopListWidth(frame.wide)
                 Layout.fillHeight: true
                 onComposeRequested: frame.composeRequested()
+                onWindowRequested: messageId => frame.windowRequested(messageId)
             }
             Rectangle {
                 visible: MailboxBackend.folder !== Folder.Settings

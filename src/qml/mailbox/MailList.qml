@@ -13,6 +13,10 @@ Rectangle {
     signal composeRequested
     // Phone only: a message was opened.
     signal messageOpened
+    // Desktop and tablet: the message asked for a window of its own.
+    signal windowRequested(string messageId)
+    // A phone has no windows.
+    property bool opensWindows: MailboxLayout.layoutFor(Window.width) !== MailboxUi.Phone
 
     objectName: "mail-list"
     color: RoruvIdorTheme.appSurface
@@ -25,6 +29,7 @@ Rectangle {
     function openMenu(row, messageId, wasRead, position) {
         menu.active = true
         const contextMenu = menu.item as MessageContextMenu
+        contextMenu.opensWindows = list.opensWindows
         contextMenu.openFor(row, messageId, wasRead, position)
     }
 
@@ -129,6 +134,10 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
             delegate: MessageTile {
                 onOpened: messageId => list.openMessage(messageId)
+                onWindowRequested: messageId => {
+                    if (list.opensWindows)
+                        list.windowRequested(messageId)
+                }
                 onContextMenuRequested: (messageId, wasRead, position) => list.openMenu(this, messageId, wasRead, position)
             }
         }
@@ -178,6 +187,12 @@ Rectangle {
         id: menu
         active: false
         source: Qt.resolvedUrl("MessageContextMenu.qml")
+    }
+    Connections {
+        target: menu.active ? menu.item as MessageContextMenu : null
+        function onWindowRequested(messageId) {
+            list.windowRequested(messageId)
+        }
     }
 
     KeyShortcut {

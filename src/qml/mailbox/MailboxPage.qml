@@ -35,6 +35,43 @@ Item {
 
     Component.onCompleted: openRequestedDraft()
 
+    // A message in a window of its own; asking again for one already open brings its window forward. A
+    // phone has no windows.
+    function openMessageWindow(messageId) {
+        if (page.layout === MailboxUi.Phone || messageId.length === 0)
+            return
+        for (let i = 0; i < openWindows.count; ++i) {
+            if (openWindows.get(i).messageId === messageId) {
+                const shown = messageWindows.objectAt(i) as MessageWindow
+                shown.raise()
+                shown.requestActivate()
+                return
+            }
+        }
+        openWindows.append({"messageId": messageId})
+    }
+    function forgetMessageWindow(messageId) {
+        for (let i = 0; i < openWindows.count; ++i) {
+            if (openWindows.get(i).messageId === messageId) {
+                openWindows.remove(i)
+                return
+            }
+        }
+    }
+
+    ListModel {
+        id: openWindows
+    }
+    Instantiator {
+        id: messageWindows
+        model: openWindows
+        delegate: MessageWindow {
+            id: messageWindow
+            // Given up after the window's own closing has finished.
+            onFinished: Qt.callLater(page.forgetMessageWindow, messageWindow.messageId)
+        }
+    }
+
     // Built once the page has its size: a page created before its parent is laid out has no width yet,
     // and choosing by that would build the phone layout only to replace it at once. Each layout is loaded
     // by its address, so that the types of the two not shown are not even loaded.
@@ -71,6 +108,9 @@ Item {
         }
         function onCloseDetail() {
             page.showingDetail = false
+        }
+        function onWindowRequested(messageId) {
+            page.openMessageWindow(messageId)
         }
     }
 
@@ -168,6 +208,7 @@ Item {
         }
         onBackRequested: page.showingDetail = false
         onMessageOpened: if (page.layout === MailboxUi.Phone) page.showingDetail = true
+        onWindowRequested: messageId => page.openMessageWindow(messageId)
     }
 
     Loader {

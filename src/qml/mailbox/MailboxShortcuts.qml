@@ -11,6 +11,7 @@ Item {
     signal helpRequested
     signal backRequested
     signal messageOpened
+    signal windowRequested(string messageId)
 
     readonly property bool inMailFolder: MailboxBackend.folder !== Folder.Settings
 
@@ -34,6 +35,11 @@ Item {
         action: ShortcutAction.Delete
         active: keys.inMailFolder && MailboxBackend.selectedMessageId.length > 0
         onActivated: MailboxBackend.deleteSelected()
+    }
+    KeyShortcut {
+        action: ShortcutAction.OpenInWindow
+        active: keys.inMailFolder && MailboxBackend.selectedMessageId.length > 0
+        onActivated: keys.windowRequested(MailboxBackend.selectedMessageId)
     }
     KeyShortcut {
         action: ShortcutAction.Help

@@ -9,10 +9,16 @@ AppMenu {
 
     property bool wasRead: false
     property var entries: []
+    property string messageId
+    // Desktop and tablet offer the message in a window of its own.
+    property bool opensWindows: false
+
+    signal windowRequested(string messageId)
 
     function openFor(item, messageId, read, position) {
         entries = MailboxBackend.contextMenuEntries(messageId)
         wasRead = read
+        menu.messageId = messageId
         if (entries.length === 0)
             return
         MailboxBackend.selectMessage(messageId)
@@ -49,6 +55,16 @@ AppMenu {
         default:
             return "delete"
         }
+    }
+
+    AppMenuItem {
+        objectName: "message-context-open-window"
+        visible: menu.opensWindows
+        height: visible ? 48 : 0
+        text: qsTr("Open in new window")
+        iconName: "open_in_new"
+        Accessible.name: text
+        onTriggered: menu.windowRequested(menu.messageId)
     }
 
     Repeater {

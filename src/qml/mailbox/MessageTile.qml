@@ -21,6 +21,7 @@ ItemDelegate {
 
     signal opened(string messageId)
     signal contextMenuRequested(string messageId, bool wasRead, point position)
+    signal windowRequested(string messageId)
 
     objectName: "mail-row-" + messageId
     width: ListView.view ? ListView.view.width : implicitWidth
@@ -28,6 +29,7 @@ ItemDelegate {
     Accessible.role: Accessible.ListItem
     Accessible.name: accessibleText
     onClicked: tile.opened(messageId)
+    onDoubleClicked: tile.windowRequested(messageId)
     // The menu opens where the finger rests.
     onPressAndHold: tile.contextMenuRequested(messageId, read, Qt.point(pressX, pressY))
 

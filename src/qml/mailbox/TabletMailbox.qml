@@ -7,6 +7,7 @@ Rectangle {
     id: tablet
 
     signal composeRequested
+    signal windowRequested(string messageId)
 
     objectName: "mailbox-tablet"
     color: RoruvIdorTheme.appSurface
@@ -39,6 +40,7 @@ Rectangle {
             Layout.preferredWidth: MailboxLayout.tabletListWidth
             Layout.fillHeight: true
             onComposeRequested: tablet.composeRequested()
+            onWindowRequested: messageId => tablet.windowRequested(messageId)
         }
         Rectangle {
             visible: MailboxBackend.folder !== Folder.Settings

@@ -9,7 +9,9 @@ Rectangle {
     id: summary
 
     property bool compact: false
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property string messageId: message ? message.id : ""
     readonly property color tone: ReadingRules.toneColor(ReadingRules.scamScoreTone(message ? message.scamScore : 0))
     property bool expanded: !compact
@@ -50,6 +52,7 @@ Rectangle {
                 visible: summary.compact
                 riskLevel: summary.message ? summary.message.riskLevel : ""
                 tone: summary.tone
+                accessibleText: summary.document.riskAccessibleText
             }
         }
 
@@ -61,6 +64,7 @@ Rectangle {
             rowSpacing: 14
 
             SafetyScore {
+                document: summary.document
                 Layout.preferredWidth: summary.compact ? -1 : 118
                 Layout.alignment: Qt.AlignTop
                 tone: summary.tone
@@ -76,6 +80,7 @@ Rectangle {
             }
 
             SafetyReasons {
+                document: summary.document
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 lineLimit: ReadingRules.safetyReasonLimit(summary.compact, summary.expanded)

@@ -6,6 +6,8 @@ import RoruvIdor
 Rectangle {
     id: panel
 
+    // The message shown.
+    required property MessageDocument document
     property var attachments: []
 
     objectName: "attachment-panel"
@@ -55,6 +57,7 @@ Rectangle {
                 Layout.topMargin: 12
                 Layout.fillWidth: true
                 attachment: modelData
+                document: panel.document
             }
         }
     }

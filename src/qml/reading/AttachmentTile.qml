@@ -8,6 +8,8 @@ import RoruvIdor
 Rectangle {
     id: tile
 
+    // The message the attachment belongs to.
+    required property MessageDocument document
     property var attachment
     property bool previewOpen: false
     readonly property int kind: ReadingRules.attachmentKind(attachment.contentType, attachment.fileName)
@@ -116,7 +118,7 @@ Rectangle {
                     text: qsTr("Download")
                     iconName: "download"
                     Accessible.name: text
-                    onClicked: ReaderBackend.downloadAttachment(tile.attachment.id)
+                    onClicked: tile.document.downloadAttachment(tile.attachment.id)
                 }
             }
         }

@@ -9,7 +9,9 @@ Flow {
     id: actions
 
     property bool compact: false
-    readonly property bool spamMovesToInbox: ReaderBackend.compactSpamAction === DetailAction.MoveToInbox
+    // The message the row acts on.
+    required property MessageDocument document
+    readonly property bool spamMovesToInbox: document.compactSpamAction === DetailAction.MoveToInbox
 
     signal replyRequested(bool all)
     signal forwardRequested
@@ -52,7 +54,7 @@ Flow {
         text: qsTr("Archive")
         iconName: "archive"
         Accessible.name: text
-        onClicked: ReaderBackend.archiveSelected()
+        onClicked: actions.document.archive()
     }
 
     AppButton {
@@ -62,7 +64,7 @@ Flow {
         text: actions.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
         iconName: actions.spamMovesToInbox ? "move_to_inbox" : "report"
         Accessible.name: text
-        onClicked: ReaderBackend.perform(ReaderBackend.compactSpamAction)
+        onClicked: actions.document.perform(actions.document.compactSpamAction)
     }
 
     AppButton {
@@ -72,7 +74,7 @@ Flow {
         text: qsTr("Delete")
         iconName: "delete_outline"
         Accessible.name: text
-        onClicked: ReaderBackend.deleteSelected()
+        onClicked: actions.document.moveToTrash()
     }
 
     AppButton {

@@ -8,7 +8,11 @@ import RoruvIdor
 Rectangle {
     id: detail
 
+    // The message shown: the mailbox's selection unless a window gives its own.
+    property MessageDocument document: ReaderBackend.selection
     property bool compact: false
+    // Shown in a window of its own, beside the mailbox rather than in it.
+    property bool inWindow: false
     // Which reply the reply dialog is for.
     property bool replyAll: false
 
@@ -18,9 +22,9 @@ Rectangle {
     // A message on screen that the user did not open (the first one after a folder load in the wide
     // layouts) gets its detail and analysis too; it stays unread.
     // The id of that message, so that the next one shown asks again.
-    readonly property string listRowShown: visible && ReaderBackend.detailMissing ? ReaderBackend.message.id : ""
-    onListRowShownChanged: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
-    Component.onCompleted: if (listRowShown.length > 0) ReaderBackend.loadShownDetail()
+    readonly property string listRowShown: visible && document.detailMissing ? document.message.id : ""
+    onListRowShownChanged: if (listRowShown.length > 0) document.loadShownDetail()
+    Component.onCompleted: if (listRowShown.length > 0) document.loadShownDetail()
 
     // The dialogs are built when first opened: built at once, every launch would pay for them. A reply,
     // forward or report that failed opens its dialog again with what the user typed; the controller has
@@ -51,15 +55,17 @@ Rectangle {
 
     NoSelectedMessageState {
         anchors.fill: parent
-        visible: !ReaderBackend.hasMessage
+        visible: !detail.document.hasMessage
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: ReaderBackend.hasMessage
+        visible: detail.document.hasMessage
 
         MailToolbar {
+            document: detail.document
+            showsBack: !detail.inWindow
             Layout.fillWidth: true
             visible: !detail.compact
         }
@@ -71,6 +77,7 @@ Rectangle {
             Layout.fillHeight: true
             active: width > 0 || status === Loader.Ready
             sourceComponent: MessageView {
+                document: detail.document
                 compact: detail.compact
                 onReplyRequested: all => detail.showReplyDialog(all)
                 onForwardRequested: detail.showForwardDialog()
@@ -89,8 +96,7 @@ Rectangle {
         target: replyDialog.active ? replyDialog.item as MailBodyDialog : null
         function onConfirmed(body) {
             const all = detail.replyAll
-            const sent = all ? ReaderBackend.replyAllSelected(body) : ReaderBackend.replySelected(body)
-            sent.then(function (ok) {
+            detail.document.reply(body, all).then(function (ok) {
                 if (!ok)
                     detail.showReplyDialog(all, body)
             })
@@ -105,7 +111,7 @@ Rectangle {
     Connections {
         target: forwardDialog.active ? forwardDialog.item as ForwardDialog : null
         function onConfirmed(recipient, body) {
-            ReaderBackend.forwardSelected(body, recipient).then(function (ok) {
+            detail.document.forward(body, recipient).then(function (ok) {
                 if (!ok)
                     (forwardDialog.item as ForwardDialog).reopen(recipient, body)
             })
@@ -115,17 +121,17 @@ Rectangle {
     // The reply and forward keys open the same dialogs as the buttons, for the message on screen.
     KeyShortcut {
         action: ShortcutAction.Reply
-        active: detail.visible && ReaderBackend.hasMessage
+        active: detail.visible && detail.document.hasMessage
         onActivated: detail.showReplyDialog(false)
     }
     KeyShortcut {
         action: ShortcutAction.ReplyAll
-        active: detail.visible && ReaderBackend.hasMessage
+        active: detail.visible && detail.document.hasMessage
         onActivated: detail.showReplyDialog(true)
     }
     KeyShortcut {
         action: ShortcutAction.Forward
-        active: detail.visible && ReaderBackend.hasMessage
+        active: detail.visible && detail.document.hasMessage
         onActivated: detail.showForwardDialog()
     }
 
@@ -137,7 +143,7 @@ Rectangle {
     Connections {
         target: reportDialog.active ? reportDialog.item as ScamReportDialog : null
         function onConfirmed(reason, evidence) {
-            ReaderBackend.reportSelected(evidence, reason).then(function (ok) {
+            detail.document.report(evidence, reason).then(function (ok) {
                 if (!ok)
                     (reportDialog.item as ScamReportDialog).reopen(reason, evidence)
             })

@@ -9,8 +9,12 @@ Rectangle {
     id: toolbar
 
     readonly property bool narrow: ReadingRules.toolbarNarrow(width - 32)
-    readonly property bool spamMovesToInbox: ReaderBackend.toolbarSpamAction === DetailAction.MoveToInbox
-    readonly property bool deletesForGood: ReaderBackend.toolbarDeleteAction === DetailAction.DeletePermanently
+    // The message the toolbar acts on.
+    required property MessageDocument document
+    // The way back to the inbox; a message window has no list to go back to.
+    property bool showsBack: true
+    readonly property bool spamMovesToInbox: document.toolbarSpamAction === DetailAction.MoveToInbox
+    readonly property bool deletesForGood: document.toolbarDeleteAction === DetailAction.DeletePermanently
 
     objectName: "mail-toolbar"
     implicitHeight: 66
@@ -32,6 +36,7 @@ Rectangle {
 
         DetailActionButton {
             objectName: "mail-toolbar-back"
+            visible: toolbar.showsBack
             iconName: "arrow_back"
             iconOnly: true
             text: qsTr("Inbox")
@@ -39,7 +44,7 @@ Rectangle {
         }
 
         Text {
-            visible: !toolbar.narrow
+            visible: toolbar.showsBack && !toolbar.narrow
             text: qsTr("Inbox")
             font.pixelSize: RoruvIdorTheme.titleMediumSize
             color: RoruvIdorTheme.text
@@ -58,7 +63,7 @@ Rectangle {
             iconName: "archive"
             iconOnly: toolbar.narrow
             text: qsTr("Archive")
-            onClicked: ReaderBackend.archiveSelected()
+            onClicked: toolbar.document.archive()
         }
 
         DetailActionButton {
@@ -66,7 +71,7 @@ Rectangle {
             iconName: toolbar.spamMovesToInbox ? "move_to_inbox" : "report"
             iconOnly: toolbar.narrow
             text: toolbar.spamMovesToInbox ? qsTr("Inbox") : qsTr("Spam")
-            onClicked: ReaderBackend.perform(ReaderBackend.toolbarSpamAction)
+            onClicked: toolbar.document.perform(toolbar.document.toolbarSpamAction)
         }
 
         DetailActionButton {
@@ -75,7 +80,7 @@ Rectangle {
             iconOnly: toolbar.narrow
             // The trash folder's permanent delete uses Qt's own Delete label (its file dialog's).
             text: toolbar.deletesForGood ? qsTranslate("QFileDialog", "Delete") : qsTr("Delete")
-            onClicked: ReaderBackend.perform(ReaderBackend.toolbarDeleteAction)
+            onClicked: toolbar.document.perform(toolbar.document.toolbarDeleteAction)
         }
 
         Item {
@@ -93,6 +98,7 @@ Rectangle {
             onClicked: {
                 moreMenu.active = true
                 const menu = moreMenu.item as MessageMoreMenu
+                menu.document = toolbar.document
                 menu.popup(moreButton, 0, moreButton.height)
             }
 

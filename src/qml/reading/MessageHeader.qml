@@ -7,7 +7,9 @@ ColumnLayout {
     id: header
 
     property bool compact: false
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
 
     signal replyRequested
     signal forwardRequested
@@ -27,11 +29,13 @@ ColumnLayout {
         }
 
         RiskBadge {
+            document: header.document
             Layout.alignment: Qt.AlignTop
         }
     }
 
     SenderHeader {
+        document: header.document
         Layout.topMargin: 18
         Layout.fillWidth: true
         onReplyRequested: header.replyRequested()
@@ -39,22 +43,26 @@ ColumnLayout {
     }
 
     SenderVerificationPanel {
+        document: header.document
         Layout.topMargin: 12
         Layout.fillWidth: true
     }
 
     AiSafetySummary {
+        document: header.document
         Layout.topMargin: 22
         Layout.fillWidth: true
         compact: header.compact
     }
 
     TrustSignalCards {
+        document: header.document
         Layout.topMargin: 14
         Layout.fillWidth: true
     }
 
     ProtectedContentBanner {
+        document: header.document
         Layout.topMargin: 12
         Layout.fillWidth: true
     }

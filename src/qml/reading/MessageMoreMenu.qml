@@ -5,7 +5,9 @@ import RoruvIdor
 AppMenu {
     id: menu
 
-    readonly property bool messageRead: ReaderBackend.hasMessage && ReaderBackend.message.read
+    // The message the menu acts on; set by the toolbar that opens it.
+    property MessageDocument document
+    readonly property bool messageRead: document !== null && document.hasMessage && document.message.read
 
     AppMenuItem {
         objectName: "mail-detail-toggle-read"
@@ -13,6 +15,6 @@ AppMenu {
         text: menu.messageRead ? qsTr("Unread") : qsTr("Read")
         iconName: menu.messageRead ? "mark_email_unread" : "mark_email_read"
         Accessible.name: text
-        onTriggered: ReaderBackend.toggleSelectedRead()
+        onTriggered: menu.document.toggleRead()
     }
 }

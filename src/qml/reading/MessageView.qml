@@ -9,7 +9,9 @@ ListView {
     id: view
 
     property bool compact: false
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property real sidePadding: compact ? 16 : 24
     readonly property real contentWidth: width - leftMargin - rightMargin
     readonly property string messageId: message ? message.id : ""
@@ -29,7 +31,7 @@ ListView {
     topMargin: compact ? 14 : 20
     bottomMargin: 28
     boundsBehavior: Flickable.StopAtBounds
-    model: ReaderBackend.body
+    model: document.body
     ScrollBar.vertical: ScrollBar {
         onPressedChanged: if (pressed)
             view.keepTop = false
@@ -58,6 +60,7 @@ ListView {
     }
 
     header: MessageHeader {
+        document: view.document
         width: view.contentWidth
         compact: view.compact
         onReplyRequested: view.replyRequested(false)
@@ -68,8 +71,8 @@ ListView {
         width: view.contentWidth
         confirmExternalLinks: ReaderBackend.confirmExternalLinks
         blockRemoteImages: ReaderBackend.blockRemoteImages
-        heldBack: ReaderBackend.imagesHeldBack
-        onImageAllowed: row => ReaderBackend.body.allowImage(row)
+        heldBack: view.document.imagesHeldBack
+        onImageAllowed: row => view.document.body.allowImage(row)
     }
 
     footer: Column {
@@ -83,6 +86,7 @@ ListView {
         }
 
         AttachmentPanel {
+            document: view.document
             id: attachments
             width: parent.width
             attachments: view.message ? view.message.attachments : []
@@ -95,6 +99,7 @@ ListView {
         }
 
         MailActions {
+            document: view.document
             width: parent.width
             compact: view.compact
             onReplyRequested: all => view.replyRequested(all)

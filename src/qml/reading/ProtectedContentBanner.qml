@@ -6,7 +6,9 @@ import RoruvIdor
 Rectangle {
     id: banner
 
-    readonly property bool brandWarning: ReaderBackend.hasMessage && ReaderBackend.message.brandWarning
+    // The message shown.
+    required property MessageDocument document
+    readonly property bool brandWarning: document.hasMessage && document.message.brandWarning
     readonly property color tone: ReadingRules.toneColor(ReadingRules.bannerTone(brandWarning))
 
     objectName: "protected-content-banner"

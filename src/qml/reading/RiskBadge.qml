@@ -5,7 +5,9 @@ import RoruvIdor
 Rectangle {
     id: badge
 
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property color tone: ReadingRules.toneColor(ReadingRules.riskLevelTone(message ? message.riskLevel : ""))
 
     objectName: "mail-detail-risk-badge"
@@ -14,7 +16,7 @@ Rectangle {
     radius: 10
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
     Accessible.role: Accessible.StaticText
-    Accessible.name: ReaderBackend.riskAccessibleText
+    Accessible.name: badge.document.riskAccessibleText
 
     Row {
         id: row

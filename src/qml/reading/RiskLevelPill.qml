@@ -7,6 +7,8 @@ Rectangle {
 
     property string riskLevel
     property color tone
+    // The risk read out in words.
+    property string accessibleText
 
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 14
@@ -35,7 +37,7 @@ Rectangle {
             font.weight: Font.Light
             color: pill.tone
             Accessible.role: Accessible.StaticText
-            Accessible.name: ReaderBackend.riskAccessibleText
+            Accessible.name: pill.accessibleText
         }
     }
 }

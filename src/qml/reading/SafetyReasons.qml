@@ -9,7 +9,9 @@ ColumnLayout {
 
     property int lineLimit: 3
     property bool showHeading: true
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
 
     spacing: 0
 

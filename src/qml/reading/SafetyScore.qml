@@ -7,7 +7,9 @@ ColumnLayout {
     id: score
 
     property color tone
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
 
     spacing: 0
 
@@ -26,7 +28,7 @@ ColumnLayout {
         font.pixelSize: 32
         font.weight: Font.Light
         color: score.tone
-        Accessible.name: ReaderBackend.riskAccessibleText
+        Accessible.name: score.document.riskAccessibleText
     }
 
     Text {

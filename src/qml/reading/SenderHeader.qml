@@ -8,7 +8,9 @@ import RoruvIdor
 GridLayout {
     id: header
 
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property bool narrow: ReadingRules.senderHeaderNarrow(width)
 
     signal replyRequested
@@ -114,7 +116,7 @@ GridLayout {
             objectName: "mail-header-toggle-read"
             iconName: header.message && header.message.read ? "mark_email_unread" : "mark_email_read"
             text: header.message && header.message.read ? qsTr("Unread") : qsTr("Read")
-            onClicked: ReaderBackend.toggleSelectedRead()
+            onClicked: header.document.toggleRead()
         }
 
         HeaderActionButton {

@@ -7,7 +7,9 @@ import RoruvIdor
 Rectangle {
     id: panel
 
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property int state: message ? ReadingRules.verificationState(message.brandWarning, message.verified,
                                                                          message.verificationLevel)
                                          : VerificationState.Unverified
@@ -96,23 +98,23 @@ Rectangle {
                 objectName: "reputation-insight-row"
                 Layout.topMargin: 10
                 Layout.fillWidth: true
-                visible: ReaderBackend.reputation !== undefined
+                visible: panel.document.reputation !== undefined
                 spacing: 8
 
                 ReputationPill {
                     maximumWidth: parent.width
                     iconName: "person_search"
                     label: qsTr("Sender reputation")
-                    trustScore: ReaderBackend.reputation ? ReaderBackend.reputation.sender.trustScore : 0
-                    reportCount: ReaderBackend.reputation ? ReaderBackend.reputation.sender.reportCount : 0
+                    trustScore: panel.document.reputation ? panel.document.reputation.sender.trustScore : 0
+                    reportCount: panel.document.reputation ? panel.document.reputation.sender.reportCount : 0
                 }
 
                 ReputationPill {
                     maximumWidth: parent.width
-                    iconName: ReaderBackend.reputation && ReaderBackend.reputation.domain.verified ? "verified" : "public"
+                    iconName: panel.document.reputation && panel.document.reputation.domain.verified ? "verified" : "public"
                     label: qsTr("Domain reputation")
-                    trustScore: ReaderBackend.reputation ? ReaderBackend.reputation.domain.trustScore : 0
-                    reportCount: ReaderBackend.reputation ? ReaderBackend.reputation.domain.reportCount : 0
+                    trustScore: panel.document.reputation ? panel.document.reputation.domain.trustScore : 0
+                    reportCount: panel.document.reputation ? panel.document.reputation.domain.reportCount : 0
                 }
             }
         }

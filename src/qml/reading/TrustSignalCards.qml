@@ -6,7 +6,9 @@ import RoruvIdor
 GridLayout {
     id: cards
 
-    readonly property var message: ReaderBackend.message
+    // The message shown.
+    required property MessageDocument document
+    readonly property var message: document.message
     readonly property int valueKind: ReadingRules.trustValueKind(message ? message.verificationLevel : "")
 
     columns: ReadingRules.trustCardsStacked(width) ? 1 : 2

@@ -81,6 +81,8 @@ void TestKeyboardShortcuts::keysPerPlatform_data()
     QTest::newRow("reply") << windows << Action::Reply << QStringList{u"Ctrl+R"_s};
     QTest::newRow("reply all") << windows << Action::ReplyAll << QStringList{u"Ctrl+Shift+R"_s};
     QTest::newRow("forward") << windows << Action::Forward << QStringList{u"Ctrl+L"_s};
+    QTest::newRow("open in a window")
+        << windows << Action::OpenInWindow << QStringList{u"Shift+Return"_s, u"Shift+Enter"_s};
     QTest::newRow("back") << windows << Action::Back << QStringList{u"Esc"_s};
     QTest::newRow("gnome: reply keeps Ctrl+R") << gnome << Action::Reply << QStringList{u"Ctrl+R"_s};
     QTest::newRow("gnome: refresh loses Ctrl+R") << gnome << Action::Refresh << QStringList{u"F5"_s};

@@ -79,6 +79,36 @@ enum class Effect
     Back,
 };
 
+// The windows of their own that show a message, shown now.
+QList<QQuickWindow *> messageWindows()
+{
+    QList<QQuickWindow *> found;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick != nullptr && quick->isVisible() && quick->objectName().startsWith(u"message-window-"_s))
+            found.append(quick);
+    }
+    return found;
+}
+
+QString subjectIn(QQuickWindow *window)
+{
+    QQuickItem *subject = findVisible(window->contentItem(), u"mail-detail-subject"_s);
+    return subject != nullptr ? subject->property("text").toString() : QString();
+}
+
+// Answers every waiting detail request with the detail of the message it names.
+void answerDetails(FakeMailApiGateway &gateway)
+{
+    while (gateway.pendingCount(u"emailDetail"_s) > 0) {
+        const QString id = gateway.pendingArguments(u"emailDetail"_s).value(0).toString();
+        MailMessage detail = Sample::message(id);
+        detail.body = u"Body of "_s + id;
+        detail.read = true;
+        gateway.resolve(u"emailDetail"_s, detail);
+    }
+}
+
 AppUpdateInfo update(const QString &version)
 {
     AppUpdateInfo info;
@@ -124,6 +154,7 @@ private Q_SLOTS:
     void failedMessageActionsSpeakAndKeepWhatWasTyped_data();
     void failedMessageActionsSpeakAndKeepWhatWasTyped();
     void helpOverlayIsBuiltWhenAsked();
+    void messageWindowsKeepTheirMessageAndCloseWhenItIsDeleted();
     void screenReaderHearsRowsAndAlerts_data();
     void screenReaderHearsRowsAndAlerts();
     void softwareRendererDrawsEverySurface_data();
@@ -976,6 +1007,58 @@ void TestMailboxPage::screenReaderHearsRowsAndAlerts()
     QCOMPARE(AccessibilityProbe::name(snack), snack->property("text").toString());
     QVERIFY(AccessibilityProbe::name(snack).contains(u"me@example.com"_s));
     QVERIFY(probe.announcedWhenShown(snack));
+}
+
+void TestMailboxPage::messageWindowsKeepTheirMessageAndCloseWhenItIsDeleted()
+{
+    m_app->gateway.answerAlways(u"senderReputation"_s, SenderReputation());
+    m_app->gateway.answerAlways(u"domainReputation"_s, DomainReputation());
+    QVERIFY(load(1200));
+    QVERIFY(activate());
+    QTRY_VERIFY(shown(u"mail-row-m1"_s));
+
+    // A double click on a row, and Shift+Enter on the selected one, each open a window.
+    QQuickItem *first = shown(u"mail-row-m1"_s);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {},
+                       first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+    QTRY_COMPARE(messageWindows().size(), 1);
+    QVERIFY(activate());
+    click(m_window, shown(u"mail-row-m2"_s));
+    QTRY_COMPARE(selectedId(m_app->controller->state()), u"m2"_s);
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(messageWindows().size(), 2);
+    answerDetails(m_app->gateway);
+
+    QQuickWindow *windowOfM1 = nullptr;
+    QQuickWindow *windowOfM2 = nullptr;
+    for (QQuickWindow *window : messageWindows()) {
+        if (window->objectName() == u"message-window-m1")
+            windowOfM1 = window;
+        else if (window->objectName() == u"message-window-m2")
+            windowOfM2 = window;
+    }
+    QVERIFY(windowOfM1 != nullptr && windowOfM2 != nullptr);
+    QTRY_COMPARE(subjectIn(windowOfM1), u"Subject m1"_s);
+    QTRY_COMPARE(subjectIn(windowOfM2), u"Subject m2"_s);
+    // Named for screen readers by what they show.
+    QVERIFY(windowOfM1->title().contains(u"Subject m1"_s));
+
+    // The main list changes folder; the windows keep their messages.
+    QCoro::Task<> folder = m_app->controller->selectFolder(MailFolder::archive);
+    m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"a1"_s)}));
+    QVERIFY(folder.isReady());
+    QTRY_VERIFY(shown(u"mail-row-a1"_s));
+    QCOMPARE(subjectIn(windowOfM1), u"Subject m1"_s);
+    QCOMPARE(subjectIn(windowOfM2), u"Subject m2"_s);
+
+    // Deleted elsewhere: its window says so, then closes; the other stays.
+    QCoro::Task<> removal = m_app->controller->moveMessage(u"m1"_s, MailFolder::inbox, MailFolder::trash);
+    m_app->gateway.resolve(u"deleteMessage"_s);
+    m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"a1"_s)}));
+    QVERIFY(removal.isReady());
+    QTRY_VERIFY(findVisible(windowOfM1->contentItem(), u"message-window-notice"_s) != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(messageWindows().size(), 1, 5000);
+    QCOMPARE(messageWindows().constFirst()->objectName(), u"message-window-m2"_s);
 }
 
 QTEST_MAIN(TestMailboxPage)

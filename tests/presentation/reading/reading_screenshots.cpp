@@ -1,6 +1,7 @@
 // Pictures of the reading pane for a person to look at: a phishing message, a gold-verified message and
 // a newsletter with blocked pictures, in the full and compact forms at desktop, tablet and phone widths,
-// in both languages and both themes, and the link dialog for a punycode host. Not a test.
+// in both languages and both themes, the link dialog for a punycode host, and the phishing message in a
+// window of its own at desktop and phone widths. Not a test.
 //     reading_screenshots <output folder>
 
 #include "detail_view_fixture.h"
@@ -72,6 +73,36 @@ int main(int argc, char *argv[])
                         ok = save(f.window, base + u"-link-dialog.png"_s) && ok;
                     }
                 }
+            }
+        }
+    }
+    // The message window: the same message over a document of its own.
+    for (const QString &locale : {u"en"_s, u"zh_CN"_s}) {
+        for (const bool dark : {false, true}) {
+            for (const int width : {1200, 400}) {
+                DetailFixture f;
+                f.controller().setLocale(QLocale(locale));
+                f.controller().setThemePreference(dark ? AppThemePreference::dark
+                                                       : AppThemePreference::light);
+                f.signIn({goldMessage(), phishingMessage()});
+                f.gateway.answerAlways(u"senderReputation"_s, SenderReputation());
+                f.gateway.answerAlways(u"domainReputation"_s, DomainReputation());
+                const QByteArray qml =
+                    "import QtQuick\nimport RoruvIdor\nMessageWindow { messageId: \"m1\"; width: " +
+                    QByteArray::number(width) +
+                    "; height: 1100\n Binding { target: RoruvIdorTheme; property: \"preference\"; "
+                    "value: SessionBackend.themePreference } }";
+                f.engine.loadData(qml);
+                auto *window = qobject_cast<QQuickWindow *>(f.engine.rootObjects().value(0));
+                if (window == nullptr || !QTest::qWaitForWindowExposed(window))
+                    return 1;
+                MailMessage detail = phishingMessage();
+                detail.detailLoaded = true;
+                f.gateway.resolve(u"emailDetail"_s, detail);
+                settle();
+                ok = save(window, u"%1/window-%2-%3-%4.png"_s.arg(folder, QString::number(width), locale,
+                                                                  dark ? u"dark"_s : u"light"_s)) &&
+                     ok;
             }
         }
     }

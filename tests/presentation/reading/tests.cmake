@@ -16,3 +16,6 @@ add_executable(reading_screenshots presentation/reading/reading_screenshots.cpp
 target_link_libraries(reading_screenshots PRIVATE roruvidor_quick_test_support roruvidor_presentationplugin)
 target_include_directories(reading_screenshots PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/support)
 roruvidor_target_defaults(reading_screenshots)
+# A message as one object (the reading pane's and a message window's), against the fake gateway.
+roruvidor_add_test(test_message_document SOURCES presentation/reading/test_message_document.cpp
+    application/controller_fixture.h LIBS roruvidor_controller_test_support roruvidor_presentation)
