@@ -76,11 +76,15 @@ void listFolder(RequestContext &context, const std::string &folder)
             total = count.integer(0);
         }
         nlohmann::json content = nlohmann::json::array();
+        // The page's ids first: the columns and the attachment count are then read for its rows only, not
+        // for every row the offset skips.
         Statement rows = reader.prepare(std::string("SELECT ") + messageListColumns +
                                         ", (SELECT COUNT(*) FROM attachments a WHERE a.message_id = m.id) "
-                                        "FROM messages m " +
-                                        messageJoins + where +
-                                        " ORDER BY m.received_at DESC, m.id DESC LIMIT ?5 OFFSET ?6");
+                                        "FROM (SELECT m.id FROM messages m" +
+                                        where +
+                                        " ORDER BY m.received_at DESC, m.id DESC LIMIT ?5 OFFSET ?6) page "
+                                        "JOIN messages m ON m.id = page.id " +
+                                        messageJoins + " ORDER BY m.received_at DESC, m.id DESC");
         rows.bindAll(user.id, folder, accountId);
         rows.bind(4, keyword.empty() ? std::string() : pattern);
         rows.bind(5, size);
