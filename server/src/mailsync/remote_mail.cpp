@@ -8,10 +8,12 @@
 #include "mailsync/folder_roles.h"
 #include "mailsync/remote_changes.h"
 #include "mailsync/stored_mail_servers.h"
+#include "mailsync/sync_lease.h"
 #include "mailtransport/imap_mailbox.h"
 #include "mailtransport/mail_transport_error.h"
 #include "mailtransport/smtp_submission.h"
 #include "util/clock.h"
+#include "util/secure_random.h"
 
 #include <algorithm>
 #include <array>
@@ -63,18 +65,61 @@ HttpError mailServerHttpError(const MailTransportError &error)
     }
 }
 
+// One sync or change run per mailbox at a time: among this instance's threads, and among the instances on
+// the database through the mailbox's lease.
 class RemoteMail::AccountLock
 {
 public:
-    AccountLock(RemoteMail &owner, std::int64_t accountId)
+    // How long a user's sync waits for another instance's to end.
+    static constexpr std::chrono::seconds otherInstanceWait{30};
+
+    AccountLock(RemoteMail &owner, std::int64_t accountId, bool wait)
         : m_owner(owner)
         , m_accountId(accountId)
     {
-        std::unique_lock lock(m_owner.m_busyMutex);
-        m_owner.m_busyChanged.wait(lock, [&] { return !m_owner.m_busy.contains(accountId); });
-        m_owner.m_busy.insert(accountId);
+        {
+            std::unique_lock lock(m_owner.m_busyMutex);
+            m_owner.m_busyChanged.wait(lock, [&] { return !m_owner.m_busy.contains(accountId); });
+            m_owner.m_busy.insert(accountId);
+        }
+        try {
+            const auto deadline =
+                std::chrono::steady_clock::now() + (wait ? otherInstanceWait : std::chrono::seconds(0));
+            while (!(m_leased = claim()) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } catch (...) {
+            leaveBusy();
+            throw;
+        }
     }
     ~AccountLock()
+    {
+        if (m_leased) {
+            try {
+                m_owner.m_database.write(
+                    [&](Connection &writer) { releaseSyncLease(writer, m_accountId, m_owner.m_instance); });
+            } catch (const std::exception &) {
+                // The lease runs out by itself.
+            }
+        }
+        leaveBusy();
+    }
+    AccountLock(const AccountLock &) = delete;
+    AccountLock &operator=(const AccountLock &) = delete;
+
+    // False when another instance holds the mailbox.
+    bool leased() const { return m_leased; }
+
+private:
+    bool claim()
+    {
+        const std::int64_t now = nowMillis();
+        const std::int64_t until = now + std::chrono::milliseconds(syncLeaseLength).count();
+        return m_owner.m_database.write([&](Connection &writer) {
+            return claimSyncLease(writer, m_accountId, m_owner.m_instance, now, until);
+        });
+    }
+    void leaveBusy()
     {
         {
             std::lock_guard lock(m_owner.m_busyMutex);
@@ -82,12 +127,10 @@ public:
         }
         m_owner.m_busyChanged.notify_all();
     }
-    AccountLock(const AccountLock &) = delete;
-    AccountLock &operator=(const AccountLock &) = delete;
 
-private:
     RemoteMail &m_owner;
     std::int64_t m_accountId;
+    bool m_leased = false;
 };
 
 RemoteMail::RemoteMail(Database &database, AnalysisQueue &analysisQueue, const ServerOptions &options)
@@ -96,6 +139,7 @@ RemoteMail::RemoteMail(Database &database, AnalysisQueue &analysisQueue, const S
     , m_options(options)
     , m_finder(makeFinder(options))
     , m_secrets(keyFileOf(options), options.mailKeyFile.empty())
+    , m_instance(randomToken(12))
 {}
 
 RemoteMail::~RemoteMail()
@@ -141,12 +185,14 @@ std::optional<RemoteMail::AccountAccess> RemoteMail::accessOf(std::int64_t accou
                          {stored->username, m_secrets.open(*stored->secret)}};
 }
 
-SyncCounts RemoteMail::sync(const MailAccountRecord &account)
+SyncCounts RemoteMail::sync(const MailAccountRecord &account, bool wait)
 {
     const std::optional<AccountAccess> access = accessOf(account.id);
     if (!access)
         return {};
-    AccountLock lock(*this, account.id);
+    AccountLock lock(*this, account.id, wait);
+    if (!lock.leased())
+        return {};
     ImapMailbox mailbox(connectOptions(access->servers), access->login);
     const std::map<std::string, std::string> byRole = foldersByRole(mailbox.folders());
     applyRemoteChanges(m_database, m_options.dataDir.string(), account.id, mailbox, byRole);
@@ -222,13 +268,15 @@ void RemoteMail::runAccount(std::int64_t accountId, bool fullSync)
         if (!account || account->ownership == Ownership::Pending)
             return;
         if (fullSync) {
-            sync(*account);
+            sync(*account, false);
             return;
         }
         const std::optional<AccountAccess> access = accessOf(accountId);
         if (!access)
             return;
-        AccountLock lock(*this, accountId);
+        AccountLock lock(*this, accountId, false);
+        if (!lock.leased())
+            return;
         ImapMailbox mailbox(connectOptions(access->servers), access->login);
         applyRemoteChanges(m_database, m_options.dataDir.string(), accountId, mailbox,
                            foldersByRole(mailbox.folders()));

@@ -53,8 +53,10 @@ public:
     // An account's servers and login; nothing for a local mailbox.
     std::optional<AccountAccess> accessOf(std::int64_t accountId) const;
 
-    // Pushes the account's queued changes, then reads new mail; throws MailTransportError.
-    SyncCounts sync(const MailAccountRecord &account);
+    // Pushes the account's queued changes, then reads new mail; throws MailTransportError. While another
+    // server instance talks to the mailbox it waits for that instance (a while) when wait is true, and
+    // otherwise does nothing.
+    SyncCounts sync(const MailAccountRecord &account, bool wait = true);
 
     // Submits a message and files the sent copy (unless the provider does); answers the copy's place on
     // the server when it was appended. Throws MailTransportError when the message did not go out.
@@ -84,6 +86,8 @@ private:
     const ServerOptions &m_options;
     MailServerFinder m_finder;
     MailboxSecrets m_secrets;
+    // Names this instance's leases on mailboxes (mailsync/sync_lease.h).
+    const std::string m_instance;
 
     std::mutex m_busyMutex;
     std::condition_variable m_busyChanged;

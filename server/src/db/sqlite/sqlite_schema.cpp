@@ -374,6 +374,11 @@ ALTER TABLE messages ADD COLUMN analysis_lease_until INTEGER;
 CREATE INDEX messages_by_sender ON messages(user_id, lower(substr(sender_email, instr(sender_email, '@') + 1)),
     lower(sender_email));
 )sql",
+    R"sql(
+-- The server instance that talks to a linked mailbox now (syncing it, sending its changes back), until when.
+ALTER TABLE mail_accounts ADD COLUMN sync_lease_holder TEXT;
+ALTER TABLE mail_accounts ADD COLUMN sync_lease_until INTEGER;
+)sql",
 };
 
 } // namespace
