@@ -189,7 +189,8 @@ void TestReadingAgainstServer::attachmentDownloadLandsInTheDownloadFolder()
     const QDir folder(m_app.downloadFolder());
     for (const QString &saved : {attachmentName, u"chart-week-50 (2).png"_s}) {
         scrollAndClick(m_app.window(), download);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.filePath(saved)), 30'000);
+        // The name is taken (an empty file) when the download starts; the bytes arrive at its end.
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(folder.filePath(saved)).size(), attachment.fileSize, 30'000);
         QTRY_VERIFY(m_app.accessible(QAccessible::AlertMessage, u"Download prepared: "_s + attachmentName));
         QFile file(folder.filePath(saved));
         QVERIFY(file.open(QIODevice::ReadOnly));

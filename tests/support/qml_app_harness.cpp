@@ -18,10 +18,10 @@ QmlAppHarness::~QmlAppHarness()
         services->languageSwitcher().apply(QLocale(QLocale::English));
 }
 
-void QmlAppHarness::startController(MailControllerState::SleepFunction sleep)
+void QmlAppHarness::startController(MailControllerState::SleepFunction sleep, BackendTrust pictureTrust)
 {
     services = std::make_unique<AppServices>(
-        AppDependencies{m_gateway, m_store, launcher, picker, std::move(sleep)});
+        AppDependencies{m_gateway, m_store, launcher, picker, std::move(sleep), std::move(pictureTrust)});
     controller = &services->controller();
     paths = {router().path()};
     QObject::connect(&router(), &AppRouter::pathChanged, &router(),

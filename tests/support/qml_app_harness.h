@@ -32,7 +32,8 @@ public:
     QmlAppHarness &operator=(const QmlAppHarness &) = delete;
 
     // Builds the object graph, whose controller starts its start-up at once: preset the store before.
-    void startController(MailControllerState::SleepFunction sleep = {});
+    // pictureTrust names the backend whose pictures may come from a local address (as main() does).
+    void startController(MailControllerState::SleepFunction sleep = {}, BackendTrust pictureTrust = {});
     // The root view at this size, shown but not necessarily exposed yet; null when it does not load (the
     // engine has printed why).
     QQuickWindow *load(int width = 1280, int height = 1000);

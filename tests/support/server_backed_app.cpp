@@ -30,7 +30,8 @@ bool ServerBackedApp::start(QString *error, int width, int height)
     m_client = std::make_unique<RoruvIdorApiClient>(m_server.host(), m_server.caCertificatePath(), &m_store);
     m_client->setDownloadFolder(m_downloads.path());
     m_app = std::make_unique<QmlAppHarness>(*m_client, m_store);
-    m_app->startController();
+    // As main() does: the server's own pictures may come from its loopback address.
+    m_app->startController({}, BackendTrust(m_server.host(), m_server.caCertificatePath()));
     QObject::connect(m_app->controller, &MailControllerState::stateChanged, m_app->controller,
                      [this] { ++m_publications; });
     m_window = m_app->load(width, height);
