@@ -30,8 +30,10 @@ bool ServerBackedApp::start(QString *error, int width, int height)
     m_client = std::make_unique<RoruvIdorApiClient>(m_server.host(), m_server.caCertificatePath(), &m_store);
     m_client->setDownloadFolder(m_downloads.path());
     m_app = std::make_unique<QmlAppHarness>(*m_client, m_store);
-    // As main() does: the server's own pictures may come from its loopback address.
-    m_app->startController({}, BackendTrust(m_server.host(), m_server.caCertificatePath()));
+    // As main() does for a backend named "localhost", which is the name the seeded mail gives the server's
+    // own pictures: those may come from its loopback address.
+    const QString port = m_server.host().section(u':', -1);
+    m_app->startController({}, BackendTrust(u"localhost:"_s + port, m_server.caCertificatePath()));
     QObject::connect(m_app->controller, &MailControllerState::stateChanged, m_app->controller,
                      [this] { ++m_publications; });
     m_window = m_app->load(width, height);
