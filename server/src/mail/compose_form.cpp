@@ -1,6 +1,7 @@
 #include "mail/compose_form.h"
 
 #include "app/server_context.h"
+#include "http/content_length.h"
 #include "http/http_error.h"
 #include "http/json_body.h"
 #include "http/request_context.h"
@@ -34,18 +35,6 @@ HttpError refusalError(Refusal refusal)
         return {413,
                 "The attachments do not fit in your remaining storage. Delete files or upgrade your plan."};
     return {413, "The request body is too large."};
-}
-
-std::optional<std::uint64_t> declaredLength(const httplib::Request &request)
-{
-    if (!request.has_header("Content-Length"))
-        return std::nullopt;
-    const std::string text = request.get_header_value("Content-Length");
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw HttpError::badRequest("The Content-Length header is malformed.");
-    return length;
 }
 
 std::uint64_t base64Bytes(std::uint64_t bytes)

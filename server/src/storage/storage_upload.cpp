@@ -2,6 +2,7 @@
 
 #include "app/server_context.h"
 #include "db/database.h"
+#include "http/content_length.h"
 #include "http/http_error.h"
 #include "http/request_context.h"
 #include "mail/attachment_files.h"
@@ -33,18 +34,6 @@ HttpError refusalError(Refusal refusal)
     if (refusal == Refusal::FileTooLarge)
         return {413, "Files larger than 1 GB cannot be stored."};
     return {413, "This file does not fit in your remaining storage. Delete files or upgrade your plan."};
-}
-
-std::optional<std::uint64_t> declaredLength(const httplib::Request &request)
-{
-    if (!request.has_header("Content-Length"))
-        return std::nullopt;
-    const std::string text = request.get_header_value("Content-Length");
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw HttpError::badRequest("The Content-Length header is malformed.");
-    return length;
 }
 
 // What the multipart callbacks learn while the body streams by.
