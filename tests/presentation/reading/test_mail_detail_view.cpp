@@ -252,7 +252,8 @@ void TestMailDetailView::anAllowedPictureStaysAfterScrollingAwayAndBack()
         message.body += u"<p>Paragraph %1, see https://northwind.example/%1</p>"_s.arg(i);
     DetailFixture f;
     f.open(message);
-    f.load(false, 1000, 700);
+    // Inside the offscreen screen (800 x 600): the first press of a run outside it reaches no item.
+    f.load(false, 780, 560);
     QTRY_VERIFY(f.item(u"remote-image-load"_s));
     QPointer<QQuickItem> firstBlock = f.item(u"remote-image-blocked"_s);
     QVERIFY(firstBlock);
@@ -336,7 +337,8 @@ void TestMailDetailView::anOpenedMessageShowsItsTopWhileItsPartsArrive()
     listed.attachments.clear();
     DetailFixture f;
     f.signIn({listed, goldMessage()});
-    f.load(false, 1000, 700);
+    // Inside the offscreen screen (800 x 600): the first press of a run outside it reaches no item.
+    f.load(false, 780, 560);
     f.controller().selectMessage(f.controller().state().messages.constFirst());
     QQuickItem *list = f.item(u"mail-detail-scroll"_s);
     QVERIFY(list);
