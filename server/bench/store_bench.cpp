@@ -164,6 +164,8 @@ int main(int argc, char **argv)
         threads.emplace_back([&, c] {
             Load &load = loads[static_cast<std::size_t>(c)];
             ApiClient client(instances[static_cast<std::size_t>(c % settings.instances)]->port());
+            // One TLS handshake per connection, as the app's keep-alive connections have.
+            client.raw().set_keep_alive(true);
             std::mt19937 random(static_cast<unsigned>(c));
             std::uniform_int_distribution<std::size_t> user(1, tokens.size() - 1);
             std::uniform_int_distribution<int> page(0, 4);
@@ -200,6 +202,7 @@ int main(int argc, char **argv)
 
     // Paging through the large inbox, one request after the other.
     ApiClient reader(instances.front()->port());
+    reader.raw().set_keep_alive(true);
     const auto pagingStart = Clock::now();
     int pages = 0;
     for (int page = 0; page * 100 < largeInbox; ++page, ++pages) {
