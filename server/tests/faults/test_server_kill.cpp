@@ -167,12 +167,13 @@ protected:
         }
     }
 
-    // One writer: writes of every kind in turn until a request fails (the server was killed).
-    void write(int writer, std::uint32_t seed)
+    // One writer: writes of every kind in turn to the instance on `port` until a request fails (the
+    // instance was killed) or the writers are told to stop.
+    void write(int writer, std::uint32_t seed, int port)
     {
-        ApiClient client(m_server->port());
+        ApiClient client(port);
         std::mt19937 random(seed);
-        for (int n = 0;; ++n) {
+        for (int n = 0; !m_stopWriting; ++n) {
             const WriteKind kind = static_cast<WriteKind>((n + writer) % 4);
             const std::string tag =
                 "w" + std::to_string(writer) + "-" + std::to_string(seed) + "-" + std::to_string(n);
@@ -315,6 +316,7 @@ protected:
         return m_acknowledged.size();
     }
 
+    std::atomic<bool> m_stopWriting = false;
     std::mutex m_mutex;
     std::set<std::string> m_reportable;
     std::set<std::string> m_reported;
@@ -336,7 +338,8 @@ TEST_F(ServerKill, AcknowledgedWritesSurviveKills)
         refillReportable(3 * writers);
         std::vector<std::thread> threads;
         for (int writer = 0; writer < writers; ++writer)
-            threads.emplace_back([this, writer, value = random()] { write(writer, value); });
+            threads.emplace_back(
+                [this, writer, value = random()] { write(writer, value, m_server->port()); });
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
         // A busy machine may not have answered any write yet: the kill waits for one, so every round has
         // an acknowledged write to find again.
@@ -369,6 +372,66 @@ TEST_F(ServerKill, AcknowledgedWritesSurviveKills)
     // A later kill must not have taken an earlier write either.
     expectAcknowledgedWritesPresent(0);
     std::printf("%d kills, %zu acknowledged writes, %s\n", rounds, m_acknowledged.size(),
+                ::testing::Test::HasFailure() ? "some lost or damaged" : "all present");
+}
+
+// Two instances over one database and data folder; round after round one of them is killed while writers
+// stream at both, and the survivor keeps acknowledging writes until the other is back. Several instances
+// run on PostgreSQL only.
+TEST_F(ServerKill, OneOfTwoInstancesKilledWhileTheOtherServes)
+{
+    if (m_database.empty())
+        GTEST_SKIP() << "several instances run on PostgreSQL";
+    ServerProcess second(RORUVIDOR_SERVER_EXECUTABLE, m_dataDir, freeLoopbackPort(), m_database);
+    ASSERT_TRUE(second.start());
+    const int rounds = fromEnvironment("RORUVIDOR_KILL_ROUNDS", 8);
+    const std::uint32_t seed = static_cast<std::uint32_t>(
+        fromEnvironment("RORUVIDOR_KILL_SEED", static_cast<int>(std::random_device()() >> 1)));
+    std::mt19937 random(seed);
+    std::printf("%d rounds, seed %u\n", rounds, seed);
+    constexpr int writersPerInstance = 2;
+    std::size_t acknowledgedBefore = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+        ServerProcess &victim = round % 2 == 0 ? *m_server : second;
+        ServerProcess &survivor = round % 2 == 0 ? second : *m_server;
+        refillReportable(6 * writersPerInstance);
+        m_stopWriting = false;
+        std::vector<std::thread> victimWriters;
+        std::vector<std::thread> survivorWriters;
+        for (int writer = 0; writer < writersPerInstance; ++writer) {
+            victimWriters.emplace_back(
+                [this, writer, value = random(), port = victim.port()] { write(writer, value, port); });
+            survivorWriters.emplace_back([this, writer, value = random(), port = survivor.port()] {
+                write(writersPerInstance + writer, value, port);
+            });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 400));
+        for (int wait = 0; wait < 500 && acknowledgedCount() <= acknowledgedBefore; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        victim.kill();
+        for (std::thread &thread : victimWriters)
+            thread.join();
+        // The survivor alone now: its writers keep going a while before the victim comes back.
+        const std::size_t acknowledgedAtKill = acknowledgedCount();
+        for (int wait = 0; wait < 500 && acknowledgedCount() <= acknowledgedAtKill; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(acknowledgedCount(), acknowledgedAtKill) << "the survivor acknowledged nothing alone";
+        m_stopWriting = true;
+        for (std::thread &thread : survivorWriters)
+            thread.join();
+
+        ASSERT_TRUE(victim.start()) << "the killed instance did not start again";
+        expectFilesMatchRows();
+        expectAcknowledgedWritesPresent(acknowledgedBefore);
+        EXPECT_TRUE(m_refusals.empty()) << m_refusals.front();
+        acknowledgedBefore = m_acknowledged.size();
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    expectAcknowledgedWritesPresent(0);
+    std::printf("%d kills of one instance of two, %zu acknowledged writes, %s\n", rounds,
+                m_acknowledged.size(),
                 ::testing::Test::HasFailure() ? "some lost or damaged" : "all present");
 }
 
