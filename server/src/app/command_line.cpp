@@ -25,6 +25,7 @@ std::string usageText()
            "  --connections-per-address N\n"
            "                         connections one client address holds at once (default 16)\n"
            "  --mail-key FILE        key sealing mailbox passwords (default DATA_DIR/mail.key, made once)\n"
+           "  --link-key FILE        key making share links (default DATA_DIR/link.key, made once)\n"
            "  --sync-interval SECONDS  background mail sync of each mailbox (default 300, 0 = off)\n"
            "  --no-dns-discovery     find mail servers only in the providers file and the built-in table\n"
            "  --help                 show this text\n";
@@ -88,7 +89,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
         const bool takesValue = name == "--listen" || name == "--data-dir" || name == "--cert" ||
                                 name == "--key" || name == "--access-ttl" || name == "--rate-limit" ||
                                 name == "--connections-per-address" || name == "--providers" ||
-                                name == "--mail-key" || name == "--sync-interval" || name == "--database";
+                                name == "--mail-key" || name == "--link-key" || name == "--sync-interval" ||
+                                name == "--database";
         if (!takesValue)
             return CommandLineError{"unknown option " + name};
         if (i + 1 >= arguments.size())
@@ -127,6 +129,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments)
             options.rateLimitPerMinute = static_cast<int>(number);
         } else if (name == "--mail-key") {
             options.mailKeyFile = value;
+        } else if (name == "--link-key") {
+            options.linkKeyFile = value;
         } else if (name == "--sync-interval") {
             if (!parseInteger(value, 0, 7 * 24 * 3600, number))
                 return CommandLineError{"--sync-interval wants seconds from 0 to 604800, got " + value};

@@ -32,8 +32,12 @@ ServerCore::ServerCore(ServerOptions options,
     prepareDataDir(m_options.dataDir);
     m_database = std::make_unique<Database>(
         m_options.database.value_or(DatabaseLocation::sqliteFile(m_options.dataDir / "roruvidor.db")));
-    // Before the seed, which stores files with share links.
-    secureStoredLinks(*m_database, m_options.dataDir);
+    // Before the seed, which stores files with share links. A key named on the command line must exist;
+    // the default one in the data dir is made once.
+    const bool defaultLinkKey = m_options.linkKeyFile.empty();
+    if (defaultLinkKey)
+        m_options.linkKeyFile = m_options.dataDir / "link.key";
+    secureStoredLinks(*m_database, m_options.linkKeyFile, defaultLinkKey);
     m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds,
                                               m_options.refreshTtlSeconds, m_options.sessionLifetimeSeconds);
     m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);

@@ -46,6 +46,9 @@ struct ServerOptions
     std::chrono::milliseconds analysisDelay{1000};
     // The key that seals mailbox passwords (--mail-key); empty: DATA_DIR/mail.key, made when missing.
     std::filesystem::path mailKeyFile;
+    // The key that makes share links (--link-key); empty: DATA_DIR/link.key, made when missing. The
+    // server core fills in the default, so past start-up it names the file in use.
+    std::filesystem::path linkKeyFile;
     // Looks up mail servers in DNS (SRV records) when neither the providers file nor the built-in table
     // knows a domain; tests turn it off.
     bool dnsDiscovery = true;

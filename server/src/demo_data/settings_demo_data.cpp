@@ -85,8 +85,8 @@ void seedStorage(ServerContext &server, std::int64_t userId, const std::vector<D
     if (hasStorageFiles(server.database, userId))
         return;
     for (const DemoFile &file : files)
-        storeFileForUser(server.database, server.dataDir(), userId, file.fileName, file.contentType,
-                         file.bytes);
+        storeFileForUser(server.database, server.dataDir(), server.options.linkKeyFile, userId, file.fileName,
+                         file.contentType, file.bytes);
     server.database.write([&](Connection &writer) {
         auditSeed(writer, {{"part", "storage"}, {"userId", std::to_string(userId)}, {"files", files.size()}});
     });

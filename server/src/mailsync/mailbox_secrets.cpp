@@ -16,21 +16,8 @@ MailboxSecrets::MailboxSecrets(const std::filesystem::path &keyFile, bool mayCre
     ensureSodium();
     std::error_code error;
     if (mayCreate && !std::filesystem::exists(keyFile, error))
-        writeNewKeyFile(keyFile, crypto_secretbox_KEYBYTES);
-    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot read the mailbox key " + keyFile.string());
-    struct stat status
-    {};
-    m_key.assign(crypto_secretbox_KEYBYTES, '\0');
-    const bool fine = ::fstat(fd, &status) == 0 && (status.st_mode & 077) == 0 &&
-                      status.st_size == static_cast<off_t>(crypto_secretbox_KEYBYTES) &&
-                      ::read(fd, m_key.data(), m_key.size()) == static_cast<ssize_t>(m_key.size());
-    ::close(fd);
-    if (!fine)
-        throw std::runtime_error("the mailbox key " + keyFile.string() + " must be " +
-                                 std::to_string(crypto_secretbox_KEYBYTES) +
-                                 " bytes and readable by its owner only (mode 0600)");
+        createKeyFileOnce(keyFile, crypto_secretbox_KEYBYTES);
+    m_key = readKeyFile(keyFile, crypto_secretbox_KEYBYTES, "mailbox key");
 }
 
 MailboxSecrets::~MailboxSecrets()

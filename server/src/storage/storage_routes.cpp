@@ -35,7 +35,8 @@ void listFiles(RequestContext &context)
                                          "ORDER BY created_at DESC, id DESC LIMIT ?2",
                                      userId, listLimit);
         while (row.step())
-            list.push_back(storedFileJson(storedFileFrom(row), baseUrl, context.server().dataDir()));
+            list.push_back(
+                storedFileJson(storedFileFrom(row), baseUrl, context.server().options.linkKeyFile));
         return list;
     }));
 }

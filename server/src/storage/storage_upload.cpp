@@ -142,8 +142,8 @@ void receiveUpload(RequestContext &context)
             // Uploads of the same user may have run side by side: the quota is checked again where it counts.
             if (size > storageUsageOf(writer, userId).remainingBytes())
                 throw refusalError(Refusal::OverQuota);
-            return insertStoredFile(writer, server.dataDir(), userId, progress.fileName, progress.contentType,
-                                    size, storageName);
+            return insertStoredFile(writer, server.options.linkKeyFile, userId, progress.fileName,
+                                    progress.contentType, size, storageName);
         });
     } catch (...) {
         removeStoredFile(server.dataDir(), storageName);
@@ -151,7 +151,7 @@ void receiveUpload(RequestContext &context)
     }
     context.addAuditDetail("fileId", std::to_string(stored.id));
     context.addAuditDetail("fileSize", stored.size);
-    context.replyJson(storedFileJson(stored, context.publicBaseUrl(), server.dataDir()), 201);
+    context.replyJson(storedFileJson(stored, context.publicBaseUrl(), server.options.linkKeyFile), 201);
 }
 
 } // namespace roruvidor::server

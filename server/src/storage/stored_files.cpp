@@ -21,26 +21,9 @@ namespace {
 
 constexpr std::size_t linkKeyBytes = crypto_generichash_KEYBYTES;
 
-std::filesystem::path linkKeyPath(const std::filesystem::path &dataDir)
+std::string readLinkKey(const std::filesystem::path &linkKey)
 {
-    return dataDir / "link.key";
-}
-
-std::string readLinkKey(const std::filesystem::path &dataDir)
-{
-    std::ifstream input(linkKeyPath(dataDir), std::ios::binary);
-    std::string key(linkKeyBytes, '\0');
-    if (!input.read(key.data(), static_cast<std::streamsize>(key.size())))
-        throw std::runtime_error("the link key DATA_DIR/link.key is missing or short");
-    return key;
-}
-
-void ensureLinkKey(const std::filesystem::path &dataDir)
-{
-    std::error_code error;
-    if (std::filesystem::file_size(linkKeyPath(dataDir), error) == linkKeyBytes && !error)
-        return;
-    writeNewKeyFile(linkKeyPath(dataDir), linkKeyBytes);
+    return readKeyFile(linkKey, linkKeyBytes, "link key");
 }
 
 std::string keyedToken(const std::string &key, const std::string &message)
@@ -56,11 +39,14 @@ std::string keyedToken(const std::string &key, const std::string &message)
     return text;
 }
 
-std::string linkToken(const std::filesystem::path &dataDir, const std::string &storageName,
+std::string linkToken(const std::filesystem::path &linkKey, const std::string &storageName,
                       std::int64_t expiresAt)
 {
-    return keyedToken(readLinkKey(dataDir),
-                      "storage-link\n" + storageName + "\n" + std::to_string(expiresAt));
+    std::string key = readLinkKey(linkKey);
+    const std::string token =
+        keyedToken(key, "storage-link\n" + storageName + "\n" + std::to_string(expiresAt));
+    sodium_memzero(key.data(), key.size());
+    return token;
 }
 
 } // namespace
@@ -90,14 +76,14 @@ StoredFile storedFileFrom(const Statement &row)
             row.text(4),    row.text(5), row.integer(6), row.optionalInteger(7).value_or(0)};
 }
 
-StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dataDir, std::int64_t userId,
+StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &linkKey, std::int64_t userId,
                             const std::string &fileName, const std::string &contentType, std::int64_t size,
                             const std::string &storageName)
 {
     const std::int64_t now = nowMillis();
     const std::int64_t expiresAt = now + publicLinkLifetimeMillis;
     // 32 bytes of keyed hash: the link is the only key to a public download, so it must not be guessable.
-    const std::string digest = tokenDigest(linkToken(dataDir, storageName, expiresAt));
+    const std::string digest = tokenDigest(linkToken(linkKey, storageName, expiresAt));
     const std::int64_t id = writer.insert(
         "INSERT INTO storage_files (user_id, file_name, content_type, size, storage_name, public_token, "
         "created_at, public_expires_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id",
@@ -106,14 +92,19 @@ StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dat
     return {id, fileName, contentType, size, storageName, digest, now, expiresAt};
 }
 
-std::string publicLinkToken(const std::filesystem::path &dataDir, const StoredFile &file)
+std::string publicLinkToken(const std::filesystem::path &linkKey, const StoredFile &file)
 {
-    return linkToken(dataDir, file.storageName, file.publicExpiresAt);
+    return linkToken(linkKey, file.storageName, file.publicExpiresAt);
 }
 
-void secureStoredLinks(Database &database, const std::filesystem::path &dataDir)
+void secureStoredLinks(Database &database, const std::filesystem::path &linkKey, bool mayCreate)
 {
-    ensureLinkKey(dataDir);
+    std::error_code error;
+    if (mayCreate && !std::filesystem::exists(linkKey, error))
+        createKeyFileOnce(linkKey, linkKeyBytes);
+    // Read once here, so that a missing or unsafe key stops the start rather than the first upload.
+    std::string key = readLinkKey(linkKey);
+    sodium_memzero(key.data(), key.size());
     database.write([&](Connection &writer) {
         std::vector<std::pair<std::int64_t, std::string>> legacy;
         {
@@ -126,21 +117,21 @@ void secureStoredLinks(Database &database, const std::filesystem::path &dataDir)
         for (const auto &[id, storageName] : legacy) {
             writer
                 .query("UPDATE storage_files SET public_token = ?1, public_expires_at = ?2 WHERE id = ?3",
-                       tokenDigest(linkToken(dataDir, storageName, expiresAt)), expiresAt, id)
+                       tokenDigest(linkToken(linkKey, storageName, expiresAt)), expiresAt, id)
                 .run();
         }
     });
 }
 
 nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl,
-                              const std::filesystem::path &dataDir)
+                              const std::filesystem::path &linkKey)
 {
     return {{"id", std::to_string(file.id)},
             {"fileName", file.fileName},
             {"fileSize", file.size},
             {"contentType", file.contentType},
             {"downloadUrl", "/api/v1/storage/download/" + std::to_string(file.id)},
-            {"publicDownloadUrl", publicBaseUrl + "/api/v1/storage/public/" + publicLinkToken(dataDir, file)},
+            {"publicDownloadUrl", publicBaseUrl + "/api/v1/storage/public/" + publicLinkToken(linkKey, file)},
             {"publicDownloadExpiresAt", isoFromMillis(file.publicExpiresAt)},
             {"createdAt", isoFromMillis(file.createdAt)}};
 }
@@ -156,7 +147,8 @@ std::string normalizedContentType(std::string_view contentType)
     return valid ? type : "application/octet-stream";
 }
 
-std::int64_t storeFileForUser(Database &database, const std::filesystem::path &dataDir, std::int64_t userId,
+std::int64_t storeFileForUser(Database &database, const std::filesystem::path &dataDir,
+                              const std::filesystem::path &linkKey, std::int64_t userId,
                               const std::string &fileName, const std::string &contentType,
                               std::string_view bytes)
 {
@@ -166,7 +158,7 @@ std::int64_t storeFileForUser(Database &database, const std::filesystem::path &d
     const std::string storageName = file.commit();
     try {
         return database.write([&](Connection &writer) {
-            return insertStoredFile(writer, dataDir, userId, fileName, normalizedContentType(contentType),
+            return insertStoredFile(writer, linkKey, userId, fileName, normalizedContentType(contentType),
                                     static_cast<std::int64_t>(bytes.size()), storageName)
                 .id;
         });

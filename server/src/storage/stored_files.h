@@ -40,29 +40,31 @@ StoredFile storedFileFrom(const Statement &row);
 
 // Records a file already renamed into the storage dir and tells its owner that its link is ready;
 // inside the caller's write transaction. Returns the new row.
-StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &dataDir, std::int64_t userId,
+StoredFile insertStoredFile(Connection &writer, const std::filesystem::path &linkKey, std::int64_t userId,
                             const std::string &fileName, const std::string &contentType, std::int64_t size,
                             const std::string &storageName);
 
 // The token of a file's share link: a keyed hash of its storage name and the link's expiry under the
-// server's link key (DATA_DIR/link.key), so the list can show the link again while the database keeps
-// only its digest.
-std::string publicLinkToken(const std::filesystem::path &dataDir, const StoredFile &file);
+// server's link key (the file linkKey: --link-key, or DATA_DIR/link.key), so the list can show the link
+// again while the database keeps only its digest. Every instance must use the same key.
+std::string publicLinkToken(const std::filesystem::path &linkKey, const StoredFile &file);
 
-// Makes the link key once, and gives files stored before links were kept as digests a digest and an
-// expiry (their old links stop working). Runs at start-up.
-void secureStoredLinks(Database &database, const std::filesystem::path &dataDir);
+// Makes the link key once when mayCreate and it is missing, checks that it can be read, and gives files
+// stored before links were kept as digests a digest and an expiry (their old links stop working). Runs
+// at start-up.
+void secureStoredLinks(Database &database, const std::filesystem::path &linkKey, bool mayCreate);
 
 // The StorageFileItem form; publicBaseUrl is "https://host:port" as the caller reached the server.
 nlohmann::json storedFileJson(const StoredFile &file, const std::string &publicBaseUrl,
-                              const std::filesystem::path &dataDir);
+                              const std::filesystem::path &linkKey);
 
 // A media type as sent in a part header, lower-cased without parameters; application/octet-stream when
 // it is missing or malformed.
 std::string normalizedContentType(std::string_view contentType);
 
 // Stores bytes as a file of the user's storage, for the demo seed. Returns the new row's id.
-std::int64_t storeFileForUser(Database &database, const std::filesystem::path &dataDir, std::int64_t userId,
+std::int64_t storeFileForUser(Database &database, const std::filesystem::path &dataDir,
+                              const std::filesystem::path &linkKey, std::int64_t userId,
                               const std::string &fileName, const std::string &contentType,
                               std::string_view bytes);
 

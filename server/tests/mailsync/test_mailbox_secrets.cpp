@@ -1,11 +1,14 @@
 #include "mailsync/mailbox_secrets.h"
+#include "util/key_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace roruvidor::server {
 namespace {
@@ -76,6 +79,41 @@ TEST_F(MailboxSecretsTest, MissingNamedKeyIsAnErrorNotANewKey)
 {
     EXPECT_THROW(MailboxSecrets(m_dir / "absent.key", false), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "absent.key"));
+}
+
+// Instances sharing a folder that start together: each tries to make the key, all end with the same
+// one, and no temporary file is left beside it.
+TEST_F(MailboxSecretsTest, KeysMadeTogetherAgreeOnOne)
+{
+    const std::filesystem::path path = m_dir / "shared.key";
+    constexpr int makers = 8;
+    std::vector<std::string> keys(makers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < makers; ++i)
+        threads.emplace_back([&, i] {
+            createKeyFileOnce(path, 32);
+            keys[static_cast<std::size_t>(i)] = readKeyFile(path, 32, "shared key");
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::string &key : keys)
+        EXPECT_EQ(key, keys.front());
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"shared.key"});
+}
+
+// A key that is there stays, even a damaged one: it is reported, never silently replaced (which would
+// cut every link or sealed password made with it).
+TEST_F(MailboxSecretsTest, AnExistingKeyIsNeverReplaced)
+{
+    const std::filesystem::path path = m_dir / "kept.key";
+    std::ofstream(path, std::ios::binary) << std::string(16, 'k');
+    ::chmod(path.c_str(), 0600);
+    createKeyFileOnce(path, 32);
+    EXPECT_EQ(std::filesystem::file_size(path), 16u);
+    EXPECT_THROW(readKeyFile(path, 32, "kept key"), std::runtime_error);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "storage_uploads.h"
 #include "test_server.h"
 #include "util/clock.h"
+#include "util/key_file.h"
 #include "util/secure_random.h"
 
 #include <algorithm>
@@ -437,5 +438,41 @@ INSTANTIATE_TEST_SUITE_P(
                     multipartBody("file", "b.txt", "text/plain", "def")},
         BadForm{"Truncated", formType(), multipartBody("file", "a.txt", "text/plain", "abc").substr(0, 90)}),
     [](const ::testing::TestParamInfo<BadForm> &info) { return info.param.name; });
+
+// A link key named on the command line (as every instance of a deployment is given the same one) makes
+// the links; a named key that is missing stops the start instead of being made anew.
+TEST(StorageLinkKey, ANamedKeyMakesTheLinksAndAMissingOneStopsTheStart)
+{
+    char pattern[] = "/tmp/roruvidor-link-key-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::filesystem::path key = folder / "link.key";
+    createKeyFileOnce(key, 32);
+    {
+        TestServer first([&](ServerOptions &options) { options.linkKeyFile = key; });
+        TestServer second([&](ServerOptions &options) {
+            options.linkKeyFile = key;
+            options.dataDir = first.dataDir();
+            options.database = first.context().database.location();
+        });
+        EXPECT_FALSE(std::filesystem::exists(first.dataDir() / "link.key"));
+        ApiClient client(first.port());
+        const std::string token = accessOf(client.signIn("keyed@example.test", "correct horse", "Keyed"));
+        const ApiResponse upload = uploadFile(client, token, "notes.txt", "shared notes");
+        ASSERT_EQ(upload.status, 201) << upload.body;
+        const std::string link = upload.json["publicDownloadUrl"];
+        EXPECT_EQ(client.get(link.substr(link.find("/api/v1/"))).body, "shared notes");
+        // The other instance shows the same link: the same key, not one of its own.
+        ApiClient other(second.port());
+        const ApiResponse list = other.get("/storage/files", token);
+        ASSERT_EQ(list.status, 200);
+        ASSERT_EQ(list.json.size(), 1u);
+        const std::string shown = list.json.at(0)["publicDownloadUrl"];
+        EXPECT_EQ(shown.substr(shown.find("/api/v1/")), link.substr(link.find("/api/v1/")));
+    }
+    EXPECT_THROW(TestServer([&](ServerOptions &options) { options.linkKeyFile = folder / "absent.key"; }),
+                 std::runtime_error);
+    std::filesystem::remove_all(folder);
+}
 
 } // namespace
