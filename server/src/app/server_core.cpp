@@ -40,7 +40,10 @@ ServerCore::ServerCore(ServerOptions options,
     secureStoredLinks(*m_database, m_options.linkKeyFile, defaultLinkKey);
     m_tokens = std::make_unique<TokenService>(*m_database, m_options.accessTtlSeconds,
                                               m_options.refreshTtlSeconds, m_options.sessionLifetimeSeconds);
-    m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute);
+    m_rateLimiter = std::make_unique<RateLimiter>(m_options.rateLimitPerMinute, m_database.get());
+    if (m_rateLimiter->enabled())
+        m_rateLimitSharing = std::make_unique<PeriodicWorker>(
+            "sharing the rate limit", std::chrono::seconds(1), [this] { m_rateLimiter->synchronize(); });
     m_analysisQueue = std::make_unique<AnalysisQueue>(*m_database, m_options.analysisDelay);
     m_signInThrottle = std::make_unique<SignInThrottle>(*m_database);
     m_hashingSlots = std::make_unique<HashingSlots>(

@@ -14,6 +14,7 @@
 #include "http/router.h"
 #include "mail/analysis_queue.h"
 #include "mailsync/remote_mail.h"
+#include "util/periodic_worker.h"
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<Database> m_database;
     std::unique_ptr<TokenService> m_tokens;
     std::unique_ptr<RateLimiter> m_rateLimiter;
+    std::unique_ptr<PeriodicWorker> m_rateLimitSharing;
     std::unique_ptr<AnalysisQueue> m_analysisQueue;
     std::unique_ptr<SignInThrottle> m_signInThrottle;
     std::unique_ptr<HashingSlots> m_hashingSlots;

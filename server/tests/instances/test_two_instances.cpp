@@ -2,11 +2,13 @@
 // change and a message made through one are seen through the other, wrong passwords are counted over
 // both, and each message is analysed once while both analyse.
 #include "api_client.h"
+#include "http/rate_limiter.h"
 #include "mail/analysis_queue.h"
 #include "mail_users.h"
 #include "postgres_server.h"
 #include "test_server.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -19,12 +21,13 @@ namespace {
 // The first instance picks the database (the run's engine); the second opens the same one.
 struct TwoInstances
 {
-    TwoInstances()
-        : first(std::make_unique<TestServer>())
+    explicit TwoInstances(const std::function<void(ServerOptions &)> &adjust = [](ServerOptions &) {})
+        : first(std::make_unique<TestServer>(adjust))
     {
         const std::filesystem::path sharedFolder = first->dataDir();
         const DatabaseLocation sharedDatabase = first->context().database.location();
         second = std::make_unique<TestServer>([&](ServerOptions &options) {
+            adjust(options);
             options.dataDir = sharedFolder;
             options.database = sharedDatabase;
         });
@@ -83,6 +86,27 @@ TEST(TwoInstances, WrongPasswordsAreCountedOverBoth)
         EXPECT_EQ(waiting.status, 429) << waiting.body;
         EXPECT_TRUE(waiting.headers.count("Retry-After")) << waiting.body;
     }
+}
+
+TEST(TwoInstances, TheRateLimitCountsRequestsThroughBoth)
+{
+    TwoInstances servers([](ServerOptions &options) { options.rateLimitPerMinute = 6; });
+    ApiClient one(servers.first->port());
+    ApiClient other(servers.second->port());
+    const std::string token =
+        accessOf(one.signIn("frank@instances.test", "right horse battery staple", "Frank"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(one.get("/users/me", token).status, 200) << i;
+    // The instances share every second; here the first shares now.
+    servers.first->context().rateLimiter.synchronize();
+    int allowed = 0;
+    ApiResponse answer;
+    while (allowed < 10 && (answer = other.get("/users/me", token)).status == 200)
+        ++allowed;
+    // Two were left (a third may have refilled on a slow run); on its own the second would allow six.
+    EXPECT_GE(allowed, 2);
+    EXPECT_LE(allowed, 3);
+    EXPECT_EQ(answer.status, 429) << answer.body;
 }
 
 TEST(TwoInstances, EachQueuedMessageIsAnalysedOnceWhileBothAnalyse)

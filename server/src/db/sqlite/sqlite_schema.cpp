@@ -379,6 +379,14 @@ CREATE INDEX messages_by_sender ON messages(user_id, lower(substr(sender_email, 
 ALTER TABLE mail_accounts ADD COLUMN sync_lease_holder TEXT;
 ALTER TABLE mail_accounts ADD COLUMN sync_lease_until INTEGER;
 )sql",
+    R"sql(
+-- The request rate limit's buckets as the instances on this database share them: tokens left, as of when.
+CREATE TABLE rate_limit_buckets (
+    limit_key TEXT PRIMARY KEY,
+    tokens REAL NOT NULL,
+    updated_at INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql",
 };
 
 } // namespace
