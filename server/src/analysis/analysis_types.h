@@ -50,6 +50,9 @@ struct AnalysisInput
     std::vector<HeaderField> headers;
     // The sender's domain (its address, for free mail providers) is in mail this user kept before.
     bool senderSeenBefore = false;
+    // How many messages from this very address the user kept before; the server counts up to
+    // kSenderKeptOften (spam_rules.h), all that the rules ask.
+    int senderKeptCount = 0;
     // What the learning filter knows for this user, or null: the rules then decide alone.
     const LearnedTokens *learned = nullptr;
 };

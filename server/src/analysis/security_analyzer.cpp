@@ -502,6 +502,7 @@ AnalysisResult MessageAnalysis::run()
     evidence.html = m_html;
     evidence.headers = &m_input.headers;
     evidence.senderSeenBefore = m_input.senderSeenBefore;
+    evidence.senderKeptCount = m_input.senderKeptCount;
     const std::vector<SpamRuleHit> hits = spamRuleHits(evidence);
     for (const SpamRuleHit &hit : hits) {
         m_result.spamRules.push_back(hit.name);

@@ -1,6 +1,7 @@
 #include "spam_rules.h"
 
 #include "keyword_lists.h"
+#include "list_boilerplate.h"
 #include "quoted_text.h"
 #include "text_utils.h"
 
@@ -38,6 +39,7 @@ struct Facts
     bool unsubscribeHeader = false;
     bool bulkPrecedence = false;
     bool senderSeenBefore = false;
+    bool senderKeptOften = false;
     int bulkPhrases = 0;
     int marketingPhrases = 0;
     int moneyPhrases = 0;
@@ -85,12 +87,15 @@ constexpr auto kRules = std::to_array<SpamRule>({
     {"mailing-list subject tag", -1, [](const Facts &f) { return f.subjectListTag; }},
     {"quoted text", -100, [](const Facts &f) { return f.quotedLines; }},
     {"reply heading", -35, [](const Facts &f) { return f.replyHeading; }},
-    {"mailing-list footer", -75, [](const Facts &f) { return f.listFooter; }},
+    // A footer says what the list headers say already; it counts for list mail without them.
+    {"mailing-list footer", -75,
+     [](const Facts &f) { return f.listFooter && !f.listHeaders && !f.unsubscribeHeader; }},
     {"short text", -5, [](const Facts &f) { return f.shortText; }},
     {"mailing-list headers", -10, [](const Facts &f) { return f.listHeaders; }},
     {"unsubscribe header", -20, [](const Facts &f) { return f.unsubscribeHeader; }},
     {"bulk precedence", -15, [](const Facts &f) { return f.bulkPrecedence; }},
     {"sender seen before", -25, [](const Facts &f) { return f.senderSeenBefore; }},
+    {"sender kept often", -80, [](const Facts &f) { return f.senderKeptOften; }},
 });
 
 int countPhrases(std::string_view lowerText, PhraseCategory category)
@@ -312,10 +317,15 @@ Facts factsOf(const SpamEvidence &evidence)
     const std::string precedence = asciiLower(headerValue(evidence, "precedence"));
     facts.bulkPrecedence = precedence == "bulk" || precedence == "list";
     facts.senderSeenBefore = evidence.senderSeenBefore;
-    facts.bulkPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Bulk);
-    facts.marketingPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Marketing);
-    facts.moneyPhrases = countPhrases(evidence.lowerVisible, PhraseCategory::Money);
-    facts.advanceFeePhrases = countPhrases(evidence.lowerVisible, PhraseCategory::AdvanceFee);
+    facts.senderKeptOften = evidence.senderKeptCount >= kSenderKeptOften;
+    // The wording is the poster's: a list's footer ("unsubscribe", its sponsor's offer) is on all its mail.
+    const std::string_view posted = evidence.headers != nullptr
+                                        ? postedText(evidence.lowerVisible, *evidence.headers)
+                                        : evidence.lowerVisible;
+    facts.bulkPhrases = countPhrases(posted, PhraseCategory::Bulk);
+    facts.marketingPhrases = countPhrases(posted, PhraseCategory::Marketing);
+    facts.moneyPhrases = countPhrases(posted, PhraseCategory::Money);
+    facts.advanceFeePhrases = countPhrases(posted, PhraseCategory::AdvanceFee);
     return facts;
 }
 

@@ -32,6 +32,7 @@ struct SpamEvidence
     bool html = false;
     const std::vector<HeaderField> *headers = nullptr; // may be null
     bool senderSeenBefore = false;
+    int senderKeptCount = 0; // messages from this very address the user kept before
 };
 
 struct SpamRuleHit
@@ -44,6 +45,10 @@ struct SpamRuleHit
 };
 
 constexpr int kMaxStylePoints = 35;
+
+// From this many kept messages of the very same address on, the sender is one the user reads: the mail a
+// user keeps and never marks is wanted, as the classic filters' sender whitelists learn automatically.
+constexpr int kSenderKeptOften = 5;
 
 // Every rule that fires, in the order of the rule table. Linear in the size of the texts.
 std::vector<SpamRuleHit> spamRuleHits(const SpamEvidence &evidence);

@@ -2,6 +2,7 @@
 
 #include "domain_names.h"
 #include "html_scanner.h"
+#include "list_boilerplate.h"
 #include "security_analyzer.h"
 #include "text_utils.h"
 
@@ -114,13 +115,34 @@ std::string_view angleContent(std::string_view value)
     return value;
 }
 
+// A mailing list's identity, which the spam rules count, is learned by its List-Id alone: its other marks
+// (List-Unsubscribe, List-Post, Precedence, the rules they fire) are on every list's mail, so learning them
+// from wanted lists would vouch for spam posted to any list.
+bool isListIdentity(std::string_view name)
+{
+    return name == "list-unsubscribe" || name == "list-post" || name == "precedence" ||
+           name == "mailing-list headers" || name == "unsubscribe header" || name == "bulk precedence" ||
+           name == "mailing-list footer";
+}
+
+// Rules that say more about the mailbox than about the message.
+bool isMailboxRule(std::string_view name)
+{
+    return name == "sender seen before" || name == "sender kept often";
+}
+
 void addHeader(TokenCollector &tokens, const HeaderField &header)
 {
     const std::string value = asciiLower(trimAscii(capped(header.value, kMaxHeaderBytes)));
+    if (header.name == "list-id") {
+        tokens.add("list-id:", angleContent(value));
+        return;
+    }
+    if (isListIdentity(header.name)) {
+        return;
+    }
     tokens.add("header:", header.name);
-    if (header.name == "list-id" || header.name == "precedence") {
-        tokens.add(header.name + ":", angleContent(value));
-    } else if (header.name == "x-mailer" || header.name == "user-agent") {
+    if (header.name == "x-mailer" || header.name == "user-agent") {
         tokens.add("mailer:", capped(value, 40));
         tokens.addWords("mailer:", value, 2);
     } else if (header.name == "message-id") {
@@ -128,11 +150,6 @@ void addHeader(TokenCollector &tokens, const HeaderField &header)
         const std::size_t at = id.rfind('@');
         tokens.add("message-id:",
                    at == std::string_view::npos ? std::string_view("none") : id.substr(at + 1));
-    } else if (header.name == "list-unsubscribe" || header.name == "list-post") {
-        const std::string_view target = angleContent(value);
-        const std::string host =
-            target.starts_with("mailto:") ? domainOfAddress(target.substr(7)) : hostOfUrl(target);
-        tokens.add(header.name + ":", host);
     }
 }
 
@@ -171,12 +188,16 @@ std::vector<std::uint64_t> spamTokens(const TokenSource &source)
         }
     }
     tokens.add("body:", source.html ? "html" : "plain");
-    const std::string_view text = capped(source.visibleText, kMaxTextBytes);
+    // What was posted, without the footer a mailing list adds to all its mail (and the footer's links).
+    const std::string_view whole = capped(source.visibleText, kMaxTextBytes);
+    const std::string_view text = source.headers != nullptr ? postedText(whole, *source.headers) : whole;
+    const std::vector<std::string> footerHosts = urlHostsInText(whole.substr(text.size()), kMaxUrls);
     tokens.add("length:", std::to_string(std::bit_width(text.size())));
     tokens.addWords("", text, kMinWord);
     if (source.linkHosts != nullptr) {
         for (const std::string &host : *source.linkHosts) {
-            if (host.empty()) {
+            if (host.empty() ||
+                std::find(footerHosts.begin(), footerHosts.end(), host) != footerHosts.end()) {
                 continue;
             }
             tokens.add("url:", host);
@@ -185,7 +206,7 @@ std::vector<std::uint64_t> spamTokens(const TokenSource &source)
     }
     if (source.spamRules != nullptr) {
         for (const std::string_view rule : *source.spamRules) {
-            if (rule != "sender seen before") { // says more about the mailbox than about the message
+            if (!isMailboxRule(rule) && !isListIdentity(rule)) {
                 tokens.add("rule:", rule);
             }
         }
@@ -217,6 +238,7 @@ std::vector<std::uint64_t> spamTokensOf(const AnalysisInput &input)
     AnalysisInput alone = input;
     alone.learned = nullptr;
     alone.senderSeenBefore = false;
+    alone.senderKeptCount = 0;
     const AnalysisResult rules = analyzeMessage(alone);
     TokenSource source;
     source.spamRules = &rules.spamRules;

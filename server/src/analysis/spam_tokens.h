@@ -1,7 +1,8 @@
-// The tokens the learning spam filter counts: words of the subject and of the text a reader sees, the
-// sender's address, domain and name, a few headers (mailing-list identity, mailer, message id domain), the
-// hosts that links lead to and the kinds of attachments. Each token is a 64-bit hash of a prefixed text
-// ("subject:free", "url:example.com"), so the same word counts apart in the subject and in the body.
+// The tokens the learning spam filter counts: words of the subject and of the text a reader sees (without a
+// mailing list's footer), the sender's address, domain and name, a few headers (the list's List-Id, mailer,
+// message id domain), the hosts that links lead to and the kinds of attachments. Each token is a 64-bit hash
+// of a prefixed text ("subject:free", "url:example.com"), so the same word counts apart in the subject and in
+// the body.
 #pragma once
 
 #include "analysis_types.h"

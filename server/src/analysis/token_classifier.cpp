@@ -9,6 +9,9 @@ namespace {
 constexpr double kPriorStrength = 0.45; // Robinson's s: how much an unseen token's 0.5 weighs
 constexpr double kPrior = 0.5;          // Robinson's x
 constexpr double kMinDistance = 0.1;    // tokens closer than this to 0.5 say nothing
+// Added to a token's count in each kind before its share of that kind is taken: a word never seen in the
+// few spam learned is weaker evidence than one never seen in the many wanted messages learned.
+constexpr double kRateSmoothing = 0.3;
 constexpr std::size_t kMaxTokens = 150; // the most decided tokens only
 
 // The probability that a chi-square value with `degrees` (even) degrees of freedom is at least x2.
@@ -48,8 +51,8 @@ LearnedVerdict classifyTokens(const std::vector<TokenCounts> &counts, const Lear
         if (spam + ham <= 0) {
             continue;
         }
-        const double spamRatio = std::min(1.0, spam / spamMessages);
-        const double hamRatio = std::min(1.0, ham / hamMessages);
+        const double spamRatio = std::min(1.0, (spam + kRateSmoothing) / (spamMessages + 2 * kRateSmoothing));
+        const double hamRatio = std::min(1.0, (ham + kRateSmoothing) / (hamMessages + 2 * kRateSmoothing));
         const double raw = spamRatio / (spamRatio + hamRatio);
         // How often the token was seen, with the larger class scaled down to the smaller: otherwise the
         // many rare words of the larger class outweigh everything in a long message.

@@ -2,53 +2,17 @@
 
 #include "accounts/mail_accounts.h"
 #include "analysis/security_analyzer.h"
+#include "analysis/spam_rules.h"
 #include "db/database.h"
 #include "http/json_fields.h"
 #include "mail/analysed_headers.h"
 #include "mail/message_record.h"
+#include "mail/sender_history.h"
 #include "mail/spam_learning.h"
 #include "util/clock.h"
 #include "util/json_text.h"
 
 namespace roruvidor::server {
-
-namespace {
-
-// Anyone can have an address at these, so only the same address, not the domain, makes a sender known.
-constexpr std::string_view freeMailDomains[] = {
-    "gmail.com", "googlemail.com", "yahoo.com", "hotmail.com", "outlook.com", "live.com", "msn.com",
-    "aol.com",   "icloud.com",     "me.com",    "mail.com",    "gmx.com",     "gmx.net",  "web.de",
-    "yandex.ru", "yandex.com",     "qq.com",    "163.com",     "126.com",     "sina.com", "protonmail.com"};
-
-// Whether mail from the sender's domain (its address, at a free mail provider) is among what the user kept:
-// analysed mail in the inbox or the archive that arrived no later than this message. Both lookups go through
-// the messages_by_sender index, whose expressions they repeat.
-bool senderSeenBefore(Connection &reader, std::int64_t userId, std::int64_t messageId,
-                      const std::string &sender, std::int64_t receivedAt)
-{
-    const std::string domain = domainOf(sender);
-    if (domain.empty() || sender.find('@') == std::string::npos)
-        return false;
-    bool freeMail = false;
-    for (const std::string_view provider : freeMailDomains)
-        freeMail = freeMail || domain == provider;
-    static constexpr std::string_view kept = "AND id <> ?3 AND folder IN ('inbox', 'archive') AND "
-                                             "analysis_state = 'complete' AND received_at <= ?4 "
-                                             "AND origin <> 'compose')";
-    // SQLite's planner, without statistics, would rather walk the folder index; PostgreSQL's has them.
-    const bool sqlite = reader.engine() == DatabaseEngine::Sqlite;
-    const std::string sql =
-        std::string("SELECT EXISTS (SELECT 1 FROM messages ") +
-        (sqlite ? "INDEXED BY messages_by_sender " : "") +
-        "WHERE user_id = ?1 AND lower(substr(sender_email, instr(sender_email, '@') + 1)) = "
-        "lower(substr(?2, instr(?2, '@') + 1)) " +
-        (freeMail ? "AND lower(sender_email) = lower(?2) " : "") + std::string(kept);
-    Statement row = reader.query(sql, userId, sender, messageId, receivedAt);
-    row.step();
-    return row.boolean(0);
-}
-
-} // namespace
 
 void addKnowledge(Connection &connection, analysis::AnalysisInput &input,
                   const std::string &authenticatedDomain)
@@ -122,8 +86,11 @@ std::optional<StoredAnalysis> analyseStoredMessage(Connection &reader, std::int6
     for (const AttachmentRecord &attachment : findAttachments(reader, messageId))
         input.attachments.push_back({attachment.fileName, attachment.contentType});
     addKnowledge(reader, input, authenticatedDomain);
-    input.senderSeenBefore =
-        senderSeenBefore(reader, userId, messageId, asciiLower(trimmed(input.senderEmail)), receivedAt);
+    const std::string sender = asciiLower(trimmed(input.senderEmail));
+    input.senderSeenBefore = senderSeenBefore(reader, userId, messageId, sender, receivedAt);
+    if (input.senderSeenBefore)
+        input.senderKeptCount =
+            senderKeptCount(reader, userId, messageId, sender, receivedAt, analysis::kSenderKeptOften);
     const StoredLearnedTokens learned(reader, userId);
     input.learned = &learned;
     StoredAnalysis analysis;

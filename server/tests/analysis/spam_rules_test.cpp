@@ -19,6 +19,9 @@ struct Message
         "move the nightly jobs to the new machine and to keep the old one for a month, until the "
         "backups have been checked twice. Kim";
     bool html = false;
+    std::vector<HeaderField> headers;
+    bool senderSeenBefore = false;
+    int senderKeptCount = 0;
 
     std::vector<SpamRuleHit> hits()
     {
@@ -33,6 +36,9 @@ struct Message
         evidence.visibleText = body; // the cases below keep their HTML text visible as written
         evidence.lowerVisible = m_lowerBody;
         evidence.html = html;
+        evidence.headers = &headers;
+        evidence.senderSeenBefore = senderSeenBefore;
+        evidence.senderKeptCount = senderKeptCount;
         return spamRuleHits(evidence);
     }
 
@@ -120,7 +126,58 @@ INSTANTIATE_TEST_SUITE_P(
                      m.body += "\n_______________________________________________\nBuild mailing list\n"
                                "https://lists.example.org/mailman/listinfo/build\n";
                  },
-                 "mailing-list footer", false}),
+                 "mailing-list footer", false},
+        RuleCase{"senderKeptOften",
+                 [](Message &m) {
+                     m.senderSeenBefore = true;
+                     m.senderKeptCount = kSenderKeptOften;
+                 },
+                 "sender kept often", false},
+        RuleCase{"removalWordingOfTheSenderOnListMail",
+                 [](Message &m) {
+                     m.body += " To be removed, reply REMOVE. To stop receiving these, opt out.";
+                     m.headers = {{"list-unsubscribe", "<https://lists.example.org/leave>"}};
+                 },
+                 "removal notices", true}),
+    [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+class SpamRuleSilent : public testing::TestWithParam<RuleCase>
+{};
+
+TEST_P(SpamRuleSilent, DoesNotFireWithoutItsSign)
+{
+    Message message;
+    GetParam().change(message);
+    EXPECT_FALSE(fired(message.hits(), GetParam().rule));
+}
+
+const std::string kMailmanFooter = "\n_______________________________________________\nBuild mailing list\n"
+                                   "https://lists.example.org/mailman/listinfo/build\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SpamRuleSilent,
+    testing::Values(
+        // The list headers say it already.
+        RuleCase{"listFooterWithListHeaders",
+                 [](Message &m) {
+                     m.body += kMailmanFooter;
+                     m.headers = {{"list-id", "<build.lists.example.org>"}};
+                 },
+                 "mailing-list footer", false},
+        RuleCase{"senderKeptFourTimes",
+                 [](Message &m) {
+                     m.senderSeenBefore = true;
+                     m.senderKeptCount = kSenderKeptOften - 1;
+                 },
+                 "sender kept often", false},
+        // Wording of a list's footer is not the poster's.
+        RuleCase{"unsubscribeInTheListsFooter",
+                 [](Message &m) {
+                     m.body += "\n-- \nTo unsubscribe, to opt out or to be removed: "
+                               "https://lists.example.org/leave\n";
+                     m.headers = {{"list-unsubscribe", "<https://lists.example.org/leave>"}};
+                 },
+                 "removal notices", true}),
     [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
 
 TEST(SpamRules, FoldedSubjectIsNoGapAndQuotesInHtmlAreNoReplySign)

@@ -58,6 +58,15 @@ TEST(Verdict, LargerClassIsScaledSoItsRareWordsDoNotDrownTheOther)
     EXPECT_GT(classifyTokens(counts, {100, 2000, 0}).probability, 0.5);
 }
 
+TEST(Verdict, AbsenceFromTheFewSpamLearnedIsWeakerEvidence)
+{
+    // Ten words in 2 % of a large pile of wanted mail and never in spam, ten in 2 % of a small pile of spam
+    // and never in wanted mail: the spam's never says less, having been asked fewer times.
+    std::vector<TokenCounts> counts(10, TokenCounts{0, 20, 0});
+    counts.insert(counts.end(), 10, TokenCounts{1, 0, 0});
+    EXPECT_GT(classifyTokens(counts, {50, 1000, 0}).probability, 0.6);
+}
+
 TEST(SpamTokens, PlaceMattersAndEachTokenCountsOnce)
 {
     const std::vector<std::string> hosts = {"shop.example.com", "shop.example.com"};
@@ -88,12 +97,55 @@ TEST(SpamTokens, InputOfTheAnalyserGivesTheSameTokensAsItsParts)
     const std::vector<std::uint64_t> tokens = spamTokensOf(input);
     for (const std::string_view text :
          {"from:news@shop.example.com", "from-domain:shop.example.com", "from-site:example.com",
-          "list-id:news.shop.example.com", "header:list-id", "url:shop.example.com", "body:html", "hello",
-          "rule:html body"}) {
+          "list-id:news.shop.example.com", "url:shop.example.com", "body:html", "hello", "rule:html body"}) {
         EXPECT_TRUE(std::binary_search(tokens.begin(), tokens.end(), tokenHash(text))) << text;
     }
     EXPECT_FALSE(std::binary_search(tokens.begin(), tokens.end(), tokenHash("<p>")));
 }
+
+// A list's marks other than its List-Id, and the footer it adds, are on all of its mail: the tokens are those
+// of what was posted, with the list's name.
+struct ListMarksCase
+{
+    const char *name;
+    std::vector<HeaderField> headers;
+    std::string footer;
+};
+
+class ListMarks : public ::testing::TestWithParam<ListMarksCase>
+{};
+
+TEST_P(ListMarks, AddNothingButTheListsName)
+{
+    AnalysisInput posted;
+    posted.subject = "Cheap meds";
+    posted.senderEmail = "seller@pills.example";
+    posted.body = "Buy cheap meds at http://pills.example/buy today.\n\nBest prices.\n";
+    posted.headers = {{"list-id", "<users.lists.example.org>"}};
+    AnalysisInput throughTheList = posted;
+    throughTheList.body += GetParam().footer;
+    throughTheList.headers.insert(throughTheList.headers.end(), GetParam().headers.begin(),
+                                  GetParam().headers.end());
+    EXPECT_EQ(spamTokensOf(throughTheList), spamTokensOf(posted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListMarks,
+    ::testing::Values(ListMarksCase{"ListHeaders",
+                                    {{"list-unsubscribe", "<mailto:users-leave@lists.example.org>"},
+                                     {"list-post", "<mailto:users@lists.example.org>"},
+                                     {"precedence", "bulk"}},
+                                    ""},
+                      ListMarksCase{"MailmanFooter",
+                                    {},
+                                    "_______________________________________________\nUsers mailing list\n"
+                                    "https://lists.example.org/mailman/listinfo/users\n"},
+                      ListMarksCase{
+                          "FooterWithItsLinksAndHeaders",
+                          {{"list-unsubscribe", "<https://lists.example.org/leave>"}, {"precedence", "list"}},
+                          "-- \nTo unsubscribe: https://lists.example.org/leave or visit "
+                          "http://sponsor.example.net/\n"}),
+    [](const ::testing::TestParamInfo<ListMarksCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace roruvidor::analysis
