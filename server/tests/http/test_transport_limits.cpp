@@ -71,6 +71,11 @@ public:
     }
 
     bool handshakeDone() const { return m_open; }
+    void setReceiveTimeout(int millis)
+    {
+        timeval timeout{millis / 1000, (millis % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
     bool send(const std::string &bytes)
     {
         return SSL_write(m_ssl, bytes.data(), static_cast<int>(bytes.size())) > 0;
@@ -288,21 +293,26 @@ TEST_F(TransportLimits, AUserSendsOnlyAFewLargeBodiesAtOnce)
             "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n" + "{\"subject\":\"" +
             std::string(100'000, 'x'));
     };
+    // One body more than there are slots: whichever reaches the server last waits for nothing, it is
+    // refused while the others are being read (the server's workers may take them in any order).
     std::vector<std::unique_ptr<TlsConnection>> held;
-    for (int i = 0; i < LargeBodySlots::defaultPerUser; ++i) {
-        held.push_back(std::make_unique<TlsConnection>(server->port(), TlsOptions{}, 500));
+    for (int i = 0; i <= LargeBodySlots::defaultPerUser; ++i) {
+        held.push_back(std::make_unique<TlsConnection>(server->port(), TlsOptions{}, 200));
         ASSERT_TRUE(held.back()->handshakeDone());
         ASSERT_TRUE(startLargeDraft(*held.back()));
     }
-    // One more waits for nothing: it is refused once the others are being read.
-    std::string answer;
-    for (int attempt = 0; attempt < 20 && answer.rfind("HTTP/1.1 429", 0) != 0; ++attempt) {
-        TlsConnection third(server->port(), {}, 1000);
-        ASSERT_TRUE(third.handshakeDone());
-        startLargeDraft(third);
-        answer = third.receive();
+    std::vector<std::string> answers(held.size());
+    int refused = 0;
+    for (int round = 0; round < 50 && refused == 0; ++round) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            answers[i] += held[i]->receive();
+            if (answers[i].rfind("HTTP/1.1 429", 0) == 0 && answers[i].find("\r\n\r\n") != std::string::npos)
+                ++refused;
+        }
     }
-    EXPECT_EQ(answer.rfind("HTTP/1.1 429", 0), 0u) << answer.substr(0, 200);
+    EXPECT_EQ(refused, 1);
+    for (const std::string &answer : answers)
+        EXPECT_TRUE(answer.empty() || answer.rfind("HTTP/1.1 429", 0) == 0) << answer.substr(0, 200);
     // A small request of the same user is served meanwhile, and a large one once a slot is free.
     EXPECT_EQ(ApiClient(server->port()).get("/mail/inbox", token).status, 200);
     held.clear();
@@ -322,8 +332,10 @@ TEST(ConnectionLimits, TrickledHeadersAreCutOffAtTheDeadline)
 {
     TestServer server(
         [](ServerOptions &options) { options.requestDeadline = std::chrono::milliseconds(800); });
-    TlsConnection slow(server.port(), {}, 100);
+    // The handshake with a busy machine's time; then short reads, to notice the close soon.
+    TlsConnection slow(server.port());
     ASSERT_TRUE(slow.handshakeDone());
+    slow.setReceiveTimeout(100);
     ASSERT_TRUE(slow.send("GET /api/v1/app/version HTTP/1.1\r\nHost: localhost\r\n"));
     const auto start = std::chrono::steady_clock::now();
     bool closed = false;
