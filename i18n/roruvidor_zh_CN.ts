@@ -475,11 +475,29 @@
     </message>
 </context>
 <context>
+    <name>ComposeActions</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save draft</source>
+        <translation>保存草稿</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
     <name>ComposeDialog</name>
     <message>
         <source>Compose message</source>
         <translation>写邮件</translation>
     </message>
+</context>
+<context>
+    <name>ComposeForm</name>
     <message>
         <source>To</source>
         <translation>收件人</translation>
@@ -547,18 +565,6 @@
     <message>
         <source>Trust score</source>
         <translation>可信评分</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Save draft</source>
-        <translation>保存草稿</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>发送</translation>
     </message>
 </context>
 <context>

@@ -22,15 +22,13 @@ Item {
     // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is
     // being written; until then it waits in ComposerBackend.
     function openRequestedDraft() {
-        if (!ComposerBackend.requestWaiting)
+        if (!ComposerBackend.requestWaiting || ComposerBackend.draft.hasContent)
             return
         composer.active = true
         const dialog = composer.item as ComposeDialog
         if (dialog.visible)
             return
-        dialog.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
-                        ComposerBackend.requestedBody)
-        ComposerBackend.takeRequest()
+        dialog.openRequested()
     }
 
     Component.onCompleted: openRequestedDraft()
@@ -155,17 +153,6 @@ Item {
             page.openRequestedDraft()
         }
     }
-    // A draft given back after a failed send reopens the composer, even one not built yet; once built,
-    // the composer follows that signal itself.
-    Connections {
-        target: ComposerBackend
-        enabled: !composer.active
-        function onReopenRequested(to, subject, body, wasSend) {
-            composer.active = true
-            const dialog = composer.item as ComposeDialog
-            dialog.reopen(to, subject, body)
-        }
-    }
 
     Loader {
         id: updateDialog
@@ -176,6 +163,13 @@ Item {
     Connections {
         target: ComposerBackend
         function onRequestsChanged() {
+            page.openRequestedDraft()
+        }
+    }
+    // The dialog's draft was sent, saved or dropped.
+    Connections {
+        target: ComposerBackend.draft
+        function onContentChanged() {
             page.openRequestedDraft()
         }
     }

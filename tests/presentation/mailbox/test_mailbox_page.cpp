@@ -148,7 +148,6 @@ private Q_SLOTS:
     void helpListsEveryKeyInTheLanguage();
 
     void uploadCardShowsProgressAndCancels();
-    void failedSendReopensAComposerNotBuiltYet();
     void paneFetchesTheDetailOfTheMessageItShows_data();
     void paneFetchesTheDetailOfTheMessageItShows();
     void failedMessageActionsSpeakAndKeepWhatWasTyped_data();
@@ -726,20 +725,6 @@ void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
     QCOMPARE(fieldText(u"compose-to"_s), QString());
     QCOMPARE(fieldText(u"compose-subject"_s), QString());
     QCOMPARE(fieldText(u"compose-body"_s), QString());
-}
-
-// The composer is built when first opened; a draft given back before that still opens it.
-void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
-{
-    QVERIFY(load(1200));
-    QVERIFY(!findItem(root(), [](QQuickItem *item) { return item->objectName() == u"compose-to"_s; }));
-    QCoro::QmlTask send =
-        m_app->services->composer().sendMail(u"bob@example.com"_s, u"Quarterly"_s, u"Numbers"_s);
-    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
-    QTRY_VERIFY(shown(u"compose-to"_s));
-    QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
-    QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
-    QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
 }
 
 void TestMailboxPage::paneFetchesTheDetailOfTheMessageItShows_data()
