@@ -568,6 +568,17 @@
     </message>
 </context>
 <context>
+    <name>ComposerWindow</name>
+    <message>
+        <source>%1 - RoruvIdor</source>
+        <translation>%1 - RoruvIdor</translation>
+    </message>
+    <message>
+        <source>Compose message</source>
+        <translation>写邮件</translation>
+    </message>
+</context>
+<context>
     <name>DashboardGrid</name>
     <message>
         <source>Users</source>
@@ -1994,6 +2005,29 @@
     <message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>UnsentDraftDialog</name>
+    <message>
+        <source>Save this draft?</source>
+        <translation>保存这封草稿？</translation>
+    </message>
+    <message>
+        <source>This message has not been sent. Save it as a draft, or discard it?</source>
+        <translation>这封邮件尚未发送。要保存为草稿，还是放弃？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Save draft</source>
+        <translation>保存草稿</translation>
     </message>
 </context>
 <context>

@@ -141,7 +141,7 @@ void TestViewLegibility::noLabelIsCut_data()
         {"mailbox tablet", true, 900, {}, u"mail-row-m1"_s},
         {"mailbox phone", true, 400, {}, u"mail-row-m1"_s},
         {"phone folder sheet", true, 400, {u"mobile-folder-destination"_s}, u"mobile-folder-inbox"_s},
-        {"composer", true, 1280, {u"sidebar-compose"_s}, u"compose-send-action"_s},
+        {"composer", true, 900, {u"rail-compose"_s}, u"compose-send-action"_s},
         {"composer phone", true, 400, {u"mail-list-compose"_s}, u"compose-send-action"_s},
         {"reading pane", true, 1280, {u"mail-row-m1"_s}, u"remote-image-load"_s},
         {"reading phone", true, 400, {u"mail-row-m1"_s}, u"mail-action-report"_s},

@@ -10,13 +10,47 @@ Item {
     // Phone only: the detail replaces the list. Held here so that it survives a change of layout.
     property bool showingDetail: false
     readonly property int layout: MailboxLayout.layoutFor(width)
+    // Composer windows opened so far: the next one's key.
+    property int composersOpened: 0
 
     objectName: "mailbox-page"
 
+    // A new draft: in a window of its own on a desktop, in the page's dialog on narrower layouts.
     function openCompose() {
+        if (page.layout === MailboxUi.Desktop) {
+            openComposerWindow("", "", "")
+            return
+        }
         composer.active = true
         const dialog = composer.item as ComposeDialog
         dialog.openFresh()
+    }
+
+    // Every composer window has a draft of its own; each opens as a new one.
+    function openComposerWindow(to, subject, body) {
+        page.composersOpened += 1
+        openComposers.append({"draftKey": page.composersOpened, "initialTo": to, "initialSubject": subject,
+                              "initialBody": body})
+    }
+    function forgetComposerWindow(draftKey) {
+        for (let i = 0; i < openComposers.count; ++i) {
+            if (openComposers.get(i).draftKey === draftKey) {
+                openComposers.remove(i)
+                return
+            }
+        }
+    }
+
+    ListModel {
+        id: openComposers
+    }
+    Instantiator {
+        model: openComposers
+        delegate: ComposerWindow {
+            id: composerWindow
+            // Given up after the window's own closing has finished.
+            onFinished: Qt.callLater(page.forgetComposerWindow, composerWindow.draftKey)
+        }
     }
 
     // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is

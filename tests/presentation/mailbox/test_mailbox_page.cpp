@@ -91,6 +91,18 @@ QList<QQuickWindow *> messageWindows()
     return found;
 }
 
+// The composer windows shown now.
+QList<QQuickWindow *> composerWindows()
+{
+    QList<QQuickWindow *> found;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick != nullptr && quick->isVisible() && quick->objectName().startsWith(u"composer-window-"_s))
+            found.append(quick);
+    }
+    return found;
+}
+
 QString subjectIn(QQuickWindow *window)
 {
     QQuickItem *subject = findVisible(window->contentItem(), u"mail-detail-subject"_s);
@@ -328,8 +340,8 @@ void TestMailboxPage::composerHandsOverTheDraft()
     QFETCH(bool, send);
     QFETCH(bool, fails);
     const QString call = send ? u"sendMail"_s : u"saveDraft"_s;
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     QVERIFY(!shown(u"compose-send-action"_s)->isEnabled());
     QVERIFY(!shown(u"compose-save-draft-action"_s)->isEnabled());
@@ -476,7 +488,8 @@ bool TestMailboxPage::happened(Effect effect) const
     };
     switch (effect) {
     case Effect::Composer:
-        return shown(u"compose-to"_s) != nullptr;
+        // The dialog on narrow layouts, a window of its own on a desktop.
+        return shown(u"compose-to"_s) != nullptr || !composerWindows().isEmpty();
     case Effect::SearchFocus:
         return shown(u"mail-search-field"_s) && shown(u"mail-search-field"_s)->hasActiveFocus();
     case Effect::Reload:
@@ -559,7 +572,8 @@ void TestMailboxPage::keyboardShortcuts()
 
 void TestMailboxPage::escapeClosesADialogAndLeavesThePhoneDetail()
 {
-    QVERIFY(load(1200));
+    // Narrower than a desktop: the composer is the page's dialog.
+    QVERIFY(load(900));
     QVERIFY(activate());
     QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(shown(u"compose-to"_s));
@@ -662,8 +676,8 @@ void TestMailboxPage::mailtoWaitsForSignInThenOpensTheComposer()
 
 void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
 {
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     typeInto(m_window, shown(u"compose-subject"_s), u"Mine"_s);
 
@@ -688,8 +702,8 @@ void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
 
 void TestMailboxPage::mailtoWaitsForASendOnItsWay()
 {
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
     typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
@@ -714,13 +728,13 @@ void TestMailboxPage::mailtoWaitsForASendOnItsWay()
 
 void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
 {
-    QVERIFY(load(1200));
+    QVERIFY(load(900));
     composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs&body=Text"_s));
     QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
     click(m_window, shown(u"compose-cancel"_s));
     QTRY_VERIFY(!shown(u"compose-to"_s));
 
-    click(m_window, shown(u"sidebar-compose"_s));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     QCOMPARE(fieldText(u"compose-to"_s), QString());
     QCOMPARE(fieldText(u"compose-subject"_s), QString());
@@ -917,7 +931,7 @@ void TestMailboxPage::softwareRendererDrawsEverySurface_data()
     QTest::newRow("tablet") << 900 << QString() << u"mailbox-tablet"_s;
     QTest::newRow("phone") << 400 << QString() << u"mobile-nav-inbox"_s;
     QTest::newRow("settings") << 1440 << u"sidebar-settings"_s << u"settings-panel-surface"_s;
-    QTest::newRow("composer") << 1200 << u"sidebar-compose"_s << u"compose-to"_s;
+    QTest::newRow("composer") << 900 << u"rail-compose"_s << u"compose-to"_s;
     QTest::newRow("phone folder sheet") << 400 << u"mobile-folder-destination"_s << u"mobile-folder-inbox"_s;
     QTest::newRow("toolbar menu") << 1200 << u"mail-detail-more-actions"_s << u"mail-detail-toggle-read"_s;
 }
