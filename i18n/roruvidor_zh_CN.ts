@@ -849,6 +849,10 @@
         <source>Thanks, I will verify this safely in RoruvIdor.</source>
         <translation>谢谢，我会通过 RoruvIdor 安全核验这封邮件。</translation>
     </message>
+    <message>
+        <source>Please inspect this suspicious message.</source>
+        <translation>请帮忙检查这封可疑邮件。</translation>
+    </message>
 </context>
 <context>
     <name>MailList</name>

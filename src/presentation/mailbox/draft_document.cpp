@@ -43,6 +43,17 @@ void DraftDocument::join(MailControllerState &controller, FilePicker &files)
     m_files = &files;
 }
 
+void DraftDocument::setKind(Kind kind)
+{
+    BackendSupport::assign(this, m_kind, kind, &DraftDocument::kindChanged);
+    Q_EMIT contentChanged();
+}
+
+void DraftDocument::setSourceMessageId(const QString &id)
+{
+    BackendSupport::assign(this, m_sourceMessageId, id, &DraftDocument::kindChanged);
+}
+
 void DraftDocument::setTo(const QString &to)
 {
     if (to == m_to)
@@ -82,7 +93,17 @@ bool DraftDocument::hasBody() const
 
 bool DraftDocument::canSend() const
 {
-    return ComposerRules::canSend(m_to, m_body);
+    switch (m_kind) {
+    case Kind::New:
+        return ComposerRules::canSend(m_to, m_body);
+    case Kind::Reply:
+    case Kind::ReplyAll:
+        // The backend knows whom a reply goes to; an empty reply is the user's choice.
+        return !m_sourceMessageId.isEmpty();
+    case Kind::Forward:
+        return !m_sourceMessageId.isEmpty() && hasRecipient();
+    }
+    return false;
 }
 
 bool DraftDocument::canSave() const
@@ -246,8 +267,13 @@ QCoro::Task<bool> DraftDocument::finish(bool send)
     setBody(m_body.trimmed());
     setFinishing(true);
     const QList<ComposeAttachment> attachments = m_attachments;
-    const bool done = send ? co_await controller.sendMail(attachments, m_body, m_subject, m_to)
-                           : co_await controller.saveDraft(attachments, m_body, m_subject, m_to);
+    bool done = false;
+    if (send && m_kind != Kind::New)
+        done = co_await answer();
+    else if (send)
+        done = co_await controller.sendMail(attachments, m_body, m_subject, m_to);
+    else
+        done = co_await controller.saveDraft(attachments, m_body, m_subject, m_to);
     // The draft's window may have closed on the way.
     if (!self)
         co_return done;
@@ -255,6 +281,27 @@ QCoro::Task<bool> DraftDocument::finish(bool send)
     if (done)
         clear();
     co_return done;
+}
+
+QCoro::Task<bool> DraftDocument::answer()
+{
+    MailControllerState &controller = *m_controller;
+    const QString id = m_sourceMessageId;
+    const QString body = m_body;
+    const QString recipient = m_to;
+    const Kind kind = m_kind;
+    std::exception_ptr failure;
+    try {
+        if (kind == Kind::Forward)
+            co_await controller.forwardMessage(id, body, recipient);
+        else
+            co_await controller.replyToMessage(id, body, kind == Kind::ReplyAll);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        controller.showActionFailure(failure);
+    co_return !failure;
 }
 
 QCoro::Task<bool> DraftDocument::analyzeDraft()

@@ -33,6 +33,11 @@ class DraftDocument : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
 
+    // What a send does: a new message, a reply (to its sender or to all) or a forward of the message
+    // `sourceMessageId`. A reply goes to the recipients the backend knows: its recipient is shown, not
+    // edited; a save keeps every kind as a draft of its own.
+    Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
+    Q_PROPERTY(QString sourceMessageId READ sourceMessageId WRITE setSourceMessageId NOTIFY kindChanged)
     Q_PROPERTY(QString to READ to WRITE setTo NOTIFY toChanged)
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY subjectChanged)
     Q_PROPERTY(QString body READ body WRITE setBody NOTIFY bodyChanged)
@@ -63,6 +68,15 @@ class DraftDocument : public QObject, public QQmlParserStatus
     Q_PROPERTY(QColor previewColor READ previewColor NOTIFY analysisChanged)
 
 public:
+    enum class Kind
+    {
+        New,
+        Reply,
+        ReplyAll,
+        Forward,
+    };
+    Q_ENUM(Kind)
+
     // For QML: joins the graph of its engine in componentComplete().
     explicit DraftDocument(QObject *parent = nullptr);
     // For C++: joined at once.
@@ -72,6 +86,10 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+    QString sourceMessageId() const { return m_sourceMessageId; }
+    void setSourceMessageId(const QString &id);
     QString to() const { return m_to; }
     void setTo(const QString &to);
     QString subject() const { return m_subject; }
@@ -122,6 +140,7 @@ public:
     QCoro::Task<bool> pickAttachmentFile();
 
 Q_SIGNALS:
+    void kindChanged();
     void toChanged();
     void subjectChanged();
     void bodyChanged();
@@ -134,6 +153,8 @@ Q_SIGNALS:
 private:
     void join(MailControllerState &controller, FilePicker &files);
     QCoro::Task<bool> finish(bool send);
+    // Sends a reply or forward; its failure becomes the controller's error.
+    QCoro::Task<bool> answer();
     void setPicking(bool picking);
     void setFinishing(bool finishing);
     void setTooLargeToSend(bool tooLarge);
@@ -142,6 +163,8 @@ private:
     FilePicker *m_files = nullptr;
     // Increased by every fill or clear: work begun for the earlier content is dropped.
     quint64 m_generation = 0;
+    Kind m_kind = Kind::New;
+    QString m_sourceMessageId;
     QString m_to;
     QString m_subject;
     QString m_body;

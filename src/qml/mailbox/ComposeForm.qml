@@ -10,6 +10,8 @@ ColumnLayout {
     id: form
 
     required property DraftDocument draft
+    // A reply goes to whom the backend knows, under the subject of its message: both are shown only.
+    readonly property bool answering: draft.kind === DraftDocument.Reply || draft.kind === DraftDocument.ReplyAll
 
     spacing: RoruvIdorTheme.spacingS
 
@@ -18,19 +20,21 @@ ColumnLayout {
         objectName: "compose-to"
         text: form.draft.to
         onTextChanged: form.draft.to = text
+        readOnly: form.answering
         Layout.fillWidth: true
         icon: "person_outline"
         label: qsTr("To")
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
     }
     Text {
-        visible: !form.draft.hasRecipient
+        visible: !form.draft.hasRecipient && !form.answering
         text: qsTr("Enter a recipient to send.")
         textFormat: Text.PlainText
         font.pixelSize: RoruvIdorTheme.bodySmallSize
         color: RoruvIdorTheme.appMuted
     }
     Flow {
+        visible: !form.answering
         Layout.fillWidth: true
         spacing: RoruvIdorTheme.spacingXs
         Repeater {
@@ -54,6 +58,7 @@ ColumnLayout {
         objectName: "compose-subject"
         text: form.draft.subject
         onTextChanged: form.draft.subject = text
+        readOnly: form.draft.kind !== DraftDocument.New
         Layout.fillWidth: true
         icon: "subject"
         label: qsTr("Subject")
@@ -110,7 +115,7 @@ ColumnLayout {
         }
     }
     Text {
-        visible: !form.draft.hasBody
+        visible: !form.draft.hasBody && form.draft.kind === DraftDocument.New
         text: qsTr("Write a message before sending.")
         textFormat: Text.PlainText
         font.pixelSize: RoruvIdorTheme.bodySmallSize

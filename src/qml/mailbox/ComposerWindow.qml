@@ -13,6 +13,9 @@ ApplicationWindow {
 
     // Tells this window from the others in the page's list.
     required property int draftKey
+    // A DraftDocument.Kind, and the message it answers or forwards.
+    required property int kind
+    required property string sourceMessageId
     required property string initialTo
     required property string initialSubject
     required property string initialBody
@@ -69,6 +72,8 @@ ApplicationWindow {
 
     DraftDocument {
         id: draft
+        kind: window.kind
+        sourceMessageId: window.sourceMessageId
         Component.onCompleted: fill(window.initialTo, window.initialSubject, window.initialBody)
     }
 

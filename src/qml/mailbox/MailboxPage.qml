@@ -18,7 +18,7 @@ Item {
     // A new draft: in a window of its own on a desktop, in the page's dialog on narrower layouts.
     function openCompose() {
         if (page.layout === MailboxUi.Desktop) {
-            openComposerWindow("", "", "")
+            openComposerWindow(DraftDocument.New, "", "", "", "")
             return
         }
         composer.active = true
@@ -27,10 +27,10 @@ Item {
     }
 
     // Every composer window has a draft of its own; each opens as a new one.
-    function openComposerWindow(to, subject, body) {
+    function openComposerWindow(kind, sourceMessageId, to, subject, body) {
         page.composersOpened += 1
-        openComposers.append({"draftKey": page.composersOpened, "initialTo": to, "initialSubject": subject,
-                              "initialBody": body})
+        openComposers.append({"draftKey": page.composersOpened, "kind": kind, "sourceMessageId": sourceMessageId,
+                              "initialTo": to, "initialSubject": subject, "initialBody": body})
     }
     function forgetComposerWindow(draftKey) {
         for (let i = 0; i < openComposers.count; ++i) {
@@ -101,6 +101,8 @@ Item {
             id: messageWindow
             // Given up after the window's own closing has finished.
             onFinished: Qt.callLater(page.forgetMessageWindow, messageWindow.messageId)
+            onDraftRequested: (kind, messageId, to, subject, body) => page.openComposerWindow(kind, messageId, to,
+                                                                                              subject, body)
         }
     }
 
@@ -143,6 +145,9 @@ Item {
         }
         function onWindowRequested(messageId) {
             page.openMessageWindow(messageId)
+        }
+        function onDraftRequested(kind, messageId, to, subject, body) {
+            page.openComposerWindow(kind, messageId, to, subject, body)
         }
     }
 

@@ -2,6 +2,7 @@
 // its own fields, a failed send keeps its window with everything in it while a successful one closes
 // its window, and closing a window with unsent text asks to save, discard or keep writing.
 #include "controller_fixture.h"
+#include "draft_document.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
 
@@ -70,8 +71,12 @@ private Q_SLOTS:
     void twoDraftsSendOneAndFailTheOther();
     void closingWithUnsentTextAsks_data();
     void closingWithUnsentTextAsks();
+    void repliesAndForwardsOpenInWindows_data();
+    void repliesAndForwardsOpenInWindows();
 
 private:
+    // The page at a desktop width.
+    bool loadDesktop();
     // The page at a desktop width with `count` composer windows opened by its compose button.
     bool openComposers(int count);
     void write(QQuickWindow *window, const Draft &draft);
@@ -91,7 +96,7 @@ void TestComposerWindows::cleanup()
     m_app.reset();
 }
 
-bool TestComposerWindows::openComposers(int count)
+bool TestComposerWindows::loadDesktop()
 {
     m_window = m_app->load(1200, 560);
     if (!m_window ||
@@ -99,6 +104,13 @@ bool TestComposerWindows::openComposers(int count)
         QTest::qFail("the mailbox did not load", __FILE__, __LINE__);
         return false;
     }
+    return true;
+}
+
+bool TestComposerWindows::openComposers(int count)
+{
+    if (!loadDesktop())
+        return false;
     for (int opened = 1; opened <= count; ++opened) {
         click(m_window, shownIn(m_window, u"sidebar-compose"_s));
         if (!QTest::qWaitFor([opened] { return composerWindows().size() == opened; })) {
@@ -212,6 +224,78 @@ void TestComposerWindows::closingWithUnsentTextAsks()
     }
     QCOMPARE(m_app->gateway.callCount(u"saveDraft"_s), saved ? 1 : 0);
     QCOMPARE(m_app->gateway.callCount(u"sendMail"_s), 0);
+}
+
+void TestComposerWindows::repliesAndForwardsOpenInWindows_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<DraftDocument::Kind>("kind");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("succeeds");
+
+    const QString thanks = u"Thanks, I will verify this safely in RoruvIdor."_s;
+    const QString everyone = u"Looping everyone in securely from RoruvIdor."_s;
+    const QVariantList forwarded{u"m1"_s, u"security@roruvidor.example"_s,
+                                 u"Please inspect this suspicious message."_s};
+    QTest::newRow("reply sent") << u"mail-action-reply"_s << DraftDocument::Kind::Reply << u"reply"_s
+                                << QVariantList{u"m1"_s, thanks, false} << true;
+    QTest::newRow("reply fails") << u"mail-action-reply"_s << DraftDocument::Kind::Reply << u"reply"_s
+                                 << QVariantList{u"m1"_s, thanks, false} << false;
+    QTest::newRow("reply all sent") << u"mail-action-reply-all"_s << DraftDocument::Kind::ReplyAll
+                                    << u"reply"_s << QVariantList{u"m1"_s, everyone, true} << true;
+    QTest::newRow("forward sent") << u"mail-action-forward"_s << DraftDocument::Kind::Forward << u"forward"_s
+                                  << forwarded << true;
+    QTest::newRow("forward fails") << u"mail-action-forward"_s << DraftDocument::Kind::Forward << u"forward"_s
+                                   << forwarded << false;
+}
+
+void TestComposerWindows::repliesAndForwardsOpenInWindows()
+{
+    QFETCH(QString, control);
+    QFETCH(DraftDocument::Kind, kind);
+    QFETCH(QString, call);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, succeeds);
+    const bool forward = kind == DraftDocument::Kind::Forward;
+
+    QVERIFY(loadDesktop());
+    QTRY_VERIFY(shownIn(m_window, u"mail-row-m1"_s));
+    click(m_window, shownIn(m_window, u"mail-row-m1"_s));
+    QTRY_VERIFY(shownIn(m_window, control));
+    scrollAndClick(m_window, shownIn(m_window, control));
+    QTRY_COMPARE(composerWindows().size(), 1);
+    QQuickWindow *window = composerWindows().constFirst();
+    QCOMPARE(window->property("kind").toInt(), int(kind));
+    QCOMPARE(textIn(window, u"compose-subject"_s), (forward ? u"Fwd: "_s : u"Re: "_s) + u"Subject m1"_s);
+    // No dialog in the main window.
+    QVERIFY(shownIn(m_window, u"mail-body-field"_s) == nullptr);
+    QVERIFY(shownIn(m_window, u"forward-body-field"_s) == nullptr);
+
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QQuickItem *send = shownIn(window, u"compose-send-action"_s);
+    QVERIFY(send);
+    QTRY_VERIFY(send->isEnabled());
+    click(window, send);
+    QTRY_COMPARE(m_app->gateway.pendingCount(call), 1);
+    QCOMPARE(m_app->gateway.pendingArguments(call), arguments);
+    QCOMPARE(m_app->gateway.callCount(u"sendMail"_s), 0);
+
+    if (succeeds) {
+        m_app->gateway.resolve(call);
+        // The folder is shown again after the answer went out.
+        QTRY_VERIFY(m_app->gateway.pendingCount(u"mailboxPage"_s) > 0);
+        m_app->gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+        QTRY_COMPARE(composerWindows().size(), 0);
+        return;
+    }
+    m_app->gateway.fail(call, FakeMailApiGateway::statusError(500, u"Relay refused"_s));
+    QTRY_COMPARE(kindOf(m_app->controller->state().error), AppFeedbackKind::actionFailed);
+    // Kept open with its text.
+    QTest::qWait(50);
+    QCOMPARE(composerWindows().size(), 1);
+    QCOMPARE(textIn(window, u"compose-body"_s), arguments.value(forward ? 2 : 1).toString());
 }
 
 QTEST_MAIN(TestComposerWindows)

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void sendAndSaveResolveWithTheirOutcome();
     void analysisAndPickResolveWithTheirOutcome_data();
     void analysisAndPickResolveWithTheirOutcome();
+    void repliesAndForwardsResolveWithTheirOutcome_data();
+    void repliesAndForwardsResolveWithTheirOutcome();
     void guardsFollowTheTexts_data();
     void guardsFollowTheTexts();
     void twoDraftsKeepTheirOwnWork();
@@ -241,6 +243,64 @@ void TestDraftDocument::analysisAndPickResolveWithTheirOutcome()
     // A failure keeps the last good preview; the mailbox shows nothing for it.
     QCOMPARE(draft->previewScamScore(), qint64(succeeds ? 82 : 20));
     QVERIFY(!f.controller().state().error);
+}
+
+void TestDraftDocument::repliesAndForwardsResolveWithTheirOutcome_data()
+{
+    QTest::addColumn<DraftDocument::Kind>("kind");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("succeeds");
+
+    const struct
+    {
+        const char *name;
+        DraftDocument::Kind kind;
+        QString call;
+        QVariantList arguments;
+    } kinds[] = {
+        {"reply", DraftDocument::Kind::Reply, u"reply"_s, {u"m1"_s, u"Thanks"_s, false}},
+        {"reply all", DraftDocument::Kind::ReplyAll, u"reply"_s, {u"m1"_s, u"Thanks"_s, true}},
+        {"forward", DraftDocument::Kind::Forward, u"forward"_s, {u"m1"_s, u"eve@example.com"_s, u"Thanks"_s}},
+    };
+    for (const auto &row : kinds) {
+        QTest::addRow("%s succeeds", row.name) << row.kind << row.call << row.arguments << true;
+        QTest::addRow("%s fails", row.name) << row.kind << row.call << row.arguments << false;
+    }
+}
+
+void TestDraftDocument::repliesAndForwardsResolveWithTheirOutcome()
+{
+    QFETCH(DraftDocument::Kind, kind);
+    QFETCH(QString, call);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, succeeds);
+
+    DraftFixture f;
+    const auto draft = f.draft(u" eve@example.com "_s, u"Re: Subject m1"_s, u" Thanks "_s);
+    draft->setKind(kind);
+    draft->setSourceMessageId(u"m1"_s);
+    QVERIFY(draft->canSend());
+
+    const Outcome sent(draft->sendDraft());
+    QCOMPARE(f.gateway.arguments(call), arguments);
+    QCOMPARE(f.gateway.callCount(u"sendMail"_s), 0);
+    if (succeeds) {
+        f.gateway.resolve(call);
+        f.gateway.resolve(u"mailboxPage"_s, Sample::page({Sample::message(u"m1"_s)}));
+    } else {
+        f.gateway.fail(call, FakeMailApiGateway::statusError(409, u"Not allowed now"_s));
+    }
+    QCOMPARE(sent.value(), std::optional(succeeds));
+    if (succeeds) {
+        QVERIFY(!f.controller().state().error);
+        QVERIFY(!draft->hasContent());
+        return;
+    }
+    // The controller's error says why; what the user wrote stays.
+    QCOMPARE(kindOf(f.controller().state().error), AppFeedbackKind::actionFailed);
+    QCOMPARE(draft->body(), u"Thanks"_s);
+    QCOMPARE(draft->kind(), kind);
 }
 
 void TestDraftDocument::guardsFollowTheTexts_data()

@@ -6,6 +6,7 @@
 #include "composer_backend.h"
 #include "controller_fixture.h"
 #include "domain/mailto_link.h"
+#include "draft_document.h"
 #include "keyboard_shortcuts.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
@@ -101,6 +102,15 @@ QList<QQuickWindow *> composerWindows()
             found.append(quick);
     }
     return found;
+}
+
+// Whether a composer window of this kind is shown.
+bool composerWindowOf(DraftDocument::Kind kind)
+{
+    const QList<QQuickWindow *> windows = composerWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [kind](const QQuickWindow *window) {
+        return window->property("kind").toInt() == int(kind);
+    });
 }
 
 QString subjectIn(QQuickWindow *window)
@@ -498,12 +508,13 @@ bool TestMailboxPage::happened(Effect effect) const
     case Effect::Delete:
         return m_app->gateway.callCount(u"deleteMessage"_s) == 1 &&
                m_app->gateway.arguments(u"deleteMessage"_s) == QVariantList{u"m1"_s};
+    // A desktop writes replies and forwards in composer windows, a narrower layout in dialogs.
     case Effect::Reply:
-        return dialogTitled(u"Reply"_s);
+        return dialogTitled(u"Reply"_s) || composerWindowOf(DraftDocument::Kind::Reply);
     case Effect::ReplyAll:
-        return dialogTitled(u"Reply all"_s);
+        return dialogTitled(u"Reply all"_s) || composerWindowOf(DraftDocument::Kind::ReplyAll);
     case Effect::Forward:
-        return popupVisible(u"forward-dialog"_s);
+        return popupVisible(u"forward-dialog"_s) || composerWindowOf(DraftDocument::Kind::Forward);
     case Effect::NextMessage:
     case Effect::LastMessage:
         return selectedId(state) == u"m2"_s && m_app->gateway.callCount(u"emailDetail"_s) > 0 &&
@@ -836,13 +847,13 @@ void TestMailboxPage::failedMessageActionsSpeakAndKeepWhatWasTyped_data()
     QTest::newRow("Archive, list menu")
         << 1200 << inbox << u"message-context-archive"_s << none << TypedTexts() << u"archive"_s
         << u"Archive is full"_s << u"Archive is full"_s;
-    QTest::newRow("Reply, dialog") << 1200 << inbox << u"mail-action-reply"_s << u"mail-body-dialog-confirm"_s
+    QTest::newRow("Reply, dialog") << 900 << inbox << u"mail-action-reply"_s << u"mail-body-dialog-confirm"_s
                                    << TypedTexts{{u"mail-body-field"_s, u"Call me first"_s}} << u"reply"_s
                                    << u"Relay refused"_s << u"Relay refused"_s;
     QTest::newRow("Reply all, dialog")
         << 900 << inbox << u"mail-action-reply-all"_s << u"mail-body-dialog-confirm"_s
         << TypedTexts{{u"mail-body-field"_s, u"All of you"_s}} << u"reply"_s << none << generic;
-    QTest::newRow("Forward, dialog") << 1200 << inbox << u"mail-action-forward"_s
+    QTest::newRow("Forward, dialog") << 900 << inbox << u"mail-action-forward"_s
                                      << u"forward-dialog-confirm"_s
                                      << TypedTexts{{u"forward-recipient-field"_s, u"it@example.com"_s},
                                                    {u"forward-body-field"_s, u"Have a look"_s}}
