@@ -10,9 +10,11 @@ AppDialog {
     property real windowWidth: 1000
     readonly property DraftDocument draft: ComposerBackend.draft
 
-    // A new, empty draft; nothing of an earlier dialog stays.
+    // A new, empty draft; nothing of an earlier dialog stays. While the last one is still on its way it
+    // shows instead, its buttons off until it is sent (and the dialog empties) or comes back.
     function openFresh() {
-        draft.clear()
+        if (!draft.finishing)
+            draft.clear()
         open()
     }
 

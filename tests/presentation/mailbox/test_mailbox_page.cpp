@@ -162,6 +162,7 @@ private Q_SLOTS:
     void mailtoWaitsWhileADraftIsOpen();
     void mailtoWaitsForASendOnItsWay();
     void composeButtonStillOpensAnEmptyComposer();
+    void composeWhileASendIsOnItsWayShowsThatDraft();
     void updateOfferedOncePerVersion();
 
     void keyboardShortcuts_data();
@@ -750,6 +751,30 @@ void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
     QCOMPARE(fieldText(u"compose-to"_s), QString());
     QCOMPARE(fieldText(u"compose-subject"_s), QString());
     QCOMPARE(fieldText(u"compose-body"_s), QString());
+}
+
+// The dialog has one draft: asked for again while it is being sent, it shows that draft, which cannot be
+// sent twice, and empties once it went out.
+void TestMailboxPage::composeWhileASendIsOnItsWayShowsThatDraft()
+{
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
+    typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
+    click(m_window, shown(u"compose-send-action"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    click(m_window, shown(u"rail-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-body"_s), u"Numbers"_s);
+    QVERIFY(!shown(u"compose-send-action"_s)->isEnabled());
+    QVERIFY(!shown(u"compose-save-draft-action"_s)->isEnabled());
+
+    m_app->gateway.resolve(u"sendMail"_s, Sample::message(u"sent"_s));
+    QTRY_COMPARE(fieldText(u"compose-body"_s), QString());
+    QCOMPARE(fieldText(u"compose-to"_s), QString());
+    QCOMPARE(m_app->gateway.callCount(u"sendMail"_s), 1);
 }
 
 void TestMailboxPage::paneFetchesTheDetailOfTheMessageItShows_data()
