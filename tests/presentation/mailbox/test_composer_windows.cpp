@@ -71,6 +71,7 @@ private Q_SLOTS:
     void twoDraftsSendOneAndFailTheOther();
     void closingWithUnsentTextAsks_data();
     void closingWithUnsentTextAsks();
+    void aWindowFollowsLanguageAndTheme();
     void repliesAndForwardsOpenInWindows_data();
     void repliesAndForwardsOpenInWindows();
 
@@ -224,6 +225,23 @@ void TestComposerWindows::closingWithUnsentTextAsks()
     }
     QCOMPARE(m_app->gateway.callCount(u"saveDraft"_s), saved ? 1 : 0);
     QCOMPARE(m_app->gateway.callCount(u"sendMail"_s), 0);
+}
+
+void TestComposerWindows::aWindowFollowsLanguageAndTheme()
+{
+    QVERIFY(openComposers(1));
+    QQuickWindow *window = composerWindows().constFirst();
+    QCOMPARE(window->title(), u"Compose message"_s);
+    QCOMPARE(shownIn(window, u"compose-send-action"_s)->property("text").toString(), u"Send"_s);
+    const QColor lightCanvas = window->color();
+
+    m_app->controller->setLocale(QLocale(QLocale::Chinese));
+    QTRY_COMPARE(shownIn(window, u"compose-send-action"_s)->property("text").toString(), u"发送"_s);
+    QCOMPARE(window->title(), u"写邮件"_s);
+
+    m_app->controller->setThemePreference(AppThemePreference::dark);
+    QTRY_VERIFY(window->color() != lightCanvas);
+    QCOMPARE(window->color(), m_window->color());
 }
 
 void TestComposerWindows::repliesAndForwardsOpenInWindows_data()
