@@ -45,7 +45,11 @@ void DraftDocument::join(MailControllerState &controller, FilePicker &files)
 
 void DraftDocument::setKind(Kind kind)
 {
-    BackendSupport::assign(this, m_kind, kind, &DraftDocument::kindChanged);
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    Q_EMIT kindChanged();
+    // The send guard depends on it.
     Q_EMIT contentChanged();
 }
 
