@@ -475,11 +475,29 @@
     </message>
 </context>
 <context>
+    <name>ComposeActions</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Save draft</source>
+        <translation>保存草稿</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+</context>
+<context>
     <name>ComposeDialog</name>
     <message>
         <source>Compose message</source>
         <translation>写邮件</translation>
     </message>
+</context>
+<context>
+    <name>ComposeForm</name>
     <message>
         <source>To</source>
         <translation>收件人</translation>
@@ -548,17 +566,16 @@
         <source>Trust score</source>
         <translation>可信评分</translation>
     </message>
+</context>
+<context>
+    <name>ComposerWindow</name>
     <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
+        <source>%1 - RoruvIdor</source>
+        <translation>%1 - RoruvIdor</translation>
     </message>
     <message>
-        <source>Save draft</source>
-        <translation>保存草稿</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>发送</translation>
+        <source>Compose message</source>
+        <translation>写邮件</translation>
     </message>
 </context>
 <context>
@@ -831,6 +848,10 @@
     <message>
         <source>Thanks, I will verify this safely in RoruvIdor.</source>
         <translation>谢谢，我会通过 RoruvIdor 安全核验这封邮件。</translation>
+    </message>
+    <message>
+        <source>Please inspect this suspicious message.</source>
+        <translation>请帮忙检查这封可疑邮件。</translation>
     </message>
 </context>
 <context>
@@ -1988,6 +2009,29 @@
     <message>
         <source>Save</source>
         <translation>保存</translation>
+    </message>
+</context>
+<context>
+    <name>UnsentDraftDialog</name>
+    <message>
+        <source>Save this draft?</source>
+        <translation>保存这封草稿？</translation>
+    </message>
+    <message>
+        <source>This message has not been sent. Save it as a draft, or discard it?</source>
+        <translation>这封邮件尚未发送。要保存为草稿，还是放弃？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Save draft</source>
+        <translation>保存草稿</translation>
     </message>
 </context>
 <context>

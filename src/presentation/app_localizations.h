@@ -51,12 +51,6 @@ public:
     // For the views. `message` is an AppFeedbackMessage (MailController.state.error or .notice); no
     // message gives empty text.
     Q_INVOKABLE QString feedback(const QVariant &message) const;
-    Q_INVOKABLE QString folderLabel(RoruvIdor::MailFolder folder) const { return label(folder); }
-    Q_INVOKABLE QString filterLabel(RoruvIdor::MailFilter filter) const { return label(filter); }
-    Q_INVOKABLE QString themeLabel(RoruvIdor::AppThemePreference preference) const
-    {
-        return label(preference);
-    }
 
 Q_SIGNALS:
     void languageChanged();

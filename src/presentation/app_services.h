@@ -62,6 +62,7 @@ public:
     LanguageSwitcher &languageSwitcher() { return m_languageSwitcher; }
     AppLocalizations &texts() { return m_texts; }
     AppLinkLauncher &linkLauncher() { return m_platform.links; }
+    FilePicker &filePicker() { return m_platform.files; }
     LoginPageBackend &loginPage() { return m_loginPage; }
     SessionBackend &session() { return *m_session; }
     MailboxBackend &mailbox() { return *m_mailbox; }

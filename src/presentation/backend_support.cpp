@@ -2,6 +2,8 @@
 
 #include "application/mail_controller_state.h"
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 namespace BackendSupport {
@@ -21,11 +23,6 @@ QCoro::QmlTask refused(const char *operation, const QString &id)
 {
     warnGone(operation, id);
     return nothing();
-}
-
-QVariantMap failureOutcome(const std::exception_ptr &failure)
-{
-    return {{u"ok"_s, false}, {u"reason"_s, MailControllerState::apiErrorMessage(failure)}};
 }
 
 QCoro::Task<QVariant> actionOutcome(MailControllerState &controller, QCoro::Task<> task)

@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
-#include <exception>
 #include <optional>
 #include <utility>
 
@@ -51,25 +49,5 @@ QCoro::QmlTask refused(const char *operation, const QString &id);
 // A message action for QML: true when `task` succeeds; false when it fails, whose failure the controller
 // then shows as its error (the same feedback wherever the action was started).
 QCoro::Task<QVariant> actionOutcome(MailControllerState &controller, QCoro::Task<> task);
-
-QVariantMap failureOutcome(const std::exception_ptr &failure);
-
-// {ok: true, value} or {ok: false, reason}.
-template <typename T>
-QCoro::Task<QVariant> valueOutcomeOf(QCoro::Task<T> task)
-{
-    std::exception_ptr failure;
-    std::optional<T> value;
-    try {
-        value = co_await task;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return failureOutcome(failure);
-    // Named first: GCC 12 destroys braced temporaries in co_await/co_return expressions twice.
-    QVariantMap outcome{{QStringLiteral("ok"), true}, {QStringLiteral("value"), QVariant::fromValue(*value)}};
-    co_return outcome;
-}
 
 } // namespace BackendSupport

@@ -49,17 +49,6 @@ LoginFormData LoginPageLogic::loginForm(bool registerMode, const QString &name, 
     return form;
 }
 
-QVariantMap LoginPageLogic::loginFormMap(const LoginFormData &form)
-{
-    return {
-        {u"name"_s, form.name},
-        {u"email"_s, form.email},
-        {u"password"_s, form.password},
-        {u"username"_s, form.username},
-        {u"locale"_s, QLocale::languageToCode(form.locale.language())},
-    };
-}
-
 QString LoginPageLogic::providerId(const QVariant &provider)
 {
     return providerField(provider, &OAuthProviderOption::id, u"id"_s);
@@ -82,17 +71,6 @@ qreal LoginPageLogic::formTop(qreal viewportHeight, qreal formHeight, bool wide)
     if (!wide)
         return compactSidePadding;
     return std::max(wideVerticalPadding, (viewportHeight - formHeight) / 2);
-}
-
-bool LoginPageLogic::showsError(const QVariant &error) const
-{
-    return !isNone(error);
-}
-
-QVariantMap LoginPageLogic::signInForm(bool registerMode, const QString &name, const QString &email,
-                                       const QString &password, const QString &languageCode) const
-{
-    return loginFormMap(loginForm(registerMode, name, email, password, QLocale(languageCode)));
 }
 
 bool LoginPageLogic::isProviderBusy(bool loading, const QString &busyProviderId,

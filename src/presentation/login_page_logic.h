@@ -47,8 +47,6 @@ public:
     // mailbox login name), the password exactly as typed.
     static LoginFormData loginForm(bool registerMode, const QString &name, const QString &email,
                                    const QString &password, const QLocale &locale);
-    // The same as the map MailController.signIn takes; `languageCode` is the state's language.
-    static QVariantMap loginFormMap(const LoginFormData &form);
 
     static QString providerId(const QVariant &provider);
 
@@ -84,8 +82,6 @@ public:
     {
         return !accounts.isEmpty();
     }
-    // The red box is shown while the state holds an error feedback.
-    Q_INVOKABLE bool showsError(const QVariant &error) const;
     // A field's label sits inside it while it is empty and unfocused, and above its text otherwise.
     Q_INVOKABLE bool labelFloats(bool focused, const QString &text) const
     {
@@ -103,9 +99,6 @@ public:
         return providerMode ? providerTab : passwordTab;
     }
     Q_INVOKABLE bool providerModeForTab(int tab) const { return tab == providerTab; }
-
-    Q_INVOKABLE QVariantMap signInForm(bool registerMode, const QString &name, const QString &email,
-                                       const QString &password, const QString &languageCode) const;
 
     Q_INVOKABLE int passwordEchoMode(bool passwordShown) const
     {

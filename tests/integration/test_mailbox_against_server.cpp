@@ -6,6 +6,7 @@
 #include "server_backed_app.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -18,6 +19,17 @@ using namespace Qt::StringLiterals;
 using namespace QuickItems;
 
 namespace {
+
+// The composer window shown now, or null.
+QQuickWindow *composerWindow()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick != nullptr && quick->isVisible() && quick->objectName().startsWith(u"composer-window-"_s))
+            return quick;
+    }
+    return nullptr;
+}
 
 const QString demoUser = u"demo@roruvidor.test"_s;
 const QString ownSubject = u"End-to-end note to myself"_s;
@@ -220,22 +232,29 @@ void TestMailboxAgainstServer::messageSentToTheOwnAddressShowsInSent()
     scrollAndClick(m_app.window(), m_app.accessible(QAccessible::Button, u"Clear search"_s));
     QTRY_VERIFY(m_app.state().filter == MailFilter::all && m_app.state().searchKeyword.isEmpty());
 
+    // A desktop writes in a window of its own.
     click(m_app.window(), m_app.item(u"sidebar-compose"_s));
-    QTRY_VERIFY(m_app.popup(u"compose-dialog"_s));
-    m_app.replaceText(m_app.accessible(QAccessible::EditableText, u"To"_s), demoUser);
-    m_app.replaceText(m_app.accessible(QAccessible::EditableText, u"Subject"_s), ownSubject);
-    m_app.replaceText(m_app.accessible(QAccessible::EditableText, u"Message body"_s),
-                      u"Checking that mail to myself arrives."_s);
+    QQuickWindow *composer = nullptr;
+    QTRY_VERIFY((composer = composerWindow()) != nullptr);
+    composer->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(composer));
+    const auto field = [composer](const QString &name) {
+        return findAccessible(composer->contentItem(), QAccessible::EditableText, name);
+    };
+    typeInto(composer, field(u"To"_s), demoUser);
+    typeInto(composer, field(u"Subject"_s), ownSubject);
+    typeInto(composer, field(u"Message body"_s), u"Checking that mail to myself arrives."_s);
     if (QTest::currentTestFailed())
         return;
-    QQuickItem *send = m_app.accessible(QAccessible::Button, u"Send"_s);
+    QQuickItem *send = findAccessible(composer->contentItem(), QAccessible::Button, u"Send"_s);
     QVERIFY(send);
     QTRY_VERIFY(send->isEnabled());
-    click(m_app.window(), send);
+    click(composer, send);
 
     QTRY_VERIFY_WITH_TIMEOUT(m_app.accessible(QAccessible::AlertMessage, u"Message sent to "_s + demoUser),
                              30'000);
-    QTRY_VERIFY(!m_app.popup(u"compose-dialog"_s));
+    // Sent: its window closed.
+    QTRY_VERIFY(composerWindow() == nullptr);
 
     openFolder(u"Sent"_s);
     QTRY_COMPARE_WITH_TIMEOUT(firstSubject(), ownSubject, 30'000);

@@ -364,9 +364,6 @@ void TestLocalizations::qmlBindingsFollowTheSwitch()
         import QtQml
         import RoruvIdorTexts
         QtObject {
-            property string folder: { AppTexts.language; return AppTexts.folderLabel(2) }
-            property string filter: { AppTexts.language; return AppTexts.filterLabel(1) }
-            property string theme: { AppTexts.language; return AppTexts.themeLabel(1) }
             property string feedback: { AppTexts.language; return AppTexts.feedback(testMessage) }
             property string noFeedback: AppTexts.feedback(null)
             property string qsTrText: qsTranslate("AppLocalizations", "Inbox")
@@ -375,22 +372,16 @@ void TestLocalizations::qmlBindingsFollowTheSwitch()
                       QUrl(u"qrc:/TextsProbe.qml"_s));
     const std::unique_ptr<QObject> probe(component.create());
     QVERIFY2(probe, qPrintable(component.errorString()));
-    QCOMPARE(probe->property("folder").toString(), u"Sent"_s);
-    QCOMPARE(probe->property("filter").toString(), u"High Risk"_s);
-    QCOMPARE(probe->property("theme").toString(), u"Dark"_s);
     QCOMPARE(probe->property("feedback").toString(), u"Removed account a@b.io"_s);
     QCOMPARE(probe->property("noFeedback").toString(), QString());
     QCOMPARE(probe->property("qsTrText").toString(), u"Inbox"_s);
 
     QVERIFY(m_switcher.apply(QLocale(u"zh_CN"_s)));
-    QCOMPARE(probe->property("folder").toString(), u"已发送"_s);
-    QCOMPARE(probe->property("filter").toString(), u"高风险"_s);
-    QCOMPARE(probe->property("theme").toString(), u"深色"_s);
     QCOMPARE(probe->property("feedback").toString(), u"已移除账户 a@b.io"_s);
     QCOMPARE(probe->property("qsTrText").toString(), u"收件箱"_s);
 
     QVERIFY(m_switcher.apply(QLocale(u"en"_s)));
-    QCOMPARE(probe->property("folder").toString(), u"Sent"_s);
+    QCOMPARE(probe->property("feedback").toString(), u"Removed account a@b.io"_s);
     QCOMPARE(probe->property("qsTrText").toString(), u"Inbox"_s);
     m_switcher.setEngine(nullptr);
 }

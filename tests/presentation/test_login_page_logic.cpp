@@ -25,7 +25,6 @@ private Q_SLOTS:
     void modeTabs();
     void loginForm_data();
     void loginForm();
-    void loginFormAsTheControllerTakesIt();
     void passwordVisibility();
     void controlsWhileLoading_data();
     void controlsWhileLoading();
@@ -191,16 +190,6 @@ void TestLoginPageLogic::loginForm()
     QCOMPARE(form.locale.language(), QLocale::Chinese);
 }
 
-void TestLoginPageLogic::loginFormAsTheControllerTakesIt()
-{
-    const QVariantMap map = m_logic.signInForm(false, u"Ada"_s, u" ada@example.com "_s, u"pw "_s, u"zh"_s);
-    QCOMPARE(map, (QVariantMap{{u"name"_s, QString()},
-                               {u"email"_s, u"ada@example.com"_s},
-                               {u"password"_s, u"pw "_s},
-                               {u"username"_s, u"ada@example.com"_s},
-                               {u"locale"_s, u"zh"_s}}));
-}
-
 void TestLoginPageLogic::passwordVisibility()
 {
     QCOMPARE(m_logic.passwordEchoMode(false), 2);
@@ -312,7 +301,6 @@ void TestLoginPageLogic::providersFromScript()
     const QVariant none = QVariant::fromValue(engine.evaluate(u"null"_s));
     QCOMPARE(m_logic.chooserIndex(plainProviders, none), 0);
     QVERIFY(m_logic.needsDefaultProvider(plainProviders, none));
-    QVERIFY(!m_logic.showsError(none));
 }
 
 void TestLoginPageLogic::providerBadge_data()
@@ -351,8 +339,6 @@ void TestLoginPageLogic::sectionsShown()
     QVERIFY(m_logic.showsRememberedAccounts({u"me@example.com"_s}));
     QVERIFY(m_logic.showsProviderProgress(false));
     QVERIFY(!m_logic.showsProviderProgress(true));
-    QVERIFY(!m_logic.showsError(QVariant()));
-    QVERIFY(m_logic.showsError(QVariant::fromValue(provider(u"any record"_s))));
 }
 
 void TestLoginPageLogic::rememberedAccountsFromTheStore()

@@ -269,7 +269,7 @@ void TestScreenBackends::goneRecordsAreRefusedWithAWarning()
     else if (operation == u"upgradeSubscription")
         f.services->settings().upgradeSubscription(gone);
     else if (operation == u"removeAttachment")
-        f.services->composer().removeAttachment(3);
+        f.services->composer().draft()->removeAttachment(3);
 
     QCOMPARE(f.gateway.callNames(), callsBefore);
     QCOMPARE(f.controller().state().selected, selectedBefore);

@@ -6,7 +6,6 @@
 #include "mail_clock.h"
 
 #include <QTextBoundaryFinder>
-#include <QUrl>
 
 SecurityTone ReadingRules::riskLevelTone(const QString &riskLevel) const
 {
@@ -158,11 +157,6 @@ bool ReadingRules::failedOffersLoad(bool blockRemoteImages, bool heldBack) const
 LinkDestination ReadingRules::inspectLink(const QString &address) const
 {
     return LinkDestination::inspect(address);
-}
-
-bool ReadingRules::canOpen(const QString &address) const
-{
-    return QUrl(address, QUrl::TolerantMode).isValid();
 }
 
 QString ReadingRules::receivedText(const QDateTime &receivedAt, const QString &languageCode) const

@@ -63,6 +63,4 @@ public:
     Q_INVOKABLE bool failedOffersLoad(bool blockRemoteImages, bool heldBack) const;
 
     Q_INVOKABLE LinkDestination inspectLink(const QString &address) const;
-    // True when the address parses as a URI in the tolerant way; a link that does not is never opened.
-    Q_INVOKABLE bool canOpen(const QString &address) const;
 };

@@ -53,7 +53,6 @@ public:
     Q_INVOKABLE bool isNarrow(qreal width) const { return width < panelNarrowBelow; }
     Q_INVOKABLE qreal padding(bool narrow) const { return narrow ? 16 : 24; }
     // The summary chips of the narrow panel stand in two columns of cells this high.
-    Q_INVOKABLE int chipColumns(bool narrow) const { return narrow ? 2 : 0; }
     Q_INVOKABLE qreal compactChipHeight() const { return 94; }
     // A summary chip of the wrapping row: wide enough for its one-line form, so that the row reads evenly,
     // and never wider than the row.

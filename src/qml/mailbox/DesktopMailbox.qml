@@ -13,6 +13,7 @@ Rectangle {
 
     signal composeRequested
     signal windowRequested(string messageId)
+    signal draftRequested(int kind, string messageId, string to, string subject, string body)
 
     objectName: "mailbox-desktop"
     color: RoruvIdorTheme.appCanvas
@@ -68,6 +69,9 @@ Rectangle {
             MailDetail {
                 visible: MailboxBackend.folder !== Folder.Settings
                 compact: false
+                composesInWindows: true
+                onDraftRequested: (kind, messageId, to, subject, body) => frame.draftRequested(kind, messageId, to,
+                                                                                              subject, body)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }

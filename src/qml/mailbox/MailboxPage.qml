@@ -10,27 +10,59 @@ Item {
     // Phone only: the detail replaces the list. Held here so that it survives a change of layout.
     property bool showingDetail: false
     readonly property int layout: MailboxLayout.layoutFor(width)
+    // Composer windows opened so far: the next one's key.
+    property int composersOpened: 0
 
     objectName: "mailbox-page"
 
+    // A new draft: in a window of its own on a desktop, in the page's dialog on narrower layouts.
     function openCompose() {
+        if (page.layout === MailboxUi.Desktop) {
+            openComposerWindow(DraftDocument.New, "", "", "", "")
+            return
+        }
         composer.active = true
         const dialog = composer.item as ComposeDialog
         dialog.openFresh()
     }
 
+    // Every composer window has a draft of its own; each opens as a new one.
+    function openComposerWindow(kind, sourceMessageId, to, subject, body) {
+        page.composersOpened += 1
+        openComposers.append({"draftKey": page.composersOpened, "kind": kind, "sourceMessageId": sourceMessageId,
+                              "initialTo": to, "initialSubject": subject, "initialBody": body})
+    }
+    function forgetComposerWindow(draftKey) {
+        for (let i = 0; i < openComposers.count; ++i) {
+            if (openComposers.get(i).draftKey === draftKey) {
+                openComposers.remove(i)
+                return
+            }
+        }
+    }
+
+    ListModel {
+        id: openComposers
+    }
+    Instantiator {
+        model: openComposers
+        delegate: ComposerWindow {
+            id: composerWindow
+            // Given up after the window's own closing has finished.
+            onFinished: Qt.callLater(page.forgetComposerWindow, composerWindow.draftKey)
+        }
+    }
+
     // A draft asked for from outside (a mailto: address) opens once this page is up and nothing else is
     // being written; until then it waits in ComposerBackend.
     function openRequestedDraft() {
-        if (!ComposerBackend.requestWaiting)
+        if (!ComposerBackend.requestWaiting || ComposerBackend.draft.hasContent)
             return
         composer.active = true
         const dialog = composer.item as ComposeDialog
         if (dialog.visible)
             return
-        dialog.openWith(ComposerBackend.requestedTo, ComposerBackend.requestedSubject,
-                        ComposerBackend.requestedBody)
-        ComposerBackend.takeRequest()
+        dialog.openRequested()
     }
 
     Component.onCompleted: openRequestedDraft()
@@ -69,6 +101,8 @@ Item {
             id: messageWindow
             // Given up after the window's own closing has finished.
             onFinished: Qt.callLater(page.forgetMessageWindow, messageWindow.messageId)
+            onDraftRequested: (kind, messageId, to, subject, body) => page.openComposerWindow(kind, messageId, to,
+                                                                                              subject, body)
         }
     }
 
@@ -111,6 +145,9 @@ Item {
         }
         function onWindowRequested(messageId) {
             page.openMessageWindow(messageId)
+        }
+        function onDraftRequested(kind, messageId, to, subject, body) {
+            page.openComposerWindow(kind, messageId, to, subject, body)
         }
     }
 
@@ -155,17 +192,6 @@ Item {
             page.openRequestedDraft()
         }
     }
-    // A draft given back after a failed send reopens the composer, even one not built yet; once built,
-    // the composer follows that signal itself.
-    Connections {
-        target: ComposerBackend
-        enabled: !composer.active
-        function onReopenRequested(to, subject, body, wasSend) {
-            composer.active = true
-            const dialog = composer.item as ComposeDialog
-            dialog.reopen(to, subject, body)
-        }
-    }
 
     Loader {
         id: updateDialog
@@ -176,6 +202,13 @@ Item {
     Connections {
         target: ComposerBackend
         function onRequestsChanged() {
+            page.openRequestedDraft()
+        }
+    }
+    // The dialog's draft was sent, saved or dropped.
+    Connections {
+        target: ComposerBackend.draft
+        function onContentChanged() {
             page.openRequestedDraft()
         }
     }

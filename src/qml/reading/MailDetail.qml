@@ -15,6 +15,12 @@ Rectangle {
     property bool inWindow: false
     // Which reply the reply dialog is for.
     property bool replyAll: false
+    // Replies and forwards are written in composer windows, which whoever shows this opens; the dialogs
+    // stay for narrower layouts.
+    property bool composesInWindows: false
+
+    // A reply or forward (a DraftDocument.Kind) of `messageId`, to be written in a window of its own.
+    signal draftRequested(int kind, string messageId, string to, string subject, string body)
 
     objectName: "mail-detail"
     color: RoruvIdorTheme.appSurface
@@ -30,6 +36,14 @@ Rectangle {
     // forward or report that failed opens its dialog again with what the user typed; the controller has
     // shown why.
     function showReplyDialog(all, typed) {
+        const defaultBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
+                                : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+        if (detail.composesInWindows && typed === undefined) {
+            const message = detail.document.message
+            detail.draftRequested(all ? DraftDocument.ReplyAll : DraftDocument.Reply, message.id,
+                                  message.senderEmail, "Re: " + message.subject, defaultBody)
+            return
+        }
         detail.replyAll = all
         replyDialog.active = true
         const dialog = replyDialog.item as MailBodyDialog
@@ -38,11 +52,16 @@ Rectangle {
         if (typed !== undefined)
             dialog.initialBody = typed
         else
-            dialog.initialBody = all ? qsTr("Looping everyone in securely from RoruvIdor.")
-                                     : qsTr("Thanks, I will verify this safely in RoruvIdor.")
+            dialog.initialBody = defaultBody
         dialog.openAgain()
     }
     function showForwardDialog() {
+        if (detail.composesInWindows) {
+            const message = detail.document.message
+            detail.draftRequested(DraftDocument.Forward, message.id, "security@roruvidor.example",
+                                  "Fwd: " + message.subject, qsTr("Please inspect this suspicious message."))
+            return
+        }
         forwardDialog.active = true
         const dialog = forwardDialog.item as ForwardDialog
         dialog.open()

@@ -16,6 +16,8 @@ ApplicationWindow {
 
     // The window is gone: its place in the window list can be given up.
     signal finished
+    // A reply or forward of this message, to be written in a composer window.
+    signal draftRequested(int kind, string messageId, string to, string subject, string body)
 
     objectName: "message-window-" + messageId
     title: subject.length > 0 ? qsTr("%1 - RoruvIdor").arg(subject) : "RoruvIdor"
@@ -67,6 +69,9 @@ ApplicationWindow {
             Layout.fillHeight: true
             document: document
             inWindow: true
+            composesInWindows: true
+            onDraftRequested: (kind, messageId, to, subject, body) => window.draftRequested(kind, messageId, to,
+                                                                                           subject, body)
             compact: MailboxLayout.layoutFor(window.width) !== MailboxUi.Desktop
         }
     }

@@ -6,6 +6,7 @@
 #include "composer_backend.h"
 #include "controller_fixture.h"
 #include "domain/mailto_link.h"
+#include "draft_document.h"
 #include "keyboard_shortcuts.h"
 #include "qml_app_harness.h"
 #include "quick_items.h"
@@ -91,6 +92,27 @@ QList<QQuickWindow *> messageWindows()
     return found;
 }
 
+// The composer windows shown now.
+QList<QQuickWindow *> composerWindows()
+{
+    QList<QQuickWindow *> found;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick != nullptr && quick->isVisible() && quick->objectName().startsWith(u"composer-window-"_s))
+            found.append(quick);
+    }
+    return found;
+}
+
+// Whether a composer window of this kind is shown.
+bool composerWindowOf(DraftDocument::Kind kind)
+{
+    const QList<QQuickWindow *> windows = composerWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [kind](const QQuickWindow *window) {
+        return window->property("kind").toInt() == int(kind);
+    });
+}
+
 QString subjectIn(QQuickWindow *window)
 {
     QQuickItem *subject = findVisible(window->contentItem(), u"mail-detail-subject"_s);
@@ -140,6 +162,7 @@ private Q_SLOTS:
     void mailtoWaitsWhileADraftIsOpen();
     void mailtoWaitsForASendOnItsWay();
     void composeButtonStillOpensAnEmptyComposer();
+    void composeWhileASendIsOnItsWayShowsThatDraft();
     void updateOfferedOncePerVersion();
 
     void keyboardShortcuts_data();
@@ -148,7 +171,6 @@ private Q_SLOTS:
     void helpListsEveryKeyInTheLanguage();
 
     void uploadCardShowsProgressAndCancels();
-    void failedSendReopensAComposerNotBuiltYet();
     void paneFetchesTheDetailOfTheMessageItShows_data();
     void paneFetchesTheDetailOfTheMessageItShows();
     void failedMessageActionsSpeakAndKeepWhatWasTyped_data();
@@ -329,8 +351,8 @@ void TestMailboxPage::composerHandsOverTheDraft()
     QFETCH(bool, send);
     QFETCH(bool, fails);
     const QString call = send ? u"sendMail"_s : u"saveDraft"_s;
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     QVERIFY(!shown(u"compose-send-action"_s)->isEnabled());
     QVERIFY(!shown(u"compose-save-draft-action"_s)->isEnabled());
@@ -477,7 +499,8 @@ bool TestMailboxPage::happened(Effect effect) const
     };
     switch (effect) {
     case Effect::Composer:
-        return shown(u"compose-to"_s) != nullptr;
+        // The dialog on narrow layouts, a window of its own on a desktop.
+        return shown(u"compose-to"_s) != nullptr || !composerWindows().isEmpty();
     case Effect::SearchFocus:
         return shown(u"mail-search-field"_s) && shown(u"mail-search-field"_s)->hasActiveFocus();
     case Effect::Reload:
@@ -486,12 +509,13 @@ bool TestMailboxPage::happened(Effect effect) const
     case Effect::Delete:
         return m_app->gateway.callCount(u"deleteMessage"_s) == 1 &&
                m_app->gateway.arguments(u"deleteMessage"_s) == QVariantList{u"m1"_s};
+    // A desktop writes replies and forwards in composer windows, a narrower layout in dialogs.
     case Effect::Reply:
-        return dialogTitled(u"Reply"_s);
+        return dialogTitled(u"Reply"_s) || composerWindowOf(DraftDocument::Kind::Reply);
     case Effect::ReplyAll:
-        return dialogTitled(u"Reply all"_s);
+        return dialogTitled(u"Reply all"_s) || composerWindowOf(DraftDocument::Kind::ReplyAll);
     case Effect::Forward:
-        return popupVisible(u"forward-dialog"_s);
+        return popupVisible(u"forward-dialog"_s) || composerWindowOf(DraftDocument::Kind::Forward);
     case Effect::NextMessage:
     case Effect::LastMessage:
         return selectedId(state) == u"m2"_s && m_app->gateway.callCount(u"emailDetail"_s) > 0 &&
@@ -560,7 +584,8 @@ void TestMailboxPage::keyboardShortcuts()
 
 void TestMailboxPage::escapeClosesADialogAndLeavesThePhoneDetail()
 {
-    QVERIFY(load(1200));
+    // Narrower than a desktop: the composer is the page's dialog.
+    QVERIFY(load(900));
     QVERIFY(activate());
     QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(shown(u"compose-to"_s));
@@ -663,8 +688,8 @@ void TestMailboxPage::mailtoWaitsForSignInThenOpensTheComposer()
 
 void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
 {
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     typeInto(m_window, shown(u"compose-subject"_s), u"Mine"_s);
 
@@ -689,8 +714,8 @@ void TestMailboxPage::mailtoWaitsWhileADraftIsOpen()
 
 void TestMailboxPage::mailtoWaitsForASendOnItsWay()
 {
-    QVERIFY(load(1200));
-    click(m_window, shown(u"sidebar-compose"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
     typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
@@ -715,31 +740,41 @@ void TestMailboxPage::mailtoWaitsForASendOnItsWay()
 
 void TestMailboxPage::composeButtonStillOpensAnEmptyComposer()
 {
-    QVERIFY(load(1200));
+    QVERIFY(load(900));
     composer().requestCompose(mailto(u"mailto:a@example.org?subject=Theirs&body=Text"_s));
     QTRY_COMPARE(fieldText(u"compose-subject"_s), u"Theirs"_s);
     click(m_window, shown(u"compose-cancel"_s));
     QTRY_VERIFY(!shown(u"compose-to"_s));
 
-    click(m_window, shown(u"sidebar-compose"_s));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
     QCOMPARE(fieldText(u"compose-to"_s), QString());
     QCOMPARE(fieldText(u"compose-subject"_s), QString());
     QCOMPARE(fieldText(u"compose-body"_s), QString());
 }
 
-// The composer is built when first opened; a draft given back before that still opens it.
-void TestMailboxPage::failedSendReopensAComposerNotBuiltYet()
+// The dialog has one draft: asked for again while it is being sent, it shows that draft, which cannot be
+// sent twice, and empties once it went out.
+void TestMailboxPage::composeWhileASendIsOnItsWayShowsThatDraft()
 {
-    QVERIFY(load(1200));
-    QVERIFY(!findItem(root(), [](QQuickItem *item) { return item->objectName() == u"compose-to"_s; }));
-    QCoro::QmlTask send =
-        m_app->services->composer().sendMail(u"bob@example.com"_s, u"Quarterly"_s, u"Numbers"_s);
-    m_app->gateway.fail(u"sendMail"_s, FakeMailApiGateway::statusError(502, u"SMTP down"_s));
+    QVERIFY(load(900));
+    click(m_window, shown(u"rail-compose"_s));
     QTRY_VERIFY(shown(u"compose-to"_s));
-    QCOMPARE(shown(u"compose-to"_s)->property("text").toString(), u"bob@example.com"_s);
-    QCOMPARE(shown(u"compose-subject"_s)->property("text").toString(), u"Quarterly"_s);
-    QCOMPARE(shown(u"compose-body"_s)->property("text").toString(), u"Numbers"_s);
+    typeInto(m_window, shown(u"compose-to"_s), u"bob@example.com"_s);
+    typeInto(m_window, shown(u"compose-body"_s), u"Numbers"_s);
+    click(m_window, shown(u"compose-send-action"_s));
+    QTRY_VERIFY(!shown(u"compose-to"_s));
+
+    click(m_window, shown(u"rail-compose"_s));
+    QTRY_VERIFY(shown(u"compose-to"_s));
+    QCOMPARE(fieldText(u"compose-body"_s), u"Numbers"_s);
+    QVERIFY(!shown(u"compose-send-action"_s)->isEnabled());
+    QVERIFY(!shown(u"compose-save-draft-action"_s)->isEnabled());
+
+    m_app->gateway.resolve(u"sendMail"_s, Sample::message(u"sent"_s));
+    QTRY_COMPARE(fieldText(u"compose-body"_s), QString());
+    QCOMPARE(fieldText(u"compose-to"_s), QString());
+    QCOMPARE(m_app->gateway.callCount(u"sendMail"_s), 1);
 }
 
 void TestMailboxPage::paneFetchesTheDetailOfTheMessageItShows_data()
@@ -837,13 +872,13 @@ void TestMailboxPage::failedMessageActionsSpeakAndKeepWhatWasTyped_data()
     QTest::newRow("Archive, list menu")
         << 1200 << inbox << u"message-context-archive"_s << none << TypedTexts() << u"archive"_s
         << u"Archive is full"_s << u"Archive is full"_s;
-    QTest::newRow("Reply, dialog") << 1200 << inbox << u"mail-action-reply"_s << u"mail-body-dialog-confirm"_s
+    QTest::newRow("Reply, dialog") << 900 << inbox << u"mail-action-reply"_s << u"mail-body-dialog-confirm"_s
                                    << TypedTexts{{u"mail-body-field"_s, u"Call me first"_s}} << u"reply"_s
                                    << u"Relay refused"_s << u"Relay refused"_s;
     QTest::newRow("Reply all, dialog")
         << 900 << inbox << u"mail-action-reply-all"_s << u"mail-body-dialog-confirm"_s
         << TypedTexts{{u"mail-body-field"_s, u"All of you"_s}} << u"reply"_s << none << generic;
-    QTest::newRow("Forward, dialog") << 1200 << inbox << u"mail-action-forward"_s
+    QTest::newRow("Forward, dialog") << 900 << inbox << u"mail-action-forward"_s
                                      << u"forward-dialog-confirm"_s
                                      << TypedTexts{{u"forward-recipient-field"_s, u"it@example.com"_s},
                                                    {u"forward-body-field"_s, u"Have a look"_s}}
@@ -932,7 +967,7 @@ void TestMailboxPage::softwareRendererDrawsEverySurface_data()
     QTest::newRow("tablet") << 900 << QString() << u"mailbox-tablet"_s;
     QTest::newRow("phone") << 400 << QString() << u"mobile-nav-inbox"_s;
     QTest::newRow("settings") << 1440 << u"sidebar-settings"_s << u"settings-panel-surface"_s;
-    QTest::newRow("composer") << 1200 << u"sidebar-compose"_s << u"compose-to"_s;
+    QTest::newRow("composer") << 900 << u"rail-compose"_s << u"compose-to"_s;
     QTest::newRow("phone folder sheet") << 400 << u"mobile-folder-destination"_s << u"mobile-folder-inbox"_s;
     QTest::newRow("toolbar menu") << 1200 << u"mail-detail-more-actions"_s << u"mail-detail-toggle-read"_s;
 }

@@ -210,12 +210,11 @@ void TestSettingsRules::panelNarrow_data()
     QTest::addColumn<qreal>("width");
     QTest::addColumn<bool>("narrow");
     QTest::addColumn<qreal>("padding");
-    QTest::addColumn<int>("chipColumns");
 
-    QTest::newRow("419") << qreal(419) << true << qreal(16) << 2;
-    QTest::newRow("419.9") << qreal(419.9) << true << qreal(16) << 2;
-    QTest::newRow("420") << qreal(420) << false << qreal(24) << 0;
-    QTest::newRow("1440") << qreal(1440) << false << qreal(24) << 0;
+    QTest::newRow("419") << qreal(419) << true << qreal(16);
+    QTest::newRow("419.9") << qreal(419.9) << true << qreal(16);
+    QTest::newRow("420") << qreal(420) << false << qreal(24);
+    QTest::newRow("1440") << qreal(1440) << false << qreal(24);
 }
 
 void TestSettingsRules::panelNarrow()
@@ -223,11 +222,9 @@ void TestSettingsRules::panelNarrow()
     QFETCH(qreal, width);
     QFETCH(bool, narrow);
     QFETCH(qreal, padding);
-    QFETCH(int, chipColumns);
     const SettingsLayout layout;
     QCOMPARE(layout.isNarrow(width), narrow);
     QCOMPARE(layout.padding(layout.isNarrow(width)), padding);
-    QCOMPARE(layout.chipColumns(layout.isNarrow(width)), chipColumns);
 }
 
 void TestSettingsRules::splitWidths_data()
