@@ -61,7 +61,7 @@ QCoro::Task<> MailControllerState::selectFolder(MailFolder folder)
 {
     if (folder != MailFolder::settings && state().folder == MailFolder::settings)
         stopAccountConnect();
-    const quint64 request = ++m_listRequestCounter;
+    const Generation::Ticket request = m_listRequests.start();
     publish(state().copyWith({
         .loading = true,
         .folder = folder,
@@ -79,7 +79,7 @@ QCoro::Task<> MailControllerState::selectFolder(MailFolder folder)
     try {
         const MailboxPageResult page = co_await m_gateway.mailboxPage(std::nullopt, folder, QString(), 0);
         // A later folder change or search owns the list (and `loading`) now.
-        if (request != m_listRequestCounter)
+        if (!m_listRequests.isCurrent(request))
             co_return;
         const std::optional<MailMessage> selected = firstOrNull(page.content);
         publish(state().copyWith({
@@ -98,7 +98,7 @@ QCoro::Task<> MailControllerState::selectFolder(MailFolder folder)
         failed = true;
     }
     // The previous list stays, under the new folder's name.
-    if (failed && request == m_listRequestCounter)
+    if (failed && m_listRequests.isCurrent(request))
         publish(state().copyWith({.loading = false, .error = unableToLoadFolder(folder)}));
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<> MailControllerState::searchMail(QString keyword)
 {
     if (state().folder == MailFolder::settings)
         co_return;
-    const quint64 request = ++m_listRequestCounter;
+    const Generation::Ticket request = m_listRequests.start();
     publish(state().copyWith({
         .loading = true,
         .searchKeyword = keyword,
@@ -146,7 +146,7 @@ QCoro::Task<> MailControllerState::searchMail(QString keyword)
     try {
         const MailboxPageResult page =
             co_await m_gateway.mailboxPage(std::nullopt, state().folder, keyword.trimmed(), 0);
-        if (request != m_listRequestCounter)
+        if (!m_listRequests.isCurrent(request))
             co_return;
         const std::optional<MailMessage> selected = firstOrNull(applyFilter(page.content, state().filter));
         publish(state().copyWith({
@@ -164,7 +164,7 @@ QCoro::Task<> MailControllerState::searchMail(QString keyword)
     } catch (...) {
         failed = true;
     }
-    if (failed && request == m_listRequestCounter)
+    if (failed && m_listRequests.isCurrent(request))
         publish(state().copyWith({.loading = false, .error = unableToLoadFolder(state().folder)}));
 }
 
@@ -176,7 +176,7 @@ QCoro::Task<> MailControllerState::loadMoreMail()
             current.mailboxPage + 1 >= current.mailboxTotalPages || current.folder == MailFolder::settings)
             co_return;
     }
-    const quint64 request = m_listRequestCounter;
+    const Generation::Ticket request = m_listRequests.current();
     const MailFolder folder = state().folder;
     const QString keyword = state().searchKeyword;
     const qint64 nextPage = state().mailboxPage + 1;
@@ -187,7 +187,8 @@ QCoro::Task<> MailControllerState::loadMoreMail()
             co_await m_gateway.mailboxPage(std::nullopt, folder, keyword.trimmed(), nextPage);
         const MailState &current = state();
         // The next page of a list that has been replaced meanwhile does not belong to the list shown.
-        if (request != m_listRequestCounter || current.folder != folder || current.searchKeyword != keyword) {
+        if (!m_listRequests.isCurrent(request) || current.folder != folder ||
+            current.searchKeyword != keyword) {
             publish(current.copyWith({.loadingMore = false}));
             co_return;
         }
@@ -211,19 +212,19 @@ QCoro::Task<> MailControllerState::loadMoreMail()
 
 void MailControllerState::selectMessage(MailMessage message)
 {
-    const quint64 token = ++m_selectionCounter;
+    const Generation::Ticket selection = m_selections.start();
     const MailMessage readCopy = message.copyWith({.read = true});
     publish(state().copyWith({
         .messages = replaceMessage(state().messages, readCopy),
         .selected = readCopy,
         .clearReputation = true,
     }));
-    loadSelectedMessageDetail(readCopy, token);
+    loadSelectedMessageDetail(readCopy, selection);
 }
 
-bool MailControllerState::selectionStillCurrent(quint64 token, const QString &messageId) const
+bool MailControllerState::selectionStillCurrent(Generation::Ticket selection, const QString &messageId) const
 {
-    return m_selectionCounter == token && state().selected && state().selected->id == messageId;
+    return m_selections.isCurrent(selection) && state().selected && state().selected->id == messageId;
 }
 
 QCoro::Task<> MailControllerState::loadShownMessageDetail()
@@ -231,10 +232,11 @@ QCoro::Task<> MailControllerState::loadShownMessageDetail()
     const std::optional<MailMessage> &shown = state().selected;
     if (!shown || shown->detailLoaded || m_detailLoadingId == shown->id)
         co_return;
-    co_await loadSelectedMessageDetail(*shown, m_selectionCounter, false);
+    co_await loadSelectedMessageDetail(*shown, m_selections.current(), false);
 }
 
-QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message, quint64 token, bool opened)
+QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message,
+                                                             Generation::Ticket selection, bool opened)
 {
     // Runs unawaited: every failure ends here.
     m_detailLoadingId = message.id;
@@ -247,12 +249,12 @@ QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message
         detail.detailLoaded = true;
         if (m_detailLoadingId == message.id)
             m_detailLoadingId.clear();
-        if (!selectionStillCurrent(token, message.id))
+        if (!selectionStillCurrent(selection, message.id))
             co_return;
         publish(state().copyWith({.messages = replaceMessage(state().messages, detail), .selected = detail}));
         loadReputationInBackground(detail);
         if (detail.analysisPending && analyze)
-            refreshSelectedAfterBackgroundAnalysis(detail, token);
+            refreshSelectedAfterBackgroundAnalysis(detail, selection);
     } catch (...) {
         failed = true;
     }
@@ -262,20 +264,21 @@ QCoro::Task<> MailControllerState::loadSelectedMessageDetail(MailMessage message
     // nothing.
     if (failed && !opened)
         qCDebug(lcController, "detail of a shown message could not be fetched");
-    else if (failed && selectionStillCurrent(token, message.id))
+    else if (failed && selectionStillCurrent(selection, message.id))
         publish(state().copyWith({.error = AppFeedbackMessage(AppFeedbackKind::unableToLoadMessageDetail)}));
 }
 
-QCoro::Task<> MailControllerState::refreshSelectedAfterBackgroundAnalysis(MailMessage message, quint64 token)
+QCoro::Task<> MailControllerState::refreshSelectedAfterBackgroundAnalysis(MailMessage message,
+                                                                          Generation::Ticket selection)
 {
     // Runs unawaited; exactly one second fetch, whatever it says about the analysis. Failures are dropped.
     try {
         co_await m_sleep(backgroundAnalysisDelay);
-        if (!selectionStillCurrent(token, message.id))
+        if (!selectionStillCurrent(selection, message.id))
             co_return;
         MailMessage detail = co_await m_gateway.emailDetail(message.id, state().locale, false);
         detail.detailLoaded = true;
-        if (!selectionStillCurrent(token, message.id))
+        if (!selectionStillCurrent(selection, message.id))
             co_return;
         publish(state().copyWith({.messages = replaceMessage(state().messages, detail), .selected = detail}));
     } catch (...) {

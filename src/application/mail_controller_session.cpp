@@ -122,7 +122,7 @@ void MailControllerState::publishSignInFailure(const QString &reason, bool clear
 
 QCoro::Task<> MailControllerState::signIn(LoginFormData form)
 {
-    ++m_sessionChanges;
+    m_sessionChanges.end();
     publish(state().copyWith({.loading = true, .clearError = true, .clearNotice = true}));
     std::exception_ptr failure;
     try {
@@ -172,8 +172,8 @@ MailControllerState::startOAuthSignIn(OAuthProviderOption option)
 
 QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState, QString userCode)
 {
-    ++m_sessionChanges;
-    const quint64 poll = ++m_oauthPollCounter;
+    m_sessionChanges.end();
+    const Generation::Ticket poll = m_oauthPolls.start();
     publish(state().copyWith(
         {.loading = true, .oauthUserCode = userCode, .clearError = true, .clearNotice = true}));
     std::exception_ptr failure;
@@ -182,13 +182,13 @@ QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState, Q
         for (int attempt = 1; attempt <= oauthPollAttempts; ++attempt) {
             answer = co_await m_gateway.oauthSession(oauthState);
             // Cancelled, or replaced by a newer poll, which owns the state now.
-            if (poll != m_oauthPollCounter)
+            if (!m_oauthPolls.isCurrent(poll))
                 co_return false;
             // No pause after the last pending answer: nothing is asked after it.
             if (answer.status != pendingStatus || attempt == oauthPollAttempts)
                 break;
             co_await m_sleep(oauthPollInterval);
-            if (poll != m_oauthPollCounter)
+            if (!m_oauthPolls.isCurrent(poll))
                 co_return false;
         }
         if (answer.status != completeStatus || !answer.session) {
@@ -212,7 +212,7 @@ QCoro::Task<bool> MailControllerState::completeOAuthSignIn(QString oauthState, Q
         failure = std::current_exception();
     }
     // A poll that was cancelled meanwhile ends quietly, as the cancel already did.
-    if (poll != m_oauthPollCounter)
+    if (!m_oauthPolls.isCurrent(poll))
         co_return false;
     co_await bestEffort(m_store.clearAuthSession());
     QString reason = apiErrorMessage(failure);
@@ -226,7 +226,7 @@ void MailControllerState::cancelOAuthSignIn()
 {
     if (!state().oauthUserCode)
         return;
-    ++m_oauthPollCounter;
+    m_oauthPolls.end();
     publish(state().copyWith({.loading = false, .clearOAuthUserCode = true}));
 }
 
@@ -258,25 +258,25 @@ QCoro::Task<bool> MailControllerState::signInWithProvider(OAuthProviderOption op
 
 QCoro::Task<bool> MailControllerState::connectProviderAccount(OAuthProviderOption option)
 {
-    const quint64 connect = ++m_accountConnectCounter;
+    const Generation::Ticket connect = m_accountConnects.start();
     const std::optional<OAuthLaunchRequest> request = co_await startOAuthAccountConnect(std::move(option));
     // The user left the settings while the page was being prepared: no browser, no waiting.
-    if (connect != m_accountConnectCounter)
+    if (!m_accountConnects.isCurrent(connect))
         co_return false;
     m_accountConnectPolling = true;
     const bool connected = co_await followOAuthLaunch(request);
-    if (connect == m_accountConnectCounter)
+    if (m_accountConnects.isCurrent(connect))
         m_accountConnectPolling = false;
     co_return connected;
 }
 
 void MailControllerState::stopAccountConnect()
 {
-    ++m_accountConnectCounter;
+    m_accountConnects.end();
     if (!std::exchange(m_accountConnectPolling, false))
         return;
     // The poll ends quietly at its next step, as a cancelled sign-in does.
-    ++m_oauthPollCounter;
+    m_oauthPolls.end();
     publish(state().copyWith({.loading = false, .clearOAuthUserCode = true}));
 }
 
@@ -457,7 +457,7 @@ QCoro::Task<> MailControllerState::persistMailboxSnapshot()
 
 QCoro::Task<> MailControllerState::signOut()
 {
-    ++m_sessionChanges;
+    m_sessionChanges.end();
     // The upload belongs to the session that ends; left running it would report to the login page.
     cancelLargeAttachmentUpload();
     if (!state().usingDemoData)

@@ -74,7 +74,7 @@ QCoro::Task<> MailControllerState::loadSettings()
 {
     // A folder opened while the dashboard loads owns the list and `loading` from then on: the dashboard's
     // answers still update the settings records, but no longer empty that folder's list.
-    const quint64 listRequest = m_listRequestCounter;
+    const Generation::Ticket listRequest = m_listRequests.current();
     // Every request of a group is started before any is waited for.
     QCoro::Task<QList<MailAccount>> accountsRequest = m_gateway.accounts();
     QCoro::Task<QList<StorageFileItem>> filesRequest = m_gateway.storageFiles();
@@ -101,7 +101,7 @@ QCoro::Task<> MailControllerState::loadSettings()
                   history)) {
         // The settings shown before stay.
         publish(state().copyWith({
-            .loading = listRequest == m_listRequestCounter ? std::optional<bool>(false) : std::nullopt,
+            .loading = m_listRequests.isCurrent(listRequest) ? std::optional<bool>(false) : std::nullopt,
             .error = feedback(AppFeedbackKind::unableToLoadSettings),
         }));
         co_return;
@@ -163,7 +163,7 @@ QCoro::Task<> MailControllerState::loadSettings()
         .clearSelected = true,
         .clearAdminData = !dashboard.has_value(),
     };
-    if (listRequest != m_listRequestCounter) {
+    if (!m_listRequests.isCurrent(listRequest)) {
         patch.loading = std::nullopt;
         patch.messages = std::nullopt;
         patch.clearSelected = false;

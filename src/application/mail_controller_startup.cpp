@@ -55,7 +55,7 @@ QCoro::Task<> MailControllerState::loadPreferences()
                 publish(state().copyWith({.initialized = true}));
         });
     }
-    const quint64 sessionChanges = m_sessionChanges;
+    const Generation::Ticket sessionChanges = m_sessionChanges.current();
     std::optional<AuthSession> session;
     try {
         session = co_await m_store.loadSession();
@@ -64,7 +64,7 @@ QCoro::Task<> MailControllerState::loadPreferences()
     }
     m_sessionReadPending = false;
     // Signed in or out meanwhile: the stored session is older than what is on screen.
-    if (sessionChanges != m_sessionChanges)
+    if (!m_sessionChanges.isCurrent(sessionChanges))
         co_return;
     if (!session) {
         publish(state().copyWith({.initialized = true}));

@@ -2,6 +2,7 @@
 
 #include "application/external_link_opener.h"
 #include "application/file_picker.h"
+#include "application/generation.h"
 #include "application/login_form_data.h"
 #include "application/mail_api_gateway.h"
 #include "application/mail_state.h"
@@ -230,9 +231,10 @@ private:
     // Browsing (mail_controller_browsing.cpp).
     // `opened`: the user opened the message, which reads it and starts its analysis; otherwise it is only
     // shown and a failure is dropped.
-    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, quint64 token, bool opened = true);
-    QCoro::Task<> refreshSelectedAfterBackgroundAnalysis(MailMessage message, quint64 token);
-    bool selectionStillCurrent(quint64 token, const QString &messageId) const;
+    QCoro::Task<> loadSelectedMessageDetail(MailMessage message, Generation::Ticket selection,
+                                            bool opened = true);
+    QCoro::Task<> refreshSelectedAfterBackgroundAnalysis(MailMessage message, Generation::Ticket selection);
+    bool selectionStillCurrent(Generation::Ticket selection, const QString &messageId) const;
 
     // Message actions (mail_controller_actions.cpp).
     QCoro::Task<> moveSelected(MailFolder target);
@@ -250,17 +252,17 @@ private:
     ExternalLinkOpener &m_linkOpener;
     FilePicker &m_filePicker;
     SleepFunction m_sleep;
-    // Increased by every selectMessage; a detail answer counts only while it is unchanged.
-    quint64 m_selectionCounter = 0;
+    // A round per selectMessage; a detail answer counts only within its round.
+    Generation m_selections;
     // The message whose detail is on its way, so that showing it does not ask a second time.
     QString m_detailLoadingId;
-    // Increased by every folder change and search; a list answer counts only while it is unchanged.
-    quint64 m_listRequestCounter = 0;
-    // Increased by every provider poll started and every cancel; a poll goes on only while it is unchanged.
-    quint64 m_oauthPollCounter = 0;
-    // Increased by every provider account connection started and by leaving the settings; a connection
-    // opens its page and waits only while it is unchanged.
-    quint64 m_accountConnectCounter = 0;
+    // A round per folder change and search; a list answer counts only within its round.
+    Generation m_listRequests;
+    // A round per provider poll started, ended by a cancel; a poll goes on only within its round.
+    Generation m_oauthPolls;
+    // A round per provider account connection started, ended by leaving the settings; a connection opens
+    // its page and waits only within its round.
+    Generation m_accountConnects;
     // A provider account connection is waiting for the user's approval.
     bool m_accountConnectPolling = false;
     bool m_startupFinished = false;
@@ -270,7 +272,7 @@ private:
     static constexpr std::chrono::milliseconds sessionReadPatience{1500};
     // While start-up waits for the credential store's answer.
     bool m_sessionReadPending = false;
-    // Counts sign-ins and sign-outs: a stored session read after one of them is older than the screen.
-    quint64 m_sessionChanges = 0;
+    // Ended by every sign-in and sign-out: a stored session read across one is older than the screen.
+    Generation m_sessionChanges;
     MailState m_state;
 };

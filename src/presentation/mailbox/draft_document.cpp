@@ -148,7 +148,7 @@ void DraftDocument::fill(const QString &to, const QString &subject, const QStrin
         qCWarning(lcViews, "refilling a draft refused: its send or save is on its way");
         return;
     }
-    ++m_generation;
+    m_fills.end();
     const bool toChanges = to != m_to;
     const bool subjectChanges = subject != m_subject;
     const bool bodyChanges = body != m_body;
@@ -313,7 +313,7 @@ QCoro::Task<bool> DraftDocument::analyzeDraft()
     if (m_controller == nullptr || m_analyzing)
         co_return false;
     const QPointer<DraftDocument> self(this);
-    const quint64 generation = m_generation;
+    const Generation::Ticket fill = m_fills.current();
     m_analyzing = true;
     m_analysisFailed = false;
     Q_EMIT analysisChanged();
@@ -324,7 +324,7 @@ QCoro::Task<bool> DraftDocument::analyzeDraft()
         // Shown as the failure line; the last good preview stays.
         qCDebug(lcViews, "a draft's analysis failed");
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_fills.isCurrent(fill))
         co_return false;
     if (preview)
         m_preview = preview;
@@ -340,7 +340,7 @@ QCoro::Task<bool> DraftDocument::pickAttachmentFile()
     if (m_files == nullptr || m_picking)
         co_return false;
     const QPointer<DraftDocument> self(this);
-    const quint64 generation = m_generation;
+    const Generation::Ticket fill = m_fills.current();
     setPicking(true);
     std::optional<QString> path;
     try {
@@ -349,7 +349,7 @@ QCoro::Task<bool> DraftDocument::pickAttachmentFile()
         // A failing file dialog adds nothing and shows nothing, like a cancelled one.
         qCDebug(lcViews, "the file dialog of a draft failed");
     }
-    if (!self || generation != m_generation)
+    if (!self || !m_fills.isCurrent(fill))
         co_return false;
     bool added = false;
     if (path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/generation.h"
 #include "domain/mail_message.h"
 #include "domain/security_records.h"
 
@@ -161,8 +162,8 @@ private:
 
     MailControllerState *m_controller = nullptr;
     FilePicker *m_files = nullptr;
-    // Increased by every fill or clear: work begun for the earlier content is dropped.
-    quint64 m_generation = 0;
+    // Ended by every fill or clear: work begun for the earlier content is dropped.
+    Generation m_fills;
     Kind m_kind = Kind::New;
     QString m_sourceMessageId;
     QString m_to;

@@ -57,7 +57,7 @@ void MessageDocument::setMessageId(const QString &id)
     if (m_followsSelection || id == m_messageId)
         return;
     m_messageId = id;
-    ++m_generation;
+    m_loads.end();
     m_ownLoadStarted = false;
     setLoadFailed(false);
     setMessage(std::nullopt);
@@ -84,7 +84,7 @@ void MessageDocument::follow()
         const QString id = state.selected ? state.selected->id : QString();
         if (id != m_messageId) {
             m_messageId = id;
-            ++m_generation;
+            m_loads.end();
             Q_EMIT messageIdChanged();
         }
     }
@@ -187,16 +187,16 @@ void MessageDocument::loadShownDetail()
     if (m_ownLoadStarted)
         return;
     m_ownLoadStarted = true;
-    QCoro::connect(loadOwnDetail(m_generation), this, [] {});
+    QCoro::connect(loadOwnDetail(m_loads.current()), this, [] {});
 }
 
-QCoro::Task<> MessageDocument::loadOwnDetail(quint64 generation)
+QCoro::Task<> MessageDocument::loadOwnDetail(Generation::Ticket load)
 {
     // Every wait may outlive the document (its window closed) or its id.
     const QPointer<MessageDocument> self(this);
     MailControllerState &controller = *m_controller;
     const QString id = m_messageId;
-    const auto current = [&] { return self && self->m_generation == generation; };
+    const auto current = [&] { return self && self->m_loads.isCurrent(load); };
     std::optional<MailMessage> detail;
     try {
         // Opened by the user: the analysis is asked for.
@@ -214,7 +214,7 @@ QCoro::Task<> MessageDocument::loadOwnDetail(quint64 generation)
     setMessage(detail);
     updateDerived();
     controller.acceptMessage(*detail);
-    QCoro::connect(loadOwnReputation(*detail, generation), this, [] {});
+    QCoro::connect(loadOwnReputation(*detail, load), this, [] {});
     if (!detail->analysisPending)
         co_return;
     // Exactly one second fetch, whatever it says about the analysis; its failure leaves the first.
@@ -234,7 +234,7 @@ QCoro::Task<> MessageDocument::loadOwnDetail(quint64 generation)
     controller.acceptMessage(*analysed);
 }
 
-QCoro::Task<> MessageDocument::loadOwnReputation(MailMessage message, quint64 generation)
+QCoro::Task<> MessageDocument::loadOwnReputation(MailMessage message, Generation::Ticket load)
 {
     const QPointer<MessageDocument> self(this);
     std::optional<ReputationInsight> insight;
@@ -244,7 +244,7 @@ QCoro::Task<> MessageDocument::loadOwnReputation(MailMessage message, quint64 ge
         // Without a reputation the panels say nothing about the sender.
         qCDebug(lcViews, "reputation of a message window's sender could not be fetched");
     }
-    if (!self || m_generation != generation || selectedInMailbox())
+    if (!self || !m_loads.isCurrent(load) || selectedInMailbox())
         co_return;
     setReputation(insight);
 }

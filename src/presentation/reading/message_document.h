@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/generation.h"
 #include "domain/mail_enums.h"
 #include "domain/mail_message.h"
 #include "domain/security_records.h"
@@ -137,15 +138,15 @@ private:
     bool selectedInMailbox() const;
     // Runs an action and turns its failure into the controller's error.
     QCoro::Task<bool> outcome(QCoro::Task<> action);
-    QCoro::Task<> loadOwnDetail(quint64 generation);
-    QCoro::Task<> loadOwnReputation(MailMessage message, quint64 generation);
+    QCoro::Task<> loadOwnDetail(Generation::Ticket load);
+    QCoro::Task<> loadOwnReputation(MailMessage message, Generation::Ticket load);
 
     MailControllerState *m_controller = nullptr;
     const LanguageSwitcher *m_language = nullptr;
     bool m_followsSelection = false;
     QString m_messageId;
-    // Increased by every change of id: work begun for an earlier id is dropped.
-    quint64 m_generation = 0;
+    // Ended by every change of id: work begun for an earlier id is dropped.
+    Generation m_loads;
     bool m_ownLoadStarted = false;
     bool m_loadFailed = false;
     bool m_deleted = false;
