@@ -21,7 +21,9 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     const QCommandLineOption click(
         u"click"_s, u"Click the item of this objectName once the view is shown (repeatable)."_s,
         u"objectName"_s);
-    parser.addOptions({width, height, theme, locale, route, out, user, folder, open, click});
+    const QCommandLineOption window(u"window"_s, u"Seeded server only: main or newest."_s, u"window"_s,
+                                    u"main"_s);
+    parser.addOptions({width, height, theme, locale, route, out, user, folder, open, click, window});
     if (!parser.parse(QStringList{u"roruvidor-screenshot"_s} + arguments)) {
         *error = parser.errorText();
         return std::nullopt;
@@ -40,6 +42,7 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     options.folder = parser.value(folder);
     options.open = parser.value(open);
     options.clicks = parser.values(click);
+    options.window = parser.value(window);
     if (!widthOk || !heightOk || options.width < 1 || options.height < 1) {
         *error = u"--width and --height take positive whole numbers"_s;
         return std::nullopt;
@@ -54,6 +57,10 @@ std::optional<ScreenshotOptions> ScreenshotOptions::parse(const QStringList &arg
     }
     if (!QStringList{u"/startup"_s, u"/login"_s, u"/mail"_s, u"pieces"_s}.contains(options.route)) {
         *error = u"--route takes /startup, /login, /mail or pieces"_s;
+        return std::nullopt;
+    }
+    if (!QStringList{u"main"_s, u"newest"_s}.contains(options.window)) {
+        *error = u"--window takes main or newest"_s;
         return std::nullopt;
     }
     if (!QStringList{u"demo"_s, u"admin"_s}.contains(options.user)) {

@@ -22,6 +22,9 @@ struct ScreenshotOptions
     QString open;
     // Items to click by objectName, in order, once the view is on screen.
     QStringList clicks;
+    // Seeded server only: the window to photograph, "main" or "newest" (a message or composer window the
+    // clicks opened).
+    QString window = QStringLiteral("main");
 
     // The options of `arguments` (without the program name); an error text when they do not parse.
     static std::optional<ScreenshotOptions> parse(const QStringList &arguments, QString *error);

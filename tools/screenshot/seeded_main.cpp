@@ -154,5 +154,17 @@ int main(int argc, char *argv[])
         QuickItems::click(window, item);
         settle(800);
     }
+    if (options->window == u"newest"_s) {
+        // The last of the other windows shown: the message or composer window the clicks opened.
+        QQuickWindow *newest = nullptr;
+        for (QWindow *other : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(other);
+                quick && quick != window && quick->isVisible())
+                newest = quick;
+        }
+        if (newest == nullptr)
+            return fail(u"no other window is open"_s);
+        return saveWhenSettled(*newest, options->out);
+    }
     return saveWhenSettled(*window, options->out);
 }
