@@ -10,6 +10,8 @@ ColumnLayout {
     id: form
 
     required property DraftDocument draft
+    // A window of its own gives the body the height it has to spare; the dialog keeps 5 to 8 lines.
+    property real bodyMinimumHeight: 0
     // A reply goes to whom the backend knows, under the subject of its message: both are shown only.
     readonly property bool answering: draft.kind === DraftDocument.Reply || draft.kind === DraftDocument.ReplyAll
 
@@ -103,9 +105,10 @@ ColumnLayout {
 
     ScrollView {
         Layout.fillWidth: true
-        // 5 to 8 lines; a longer text scrolls.
-        Layout.preferredHeight: Math.min(Math.max(bodyField.implicitHeight, bodyField.heightFor(5)),
-                                         bodyField.heightFor(8))
+        // 5 to 8 lines, or the height given; a longer text scrolls.
+        Layout.preferredHeight: Math.max(form.bodyMinimumHeight,
+                                         Math.min(Math.max(bodyField.implicitHeight, bodyField.heightFor(5)),
+                                                  bodyField.heightFor(8)))
         AppTextArea {
             id: bodyField
             objectName: "compose-body"

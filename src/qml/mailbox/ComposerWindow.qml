@@ -97,6 +97,8 @@ ApplicationWindow {
                 y: RoruvIdorTheme.spacingL
                 width: parent.width - 2 * RoruvIdorTheme.spacingL
                 draft: draft
+                // What the fields, hints and buttons around the body leave of the window.
+                bodyMinimumHeight: window.height - 360
             }
         }
 
