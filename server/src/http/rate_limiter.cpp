@@ -39,16 +39,18 @@ void RateLimiter::refill(Bucket &bucket, Clock::time_point now) const
     bucket.updated = now;
 }
 
+double RateLimiter::storedTokens(Connection &connection, const std::string &key, Clock::time_point now) const
+{
+    Statement row =
+        connection.query("SELECT tokens, updated_at FROM rate_limit_buckets WHERE limit_key = ?1", key);
+    return row.step() ? refilled(row.real(0), millisOf(now) - row.integer(1)) : m_perMinute;
+}
+
 double RateLimiter::sharedTokens(const std::string &key, Clock::time_point now) const
 {
-    const double capacity = m_perMinute;
     if (m_database == nullptr)
-        return capacity;
-    return m_database->read([&](Connection &reader) {
-        Statement row =
-            reader.query("SELECT tokens, updated_at FROM rate_limit_buckets WHERE limit_key = ?1", key);
-        return row.step() ? refilled(row.real(0), millisOf(now) - row.integer(1)) : capacity;
-    });
+        return m_perMinute;
+    return m_database->read([&](Connection &reader) { return storedTokens(reader, key, now); });
 }
 
 bool RateLimiter::allow(const std::string &key)
@@ -94,16 +96,10 @@ void RateLimiter::synchronize()
     const bool sweepRows = now - m_lastSharedSweep >= std::chrono::minutes(1);
     if (taken.empty() && !sweepRows)
         return;
-    const double capacity = m_perMinute;
     std::vector<std::pair<std::string, double>> shared;
     m_database->write([&](Connection &writer) {
         for (const auto &[key, count] : taken) {
-            double tokens = capacity;
-            Statement row =
-                writer.query("SELECT tokens, updated_at FROM rate_limit_buckets WHERE limit_key = ?1", key);
-            if (row.step())
-                tokens = refilled(row.real(0), millisOf(now) - row.integer(1));
-            tokens = std::max(0.0, tokens - count);
+            const double tokens = std::max(0.0, storedTokens(writer, key, now) - count);
             writer
                 .query("INSERT INTO rate_limit_buckets (limit_key, tokens, updated_at) VALUES (?1, ?2, ?3) "
                        "ON CONFLICT (limit_key) DO UPDATE SET tokens = excluded.tokens, "

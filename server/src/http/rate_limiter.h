@@ -14,6 +14,7 @@
 
 namespace roruvidor::server {
 
+class Connection;
 class Database;
 
 class RateLimiter
@@ -46,6 +47,8 @@ private:
     // tokens after elapsedMillis of refilling, at most a full bucket.
     double refilled(double tokens, std::int64_t elapsedMillis) const;
     void refill(Bucket &bucket, Clock::time_point now) const;
+    // The caller's bucket as stored, refilled up to now; full without a row.
+    double storedTokens(Connection &connection, const std::string &key, Clock::time_point now) const;
     // The caller's bucket as the instances last shared it; full without a database or a row.
     double sharedTokens(const std::string &key, Clock::time_point now) const;
     void sweep(Clock::time_point now);
