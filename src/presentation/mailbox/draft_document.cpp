@@ -58,31 +58,28 @@ void DraftDocument::setSourceMessageId(const QString &id)
     BackendSupport::assign(this, m_sourceMessageId, id, &DraftDocument::kindChanged);
 }
 
+void DraftDocument::setText(QString &member, const QString &value, void (DraftDocument::*changed)())
+{
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT(this->*changed)();
+    Q_EMIT contentChanged();
+}
+
 void DraftDocument::setTo(const QString &to)
 {
-    if (to == m_to)
-        return;
-    m_to = to;
-    Q_EMIT toChanged();
-    Q_EMIT contentChanged();
+    setText(m_to, to, &DraftDocument::toChanged);
 }
 
 void DraftDocument::setSubject(const QString &subject)
 {
-    if (subject == m_subject)
-        return;
-    m_subject = subject;
-    Q_EMIT subjectChanged();
-    Q_EMIT contentChanged();
+    setText(m_subject, subject, &DraftDocument::subjectChanged);
 }
 
 void DraftDocument::setBody(const QString &body)
 {
-    if (body == m_body)
-        return;
-    m_body = body;
-    Q_EMIT bodyChanged();
-    Q_EMIT contentChanged();
+    setText(m_body, body, &DraftDocument::bodyChanged);
 }
 
 bool DraftDocument::hasRecipient() const

@@ -158,6 +158,8 @@ private:
     QCoro::Task<bool> answer();
     void setPicking(bool picking);
     void setFinishing(bool finishing);
+    // A text field changed: its own signal, then contentChanged for the guards that read all of them.
+    void setText(QString &member, const QString &value, void (DraftDocument::*changed)());
     void setTooLargeToSend(bool tooLarge);
 
     MailControllerState *m_controller = nullptr;
